@@ -1,0 +1,7 @@
+#include "run/phases.h"
+
+namespace quendral {
+
+void ExtractKeys(Context&) {}
+
+}  // namespace quendral

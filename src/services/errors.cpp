@@ -1,0 +1,65 @@
+#include "services/errors.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "services/keys.h"
+#include "services/quit.h"
+
+namespace quendral {
+
+namespace {
+constexpr int kRetryColumn = 65;
+
+std::string FunctionName(const std::source_location& where) {
+  std::string name = where.function_name();
+  // Keep the bare routine name: drop the return type, namespaces and arguments.
+  size_t paren = name.find('(');
+  if (paren != std::string::npos) name.resize(paren);
+  size_t space = name.rfind(' ');
+  if (space != std::string::npos) name.erase(0, space + 1);
+  size_t colons = name.rfind("::");
+  if (colons != std::string::npos) name.erase(0, colons + 2);
+  return name.empty() ? "?" : name;
+}
+}  // namespace
+
+std::string ErrorText(std::string_view what, std::string_view file, int error_number,
+                      const std::source_location& where) {
+  std::string text = FunctionName(where) + "(" + std::to_string(where.line()) + ")  ";
+  text += what;
+  if (!file.empty()) {
+    text += ' ';
+    text += file;
+  }
+  if (error_number != 0) text += " (" + std::to_string(error_number) + ")";
+  return text;
+}
+
+bool ErrorHandler::AskRetry(std::string_view message) {
+  const std::string saved = screen_.SAVESCREEN(0, 0, 0, kCols - 1);
+  std::string line(message.substr(0, kRetryColumn - 1));
+  line.resize(kRetryColumn, ' ');
+  screen_.Write(0, 0, line + "Retry? (Y/N)" + std::string(kCols - kRetryColumn - 12, ' '));
+  screen_.SetCursor(0, kRetryColumn + 12);
+  console_.Diagnostic(std::string(message) + "  Retry? (Y/N)");
+  for (;;) {
+    int key = keyboard_.WaitKey();
+    if (key == 'y' || key == 'Y') {
+      screen_.RESTSCREEN(0, 0, 0, kCols - 1, saved);
+      return true;
+    }
+    if (key == 'n' || key == 'N' || key == keys::kEsc) throw QuitProgram{1};
+  }
+}
+
+void ErrorHandler::Fail(std::string_view message) {
+  std::string line(message.substr(0, kCols));
+  line.resize(kCols, ' ');
+  screen_.Write(0, 0, line);
+  console_.Diagnostic(message);
+  throw QuitProgram{1};
+}
+
+}  // namespace quendral

@@ -1,0 +1,60 @@
+// A console for tests: keys come from a script, each after an optional
+// delay measured on a FakeClock; timed waits move that clock instead of
+// sleeping. When the script is used up every untimed wait yields Esc, as at
+// the end of a piped script.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/clock.h"
+#include "services/console.h"
+
+namespace quendral {
+
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(FakeClock* clock = nullptr, bool color = true)
+      : clock_(clock), color_(color) {}
+
+  // Queues one key that arrives `after_seconds` after the previous one was read.
+  void Push(int key, double after_seconds = 0) { script_.push_back({key, after_seconds}); }
+  // Queues each byte of `text` as a key.
+  void Type(std::string_view text);
+  // Queues keys that were typed before the next read, so that a drop of
+  // pending keys removes them.
+  void TypeAhead(std::string_view text);
+
+  std::optional<int> ReadKey(double seconds) override;
+  void DropPendingKeys() override;
+  void Flush() override { ++flushes_; }
+  bool IsColor() const override { return color_; }
+  void Bell() override { ++bells_; }
+  void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
+
+  int bells() const { return bells_; }
+  int flushes() const { return flushes_; }
+  const std::vector<std::string>& diagnostics() const { return diagnostics_; }
+  size_t keys_left() const { return script_.size(); }
+
+ private:
+  struct Step {
+    int key;
+    double delay;
+    bool pending = false;
+  };
+  void Advance(double seconds) {
+    if (clock_) clock_->Advance(seconds);
+  }
+
+  FakeClock* clock_;
+  bool color_;
+  std::deque<Step> script_;
+  int bells_ = 0;
+  int flushes_ = 0;
+  std::vector<std::string> diagnostics_;
+};
+
+}  // namespace quendral

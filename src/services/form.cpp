@@ -1,0 +1,204 @@
+#include "services/form.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "services/keys.h"
+
+namespace quendral {
+
+namespace {
+constexpr size_t kMaxPrompts = 32;
+constexpr int kStatusColumn = 60;
+
+bool IsTypable(int key) { return key >= 32 && key <= 255 && key != 127; }
+
+char Picture(int key, bool upper) {
+  auto ch = static_cast<unsigned char>(key);
+  if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 32);
+  return static_cast<char>(ch);
+}
+}  // namespace
+
+void Form::Get(std::string& variable, std::string_view picture) {
+  int col = screen_.cursor_col() + 1;
+  int row = screen_.cursor_row();
+  Field field{&variable, row, col, picture.find('!') != std::string_view::npos, variable};
+  DrawField(field, false);
+  fields_.push_back(std::move(field));
+}
+
+void Form::DrawField(const Field& field, bool current) {
+  const Attribute attr = screen_.colours().Get(current ? kEnhanced : kStandard);
+  screen_.WriteAttr(field.row, field.col, field.value, attr);
+}
+
+void Form::DrawStatus() {
+  if (!status_on_) return;
+  screen_.Write(0, kStatusColumn, insert_mode_ ? "Ins" : "   ");
+}
+
+int Form::Read() {
+  int last_key = keys::kEnter;
+  size_t current = 0;
+  while (current < fields_.size()) {
+    Field& field = fields_[current];
+    DrawField(field, true);
+    Exit exit = EditField(field, last_key);
+    DrawField(field, false);
+    if (exit == Exit::kEnd) break;
+    if (exit == Exit::kPrevious) {
+      if (current > 0) --current;
+    } else {
+      ++current;
+    }
+  }
+  for (Field& field : fields_) *field.variable = field.value;
+  fields_.clear();
+  return last_key;
+}
+
+// Edits one field until a key leaves it. Printable keys overwrite (or
+// insert) at the cursor and move on; typing past the last cell leaves the
+// field for the next one.
+Form::Exit Form::EditField(Field& field, int& last_key) {
+  const int width = static_cast<int>(field.value.size());
+  int pos = 0;
+  if (width == 0) return Exit::kNext;
+  for (;;) {
+    DrawStatus();
+    screen_.SetCursor(field.row, field.col + pos);
+    const int key = keyboard_.WaitKey();
+    last_key = key;
+    switch (key) {
+      case keys::kEnter:
+        return Exit::kNext;
+      case keys::kUp:
+        return Exit::kPrevious;
+      case keys::kDown:
+        return Exit::kNext;
+      case keys::kPgUp:
+      case keys::kPgDn:
+      case keys::kCtrlW:
+      case keys::kEsc:
+        return Exit::kEnd;
+      case keys::kLeft:
+        pos = std::max(pos - 1, 0);
+        continue;
+      case keys::kRight:
+        pos = std::min(pos + 1, width - 1);
+        continue;
+      case keys::kHome:
+        pos = 0;
+        continue;
+      case keys::kEnd: {
+        size_t last = field.value.find_last_not_of(' ');
+        pos = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, width - 1);
+        continue;
+      }
+      case keys::kIns:
+        insert_mode_ = !insert_mode_;
+        continue;
+      case keys::kDel:
+        field.value.erase(static_cast<size_t>(pos), 1);
+        field.value.push_back(' ');
+        break;
+      case keys::kBackspace:
+      case 127:
+        if (pos == 0) continue;
+        --pos;
+        field.value.erase(static_cast<size_t>(pos), 1);
+        field.value.push_back(' ');
+        break;
+      default:
+        if (!IsTypable(key)) continue;
+        if (insert_mode_) {
+          field.value.insert(static_cast<size_t>(pos), 1, Picture(key, field.upper));
+          field.value.pop_back();
+        } else {
+          field.value[static_cast<size_t>(pos)] = Picture(key, field.upper);
+        }
+        DrawField(field, true);
+        if (++pos == width) return Exit::kNext;
+        continue;
+    }
+    DrawField(field, true);
+  }
+}
+
+void Form::Prompt(double row, double col, std::string_view text) {
+  Prompt_ prompt{0, 0, std::string(text)};
+  screen_.Write(row, col, text);
+  prompt.row = std::clamp(static_cast<int>(row), 0, kRows - 1);
+  prompt.col = std::clamp(static_cast<int>(col), 0, kCols - 1);
+  if (prompts_.size() < kMaxPrompts) prompts_.push_back(std::move(prompt));
+}
+
+void Form::DrawPrompt(const Prompt_& prompt, bool highlighted) {
+  const Attribute attr = screen_.colours().Get(highlighted ? kEnhanced : kStandard);
+  screen_.WriteAttr(prompt.row, prompt.col, prompt.text, attr);
+}
+
+namespace {
+int FoldCase(int key) { return key >= 'a' && key <= 'z' ? key - 32 : key; }
+
+int FirstNonBlank(const std::string& text) {
+  size_t pos = text.find_first_not_of(' ');
+  return pos == std::string::npos ? -1 : static_cast<unsigned char>(text[pos]);
+}
+}  // namespace
+
+int Form::MenuTo(int choice) {
+  std::vector<Prompt_> prompts = std::move(prompts_);
+  prompts_.clear();
+  const int count = static_cast<int>(prompts.size());
+  if (count == 0) return 0;
+  int current = (choice >= 1 && choice <= count) ? choice : 1;
+  for (;;) {
+    DrawPrompt(prompts[static_cast<size_t>(current - 1)], true);
+    screen_.SetCursor(prompts[static_cast<size_t>(current - 1)].row,
+                      prompts[static_cast<size_t>(current - 1)].col);
+    const int key = keyboard_.WaitKey();
+    int next = current;
+    switch (key) {
+      case keys::kUp:
+      case keys::kLeft:
+        next = std::max(current - 1, 1);
+        break;
+      case keys::kDown:
+      case keys::kRight:
+      case keys::kCtrlJ:
+        next = std::min(current + 1, count);
+        break;
+      case keys::kHome:
+        next = 1;
+        break;
+      case keys::kEnd:
+        next = count;
+        break;
+      case keys::kEnter:
+      case keys::kPgUp:
+      case keys::kPgDn:
+      case keys::kCtrlW:
+        return current;
+      case keys::kEsc:
+        return 0;
+      default:
+        if (key < 32 || key > 255) break;
+        for (int i = 0; i < count; ++i) {
+          if (FoldCase(FirstNonBlank(prompts[static_cast<size_t>(i)].text)) == FoldCase(key)) {
+            DrawPrompt(prompts[static_cast<size_t>(current - 1)], false);
+            DrawPrompt(prompts[static_cast<size_t>(i)], true);
+            return i + 1;
+          }
+        }
+        break;
+    }
+    if (next != current) {
+      DrawPrompt(prompts[static_cast<size_t>(current - 1)], false);
+      current = next;
+    }
+  }
+}
+
+}  // namespace quendral

@@ -1,0 +1,65 @@
+// Input fields with the form read, and menu prompts with the menu choice.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/keyboard.h"
+#include "services/screen.h"
+
+namespace quendral {
+
+class Form {
+ public:
+  Form(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
+
+  // The scoreboard: with it on, the form read shows "Ins" on row 0 while
+  // insert mode is on. Off, row 0 is never touched.
+  void SetStatusIndicators(bool on) { status_on_ = on; }
+
+  // Adds an input field one blank column after the last output, as wide as
+  // the variable's value. Picture "@!" raises every letter typed. The
+  // variable must outlive the form read.
+  void Get(std::string& variable, std::string_view picture);
+  // Lets the user edit the pending fields in order, the current one in the
+  // enhanced colour; writes each field's full-width value to its variable
+  // and releases the fields. Returns the key that ended the form.
+  int Read();
+  void ReleaseFields() { fields_.clear(); }
+  size_t pending_fields() const { return fields_.size(); }
+
+  // A menu prompt, written at once in the standard colour.
+  void Prompt(double row, double col, std::string_view text);
+  // Highlights prompts in the enhanced colour starting at `choice` (or 1)
+  // and returns the chosen prompt's number, or 0 for Esc. Uses up the prompts.
+  int MenuTo(int choice);
+  size_t pending_prompts() const { return prompts_.size(); }
+
+ private:
+  struct Field {
+    std::string* variable;
+    int row, col;
+    bool upper;
+    std::string value;
+  };
+  struct Prompt_ {
+    int row, col;
+    std::string text;
+  };
+  enum class Exit { kNext, kPrevious, kEnd };
+
+  Exit EditField(Field& field, int& last_key);
+  void DrawField(const Field& field, bool current);
+  void DrawStatus();
+  void DrawPrompt(const Prompt_& prompt, bool highlighted);
+
+  Screen& screen_;
+  Keyboard& keyboard_;
+  std::vector<Field> fields_;
+  std::vector<Prompt_> prompts_;
+  bool status_on_ = true;
+  bool insert_mode_ = false;
+};
+
+}  // namespace quendral

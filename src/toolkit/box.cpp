@@ -1,0 +1,48 @@
+#include "toolkit/box.h"
+
+#include "textutil/strfuncs.h"
+#include "textutil/textutil.h"
+
+namespace quendral {
+
+namespace {
+
+void ShadeRectangle(Screen& screen, double t, double l, double b, double r, double attribute) {
+  std::string WIN = screen.SAVESCREEN(t, l, b, r);
+  screen.RESTSCREEN(t, l, b, r, SHADOWSTR(std::move(WIN), attribute));
+}
+
+std::string DoubleBox() {
+  return CHR(201) + CHR(205) + CHR(187) + CHR(186) + CHR(188) + CHR(205) + CHR(200) + CHR(186) +
+         CHR(32);
+}
+
+}  // namespace
+
+void MAKE_BOX(Context& ctx, double Y1, double X1, double Y2, double X2,
+              std::optional<double> SHADOW) {
+  const double attribute = SHADOW.value_or(3);
+  ShadeRectangle(ctx.screen, Y2 + 1, X1 + 1, Y2 + 1, X2 + 1, attribute);
+  ShadeRectangle(ctx.screen, Y1 + 1, X2 + 1, Y2 + 1, X2 + 1, attribute);
+  ctx.screen.Box(Y1, X1, Y2, X2, DoubleBox());
+}
+
+void PAINTSCREE(Context& ctx) {
+  for (int KNT = 0; KNT <= 24; ++KNT) ctx.screen.Write(KNT, 0, REPLICATE(CHR(176), 80));
+}
+
+double CENTER2(Context& ctx, std::string_view _STR, double _LINE, std::optional<double>) {
+  const double _WIDTH = 80;
+  const double _POS = (_WIDTH - LEN(_STR)) / 2;
+  MAKE_BOX(ctx, _LINE - 1, _POS - 1, _LINE + 1, _POS + LEN(_STR), ctx.shared.SHADOW);
+  ctx.screen.Write(_LINE, _POS, _STR);
+  return _POS;
+}
+
+double CENTER(Context& ctx, std::string_view _STR, double _LINE, std::optional<double> _WIDTH) {
+  const double _POS = (_WIDTH.value_or(80) - LEN(_STR)) / 2;
+  ctx.screen.Write(_LINE, _POS, _STR);
+  return _POS;
+}
+
+}  // namespace quendral
