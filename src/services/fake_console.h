@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ class FakeConsole : public Console {
   // Queues keys that were typed before the next read, so that a drop of
   // pending keys removes them.
   void TypeAhead(std::string_view text);
+
+  // Runs `hook` before every read, so a test can look at the screen while
+  // a dialog waits.
+  void OnRead(std::function<void()> hook) { on_read_ = std::move(hook); }
 
   std::optional<int> ReadKey(double seconds) override;
   void DropPendingKeys() override;
@@ -52,6 +57,7 @@ class FakeConsole : public Console {
   FakeClock* clock_;
   bool color_;
   std::deque<Step> script_;
+  std::function<void()> on_read_;
   int bells_ = 0;
   int flushes_ = 0;
   std::vector<std::string> diagnostics_;

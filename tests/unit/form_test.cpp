@@ -1,0 +1,127 @@
+#include "services/form.h"
+
+#include <gtest/gtest.h>
+
+#include "rig.h"
+#include "services/keys.h"
+
+namespace quendral {
+namespace {
+
+using testing::Cells;
+using testing::Rig;
+
+struct FormRig : Rig {
+  FormRig() {
+    ctx.screen.SETCOLOR("GB+/B,N/BG");
+    ctx.form.SetStatusIndicators(false);
+    ctx.screen.Write(6, 18, "BBS System's ALLFILE filename:");
+    ctx.form.Get(first, "@!");
+    ctx.screen.Write(7, 28, "Your files filename:");
+    ctx.form.Get(second, "@!");
+  }
+  void Keys(std::initializer_list<int> keys) {
+    for (int key : keys) console.Push(key);
+  }
+  std::string first = std::string(12, ' ');
+  std::string second = std::string(12, ' ');
+};
+
+TEST(FormRead, FieldsStandOneColumnAfterTheirLabels) {
+  FormRig rig;
+  rig.console.Type("ab\r");
+  rig.console.Type("c\r");
+  int row = -1, col = -1;
+  Attribute attr = 0;
+  rig.console.OnRead([&] {
+    if (row < 0) {
+      row = rig.screen.cursor_row();
+      col = rig.screen.cursor_col();
+      attr = rig.screen.At(6, 49).attr;
+    }
+  });
+  rig.ctx.form.Read();
+  EXPECT_EQ(row, 6);
+  EXPECT_EQ(col, 49);
+  EXPECT_EQ(attr, 0x30) << "the current field is in the enhanced colour";
+  EXPECT_EQ(Cells(rig.screen, 6, 49, 12), "AB          ");
+  EXPECT_EQ(Cells(rig.screen, 7, 49, 12), "C           ");
+  EXPECT_EQ(rig.screen.At(7, 49).attr, 0x1B) << "a field left behind is in the standard colour";
+  EXPECT_EQ(rig.ctx.form.pending_fields(), 0u);
+}
+
+TEST(FormRead, EditingKeys) {
+  using namespace keys;
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"upper-cases letters", {'a', 'l', 'l', '.', 'z', kEnter, kEnter}, "ALL.Z", ""},
+      {"backspace deletes left", {'a', 'b', 'c', kBackspace, 'x', kEnter, kEnter}, "ABX", ""},
+      {"backspace at start does nothing", {kBackspace, 'a', kEnter, kEnter}, "A", ""},
+      {"del at the cursor", {'a', 'b', 'c', kHome, kDel, kEnter, kEnter}, "BC", ""},
+      {"left then overwrite", {'a', 'b', kLeft, 'x', kEnter, kEnter}, "AX", ""},
+      {"home then overwrite", {'a', 'b', 'c', kHome, 'z', kEnter, kEnter}, "ZBC", ""},
+      {"ins toggles insert", {'a', 'c', kLeft, kIns, 'b', kEnter, kEnter}, "ABC", ""},
+      {"end goes past the text", {'a', 'b', kHome, kEnd, 'c', kEnter, kEnter}, "ABC", ""},
+      {"right stops at the last cell", {kRight, 'q', kEnter, kEnter}, " Q", ""},
+      {"down and up move between fields", {kDown, 'm', kUp, 'b', kCtrlW}, "B", "M"},
+      {"up on the first field stays", {kUp, 'x', kEnter, 'y', kEnter}, "X", "Y"},
+      {"full field moves on", {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'a', 'b', 'c',
+                               kEnter},
+       "1234567890AB", "C"},
+      {"pgdn ends the form", {'a', kPgDn}, "A", ""},
+      {"esc ends the form", {'a', kEsc}, "A", ""},
+      {"enter on both ends the form", {kEnter, kEnter}, "", ""},
+      {"control keys are not typed", {kF1, 2, 'a', kEnter, kEnter}, "A", ""},
+  };
+  for (const Case& c : cases) {
+    FormRig rig;
+    for (int key : c.keys) rig.console.Push(key);
+    rig.ctx.form.Read();
+    std::string first = c.first, second = c.second;
+    first.resize(12, ' ');
+    second.resize(12, ' ');
+    EXPECT_EQ(rig.first, first) << c.name;
+    EXPECT_EQ(rig.second, second) << c.name;
+    EXPECT_EQ(rig.console.keys_left(), 0u) << c.name;
+  }
+}
+
+TEST(FormRead, StatusIndicatorsOffLeaveRowZeroAlone) {
+  for (bool on : {false, true}) {
+    FormRig rig;
+    rig.ctx.form.SetStatusIndicators(on);
+    const std::string row0 = rig.screen.RowText(0);
+    std::string seen;
+    rig.console.OnRead([&] { seen = rig.screen.RowText(0); });
+    rig.Keys({keys::kIns, 'a', keys::kEnter, keys::kEnter});
+    rig.ctx.form.Read();
+    if (on)
+      EXPECT_NE(seen, row0);
+    else
+      EXPECT_EQ(seen, row0);
+  }
+}
+
+TEST(MenuChoice, LetterPicksFirstMatchingPrompt) {
+  Rig rig;
+  rig.ctx.form.Prompt(1, 1, "  apple");
+  rig.ctx.form.Prompt(2, 1, "Banana");
+  rig.ctx.form.Prompt(3, 1, "Berry");
+  rig.console.Push('b');
+  EXPECT_EQ(rig.ctx.form.MenuTo(0), 2);
+  EXPECT_EQ(rig.ctx.form.pending_prompts(), 0u);
+  rig.ctx.form.Prompt(1, 1, "  apple");
+  rig.console.Push('A');
+  EXPECT_EQ(rig.ctx.form.MenuTo(0), 1) << "leading blanks are skipped, case ignored";
+  rig.ctx.form.Prompt(1, 1, "x");
+  rig.console.Push('q');
+  rig.console.Push(keys::kEsc);
+  EXPECT_EQ(rig.ctx.form.MenuTo(1), 0) << "a letter that begins no prompt does nothing";
+}
+
+}  // namespace
+}  // namespace quendral

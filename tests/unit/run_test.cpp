@@ -1,0 +1,150 @@
+#include "run/quendral.h"
+
+#include <gtest/gtest.h>
+
+#include "rig.h"
+#include "services/filenames.h"
+#include "services/keys.h"
+#include "services/quit.h"
+
+namespace quendral {
+namespace {
+
+using testing::Cells;
+using testing::InTempDir;
+using testing::Rig;
+
+const char kQuestion[] = " Unable to access file(s) -- Try again? ";
+
+// Runs the main procedure to its end and returns the exit status.
+int RunToEnd(Rig& rig) {
+  try {
+    QUENDRAL(rig.ctx);
+  } catch (const QuitProgram& quit) {
+    return quit.status;
+  }
+  ADD_FAILURE() << "QUENDRAL returned";
+  return -1;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() {
+    dir.WriteFile("ALLFILES", "FOO.ZIP  one\r\n");
+    dir.WriteFile("MINE.TXT", "BAR.ZIP  two\r\n");
+  }
+  InTempDir dir;
+};
+
+TEST_F(RunTest, FirstScreenShowsBannerAndForm) {
+  Rig rig;
+  Screen first;
+  rig.console.OnRead([&] {
+    if (first.At(0, 0).ch != 176) first.RESTSCREEN(0, 0, 24, 79, rig.screen.SAVESCREEN(0, 0, 24, 79));
+  });
+  rig.console.Push(keys::kEsc);  // leaves the form with both names empty
+  rig.console.Push('N');
+  EXPECT_EQ(RunToEnd(rig), 0);
+
+  EXPECT_EQ(first.At(0, 0).ch, 176);
+  EXPECT_EQ(first.At(0, 0).attr, 0x1B) << "bright cyan on blue";
+  EXPECT_EQ(Cells(first, 2, 12, 55), kBanner);
+  EXPECT_EQ(first.At(1, 11).ch, 201);
+  EXPECT_EQ(first.At(5, 16).ch, 201);
+  EXPECT_EQ(first.At(8, 62).ch, 188);
+  EXPECT_EQ(first.At(9, 63).attr, 3);
+  EXPECT_EQ(Cells(first, 6, 18, 30), "BBS System's ALLFILE filename:");
+  EXPECT_EQ(Cells(first, 7, 28, 20), "Your files filename:");
+  EXPECT_EQ(Cells(first, 6, 49, 12), std::string(12, ' '));
+  EXPECT_EQ(first.At(6, 49).attr, 0x30) << "the first field is current";
+  EXPECT_EQ(Cells(first, 0, 0, 80), std::string(80, '\xB0')) << "status indicators off";
+}
+
+TEST_F(RunTest, MissingFileAsksAndNoClearsTheScreen) {
+  Rig rig;
+  std::string question;
+  rig.console.OnRead([&] {
+    if (question.empty() && rig.screen.At(11, 20).ch == ' ')
+      question = Cells(rig.screen, 11, 20, 40);
+  });
+  rig.console.Type("allfiles\rnothere\r");
+  rig.console.Push('N');
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_EQ(question, kQuestion);
+  for (int row : {0, 11, 24}) EXPECT_EQ(Cells(rig.screen, row, 0, 80), std::string(80, '\xFF'));
+  EXPECT_FALSE(FILE_("TEMP1.DBF"));
+  EXPECT_FALSE(FILE_("QUENDRAL.TXT"));
+}
+
+TEST_F(RunTest, YesShowsEmptyFieldsAgainAndFarewellFollows) {
+  Rig rig;
+  std::vector<std::string> fields_seen;
+  bool farewell = false;
+  rig.console.OnRead([&] {
+    if (rig.screen.cursor_row() == 6 && rig.screen.cursor_col() == 49)
+      fields_seen.push_back(Cells(rig.screen, 6, 49, 12) + Cells(rig.screen, 7, 49, 12));
+    farewell = farewell || Cells(rig.screen, 12, 24, 31) == " Thank you for using QUENDRAL! ";
+  });
+  rig.console.Type("nothere\rmine.txt\r");
+  rig.console.Push('Y');
+  rig.console.Type("allfiles\rmine.txt\r");
+  EXPECT_EQ(RunToEnd(rig), 0);
+  ASSERT_GE(fields_seen.size(), 2u);
+  EXPECT_EQ(fields_seen.back(), std::string(24, ' ')) << "a new pass starts with empty fields";
+  EXPECT_TRUE(farewell);
+  EXPECT_EQ(rig.ctx.shared.BBSFILE, "ALLFILES.");
+  EXPECT_EQ(rig.ctx.shared.MYFILE, "MINE.TXT");
+  EXPECT_FALSE(rig.ctx.shared.BADFILE);
+}
+
+TEST_F(RunTest, FarewellEndsAfterThreeSecondsWithoutAKey) {
+  Rig rig;
+  rig.console.Type("allfiles\rmine.txt\r");
+  const double start = rig.clock.Seconds();
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_DOUBLE_EQ(rig.clock.Seconds() - start, 3);
+  EXPECT_EQ(Cells(rig.screen, 12, 24, 31), " Thank you for using QUENDRAL! ");
+  EXPECT_EQ(Cells(rig.screen, 2, 12, 55), kBanner);
+}
+
+TEST_F(RunTest, FarewellEndsAtAKey) {
+  Rig rig;
+  rig.console.Type("allfiles\rmine.txt\r");
+  rig.console.Push('x', 1);
+  const double start = rig.clock.Seconds();
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_DOUBLE_EQ(rig.clock.Seconds() - start, 1);
+  EXPECT_EQ(rig.console.keys_left(), 0u);
+}
+
+TEST_F(RunTest, MonochromeUsesBlackAndWhite) {
+  Rig rig(/*color=*/false);
+  rig.console.Push(keys::kEsc);
+  rig.console.Push(keys::kEsc);
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_EQ(rig.ctx.shared.NORMCOLOR, "W+/N,N/W");
+  EXPECT_EQ(rig.screen.At(0, 0).attr, 0x0F);
+}
+
+TEST_F(RunTest, NameRules) {
+  struct Case {
+    const char* typed;
+    const char* name;
+  } cases[] = {
+      {"allfiles", "ALLFILES."},
+      {"mine.txt", "MINE.TXT"},
+      {"  mine.txt", "  MINE.TXT"},
+      {"", "."},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.console.Type(std::string(c.typed) + "\r" + c.typed + "\r");
+    rig.console.Push('N');
+    RunToEnd(rig);
+    EXPECT_EQ(rig.ctx.shared.BBSFILE, c.name) << c.typed;
+    EXPECT_EQ(rig.ctx.shared.MYFILE, c.name) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace quendral
