@@ -1,0 +1,9 @@
+# The awk way: a key array of the board's list, then every user line whose
+# key is missing, tagged with its key for a stable sort afterwards.
+FNR == 1 { file++ }
+{
+  line = report_line($0)
+  key = key_of(line)
+  if (file == 1) { have[key] = 1; next }
+  if (!(key in have)) printf "%s\001%s\n", key, line
+}
