@@ -1,0 +1,105 @@
+#include "services/lineout.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "rig.h"
+#include "services/quit.h"
+
+namespace quendral {
+namespace {
+
+using testing::Cells;
+using testing::InTempDir;
+using testing::Rig;
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(LineOutput, PrinterFileGetsExactBytesOnceEchoStops) {
+  InTempDir dir;
+  dir.WriteFile("OUT.TXT", "old contents that must go");
+  Rig rig;
+  LineOutput& out = rig.ctx.out;
+  out.SetPrinterFile("OUT.TXT");
+  out.SetScreenEcho(false);
+  out.SetPrinterEcho(true);
+  const std::string before = rig.screen.SAVESCREEN(0, 0, 24, 79);
+  out.NewLine();
+  out.Out("abc  ");
+  out.NewLine();
+  out.Out("x");
+  out.SetPrinterEcho(false);
+  EXPECT_EQ(Contents("OUT.TXT"), "\r\nabc  \r\nx") << "written without closing the file";
+  EXPECT_EQ(rig.screen.SAVESCREEN(0, 0, 24, 79), before) << "screen echo off";
+  out.Out("not printed");
+  out.ClosePrinter();
+  EXPECT_EQ(Contents("OUT.TXT"), "\r\nabc  \r\nx");
+}
+
+TEST(LineOutput, DefaultExtensionIsPrn) {
+  InTempDir dir;
+  Rig rig;
+  rig.ctx.out.SetPrinterFile("REPORT");
+  rig.ctx.out.ClosePrinter();
+  EXPECT_TRUE(std::filesystem::exists("REPORT.PRN"));
+}
+
+TEST(LineOutput, SymbolicLinkIsAnOpenErrorAndYRetries) {
+  InTempDir dir;
+  dir.WriteFile("target", "keep me");
+  std::filesystem::create_symlink("target", "OUT.TXT");
+  Rig rig;
+  std::string row0;
+  rig.console.OnRead([&] {
+    row0 = rig.screen.RowText(0);
+    std::filesystem::remove("OUT.TXT");  // the user mends the cause, then answers Y
+  });
+  rig.console.Push('Y');
+  rig.ctx.out.SetPrinterFile("OUT.TXT");
+  rig.ctx.out.ClosePrinter();
+  EXPECT_NE(row0.find("open error OUT.TXT"), std::string::npos) << row0;
+  EXPECT_EQ(row0.substr(65, 12), "Retry? (Y/N)");
+  EXPECT_EQ(Contents("target"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("OUT.TXT")));
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+}
+
+TEST(LineOutput, AnswerNEndsWithStatusOne) {
+  InTempDir dir;
+  std::filesystem::create_directory("OUT.TXT");
+  Rig rig;
+  rig.console.Push('N');
+  try {
+    rig.ctx.out.SetPrinterFile("OUT.TXT");
+    FAIL() << "no quit";
+  } catch (const QuitProgram& quit) {
+    EXPECT_EQ(quit.status, 1);
+  }
+}
+
+TEST(LineOutput, FullDiskIsReportedAndEndsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Rig rig;
+  rig.ctx.out.SetPrinterFile("/dev/full.");
+  rig.ctx.out.SetPrinterEcho(true);
+  rig.ctx.out.Out("some bytes");
+  try {
+    rig.ctx.out.SetPrinterEcho(false);
+    FAIL() << "no quit";
+  } catch (const QuitProgram& quit) {
+    EXPECT_EQ(quit.status, 1);
+  }
+  EXPECT_NE(rig.screen.RowText(0).find("write error"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendral
