@@ -12,7 +12,7 @@ namespace quendral {
 namespace {
 constexpr int kRetryColumn = 65;
 
-std::string FunctionName(const std::source_location& where) {
+std::string FunctionName(const SourceLocation& where) {
   std::string name = where.function_name();
   // Keep the bare routine name: drop the return type, namespaces and arguments.
   size_t paren = name.find('(');
@@ -26,7 +26,7 @@ std::string FunctionName(const std::source_location& where) {
 }  // namespace
 
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
-                      const std::source_location& where) {
+                      const SourceLocation& where) {
   std::string text = FunctionName(where) + "(" + std::to_string(where.line()) + ")  ";
   text += what;
   if (!file.empty()) {

@@ -3,7 +3,6 @@
 // "Retry? (Y/N)" at column 65.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -13,10 +12,28 @@
 
 namespace quendral {
 
+// Where a call stands in the program, taken as a default argument so that
+// an error line can name the routine and line that asked for the operation.
+// (Spelled like the standard one, which not every compiler here offers.)
+class SourceLocation {
+ public:
+  static constexpr SourceLocation current(const char* function = __builtin_FUNCTION(),
+                                          unsigned line = __builtin_LINE()) noexcept {
+    return SourceLocation(function, line);
+  }
+  constexpr const char* function_name() const noexcept { return function_; }
+  constexpr unsigned line() const noexcept { return line_; }
+
+ private:
+  constexpr SourceLocation(const char* function, unsigned line) : function_(function), line_(line) {}
+  const char* function_;
+  unsigned line_;
+};
+
 // "QUENDRAL(12)  open error TEMP1.DBF (13)": where the failing call stands,
 // what failed, on which file, with the system's error number.
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
-                      const std::source_location& where);
+                      const SourceLocation& where);
 
 class ErrorHandler {
  public:

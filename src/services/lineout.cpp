@@ -38,7 +38,7 @@ void LineOutput::SetPrinterEcho(bool on) {
   if (!on) FlushPrinter();
 }
 
-void LineOutput::SetPrinterFile(std::string_view name, const std::source_location& where) {
+void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& where) {
   ClosePrinter();
   std::string path = ResolvePath(WithDefaultExtension(name, ".PRN"));
   for (;;) {
@@ -64,7 +64,7 @@ void LineOutput::FlushPrinter() {
     if (n <= 0) {
       int error = n < 0 ? errno : ENOSPC;
       buffer_.clear();
-      errors_.Fail(ErrorText("write error", path_, error, std::source_location::current()));
+      errors_.Fail(ErrorText("write error", path_, error, SourceLocation::current()));
     }
     done += static_cast<size_t>(n);
   }

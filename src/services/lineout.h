@@ -2,7 +2,6 @@
 // printer echo is on, to the printer channel, which can be a file.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -31,7 +30,7 @@ class LineOutput {
   // created or emptied now; never through a symbolic link. An open failure
   // goes to the error handling, which may retry.
   void SetPrinterFile(std::string_view name,
-                      const std::source_location& where = std::source_location::current());
+                      const SourceLocation& where = SourceLocation::current());
   // Writes out what is buffered and closes the printer file.
   void ClosePrinter();
 
