@@ -26,7 +26,7 @@ struct SharedValues {
   bool BADFILE = true;                // true until both names pass the existence test
   std::string BBSFILE;                // name of the board's list file
   std::string MYFILE;                 // name of the user's list file
-  std::vector<std::string> PCHOICES;  // entry texts for the pop-up menu, from 1
+  std::vector<std::string> PCHOICES;  // pop-up menu entries: entry Z at index Z-1
 };
 
 class Context {
