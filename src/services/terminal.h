@@ -7,7 +7,9 @@
 // brought up to date before every wait for a key, at most 30 times a second
 // while the program works, and by Flush. A terminal smaller than 80x24
 // shows a request to enlarge it instead until it is large enough; on 80x24
-// the last screen row is not shown. When the console is destroyed the
+// the last screen row is not shown. After a resize the terminal is erased
+// once, so that nothing stale stays beside or below the screen, and the
+// screen is drawn whole again. When the console is destroyed the
 // colours are reset, the cursor is shown below the drawn screen and the
 // terminal's modes are put back (see tty.h for the signals).
 //

@@ -5,7 +5,7 @@
 #
 # In tmux the program runs under a shell that records the terminal's modes
 # before and after it and its exit status, then keeps the pane open:
-#   $WORK/before  $WORK/after  $WORK/status
+#   $WORK/before  $WORK/after  $WORK/status  (and its process id in $WORK/pid)
 
 set -euo pipefail
 
@@ -46,12 +46,13 @@ start_program() {
   local rows=$1
   shift
   t kill-server 2>/dev/null || true
-  rm -f "$WORK/before" "$WORK/after" "$WORK/status"
+  rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/pid"
   local env_args="LANG=C.UTF-8"
   local arg
   for arg in "$@"; do env_args+=" $(printf '%q' "$arg")"; done
-  local script="cd $(printf '%q' "$WORK") && stty -g >before; \
-env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args $(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}; \
+  local program="echo \$\$ >pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
+$(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
+  local script="cd $(printf '%q' "$WORK") && stty -g >before; sh -c $(printf '%q' "$program"); \
 echo \$? >status; stty -g >after; exec sleep 600"
   t -f /dev/null new-session -d -x 80 -y "$rows" "sh -c $(printf '%q' "$script")"
   t set-option -g status off
@@ -316,11 +317,12 @@ expect_final_farewell() {
 $diff"
 }
 
-# The process id of the program in the pane (the child of the pane's shell).
+# The process id of the program in the pane.
 program_pid() {
-  local shell_pid pid
-  shell_pid=$(t display -p '#{pane_pid}')
-  pid=$(pgrep -P "$shell_pid" | head -n 1) || true
-  [[ -n $pid ]] || fail "the program is not running"
-  echo "$pid"
+  local deadline=$(($(now_ms) + 5000))
+  until [[ -s $WORK/pid ]]; do
+    (($(now_ms) < deadline)) || fail "the program did not start"
+    sleep 0.02
+  done
+  cat "$WORK/pid"
 }

@@ -22,6 +22,7 @@ done
 enter_valid_names
 wait_text 12 24 "$FAREWELL"
 expect_attrs 12 23 33 d/d/b
-status=$(wait_exit 8000)
+send_key Enter
+status=$(wait_exit)
 ((status == 0)) || fail "exit status $status"
 expect_modes_restored
