@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "services/keydecoder.h"
@@ -44,11 +45,10 @@ bool NamesUtf8(std::string_view name) {
 }
 
 // The codeset of the locale the environment selects, without touching the
-// program's own locale; null when the C library does not have that locale.
-std::string LocaleCodeset(bool& known) {
+// program's own locale; nothing when the C library does not have that locale.
+std::optional<std::string> LocaleCodeset() {
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  known = locale != static_cast<locale_t>(0);
-  if (!known) return {};
+  if (locale == static_cast<locale_t>(0)) return std::nullopt;
   std::string codeset = nl_langinfo_l(CODESET, locale);
   freelocale(locale);
   return codeset;
@@ -274,9 +274,8 @@ std::unique_ptr<Console> OpenConsole(Screen& screen) {
     std::string error;
     if (std::unique_ptr<TerminalSession> session =
             TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error)) {
-      bool known = false;
-      const std::string codeset = LocaleCodeset(known);
-      const bool utf8 = Utf8Wanted(env, known ? codeset.c_str() : nullptr);
+      const std::optional<std::string> codeset = LocaleCodeset();
+      const bool utf8 = Utf8Wanted(env, codeset ? codeset->c_str() : nullptr);
       return std::make_unique<TerminalConsole>(screen, std::move(session), color, utf8);
     }
     const std::string line = "quendral: " + error + "; reading keys as a script\n";

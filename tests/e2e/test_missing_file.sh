@@ -1,6 +1,6 @@
 # A name that names no file: the Yes/No question in its box; Yes gives the
 # form again with empty fields; No (or Esc) ends with a cleared screen and
-# status 0, and the terminal's modes as before.
+# status 0, and the terminal's modes as before. On 80x25 and on 80x24.
 source "$(dirname "$0")/lib.sh"
 
 QUESTION=" Unable to access file(s) -- Try again? "
@@ -30,42 +30,44 @@ expect_question_box() {
   expect_cursor 13 21
 }
 
-expect_cleared_final_screen() {
-  final_screen 25 >"$WORK/got"
-  for ((r = 0; r < 25; r++)); do rep ' ' 80 && echo; done >"$WORK/wanted"
-  expect_rows "$WORK/got" "$WORK/wanted" 25
+expect_cleared_final_screen() { # ROWS
+  final_screen "$1" >"$WORK/got"
+  for ((r = 0; r < $1; r++)); do rep ' ' 80 && echo; done >"$WORK/wanted"
+  expect_rows "$WORK/got" "$WORK/wanted" "$1"
   local odd
-  odd=$(final_screen -e 25 | cells_of_capture | awk '$3 != "14/4/"' | head -3)
+  odd=$(final_screen -e "$1" | cells_of_capture | awk '$3 != "14/4/"' | head -3)
   [[ -z $odd ]] || fail "cleared screen not in the standard colour: $odd"
 }
 
-start_program 25
-wait_text 6 18 "BBS System's ALLFILE filename:"
-send_text "nope"
-send_key Enter
-send_key Enter
-expect_question_box
-expect_text 6 49 "NOPE        "
+for rows in 25 24; do
+  start_program "$rows"
+  wait_text 6 18 "BBS System's ALLFILE filename:"
+  send_text "nope"
+  send_key Enter
+  send_key Enter
+  expect_question_box
+  expect_text 6 49 "NOPE        "
 
-send_key Enter # Yes: the default
-expect_form_screen 25
+  send_key Enter # Yes: the default
+  expect_form_screen "$rows"
 
-send_text "ALLFILES.TXT" # exists, but the second name does not
-send_text "missing"
-send_key Enter
-expect_question_box
-send_text "N"
-status=$(wait_exit)
-((status == 0)) || fail "exit status $status after No"
-expect_modes_restored
-expect_cleared_final_screen
+  send_text "ALLFILES.TXT" # exists, but the second name does not
+  send_text "missing"
+  send_key Enter
+  expect_question_box
+  send_text "N"
+  status=$(wait_exit)
+  ((status == 0)) || fail "exit status $status after No"
+  expect_modes_restored
+  expect_cleared_final_screen "$rows"
 
-start_program 25
-wait_text 6 18 "BBS System's ALLFILE filename:"
-send_key Escape # ends the form with both fields empty
-expect_question_box
-send_key Escape
-status=$(wait_exit)
-((status == 0)) || fail "exit status $status after Esc"
-expect_modes_restored
-expect_cleared_final_screen
+  start_program "$rows"
+  wait_text 6 18 "BBS System's ALLFILE filename:"
+  send_key Escape # ends the form with both fields empty
+  expect_question_box
+  send_key Escape
+  status=$(wait_exit)
+  ((status == 0)) || fail "exit status $status after Esc"
+  expect_modes_restored
+  expect_cleared_final_screen "$rows"
+done
