@@ -4,10 +4,18 @@
 # in, its own tmux server, and cleans both up when the script ends.
 #
 # In tmux the program runs under a shell that records the terminal's modes
-# before and after it and its exit status, then keeps the pane open:
+# before and after it and its exit status, then writes END where the
+# cursor was left (where a prompt would come) and keeps the pane open:
 #   $WORK/before  $WORK/after  $WORK/status  (and its process id in $WORK/pid)
 
 set -euo pipefail
+
+for tool in tmux perl; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: the end-to-end tests need $tool" >&2
+    exit 1
+  }
+done
 
 QUENDRAL=$(realpath "$1")
 SOURCE_DIR=$(realpath "$2")
@@ -53,7 +61,7 @@ start_program() {
   local program="echo \$\$ >pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
 $(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
   local script="cd $(printf '%q' "$WORK") && stty -g >before; sh -c $(printf '%q' "$program"); \
-echo \$? >status; stty -g >after; exec sleep 600"
+echo \$? >status; stty -g >after; printf END; exec sleep 600"
   t -f /dev/null new-session -d -x 80 -y "$rows" "sh -c $(printf '%q' "$script")"
   t set-option -g status off
   local size
@@ -151,15 +159,35 @@ expect_cursor() {
   [[ $got == "$1 $2 1" ]] || fail "cursor: wanted '$1 $2 1' (row col shown), got '$got'"
 }
 
-# wait_exit [TIMEOUT_MS]: waits for the program to end; prints its status.
+# wait_exit [TIMEOUT_MS]: waits for the program to end and for all it wrote
+# to reach the screen (the shell's END after it has come); prints its status.
 wait_exit() {
   local timeout=${1:-10000}
   local deadline=$(($(now_ms) + timeout))
-  until [[ -s $WORK/status && -s $WORK/after ]]; do
+  until [[ -s $WORK/status && -s $WORK/after ]] && screen | grep -q END; do
     (($(now_ms) < deadline)) || fail "the program did not end"
     sleep 0.02
   done
   cat "$WORK/status"
+}
+
+# After the end: the cursor was left shown, at the start of the line below
+# the ROWS rows the program drew, where the shell's END now stands.
+expect_prompt_below() { # ROWS
+  local row col shown history
+  read -r row col shown history <<<"$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag} #{history_size}')"
+  [[ $shown == 1 ]] || fail "cursor hidden after the end"
+  [[ $(text_at "$row" 0 3) == END ]] || fail "the prompt line does not start at column 0"
+  ((row + history >= $1)) || fail "the prompt line is not below the screen"
+}
+
+# wait_cursor ROW COL: polls until the cursor stands there (the end of a frame).
+wait_cursor() {
+  local deadline=$(($(now_ms) + 5000))
+  until [[ $(t display -p '#{cursor_y} #{cursor_x}') == "$1 $2" ]]; do
+    (($(now_ms) < deadline)) || fail "cursor not at row $1 col $2"
+    sleep 0.02
+  done
 }
 
 expect_modes_restored() {
@@ -247,6 +275,7 @@ $diff"
 expect_form_screen() { # ROWS
   local rows=$1
   wait_text 7 28 "Your files filename:"
+  wait_cursor 6 49
   screen >"$WORK/got"
   form_rows >"$WORK/wanted"
   expect_rows "$WORK/got" "$WORK/wanted" "$rows"

@@ -14,8 +14,7 @@ status=$(wait_exit 5000)
 (($(now_ms) - shown < 2000)) || fail "a key did not end the farewell at once"
 expect_modes_restored
 expect_final_farewell 25
-[[ $(t display -p '#{cursor_flag} #{cursor_x}') == "1 0" ]] ||
-  fail "cursor not shown at the start of the prompt line"
+expect_prompt_below 25
 
 start_program 25
 wait_text 6 18 "BBS System's ALLFILE filename:"
@@ -28,3 +27,4 @@ waited=$(($(now_ms) - shown))
 ((waited >= 2500 && waited < 6000)) || fail "the farewell lasted $waited ms"
 expect_modes_restored
 expect_final_farewell 25
+expect_prompt_below 25

@@ -9,6 +9,7 @@ QUESTION=" Unable to access file(s) -- Try again? "
 # shadow below and to the right; Yes highlighted.
 expect_question_box() {
   wait_text 11 20 "$QUESTION"
+  wait_cursor 13 21
   local -A rows=(
     [10]="╔$(rep ═ 40)╗"
     [11]="║$QUESTION║"
@@ -60,6 +61,7 @@ for rows in 25 24; do
   ((status == 0)) || fail "exit status $status after No"
   expect_modes_restored
   expect_cleared_final_screen "$rows"
+  expect_prompt_below "$rows"
 
   start_program "$rows"
   wait_text 6 18 "BBS System's ALLFILE filename:"
@@ -70,4 +72,5 @@ for rows in 25 24; do
   ((status == 0)) || fail "exit status $status after Esc"
   expect_modes_restored
   expect_cleared_final_screen "$rows"
+  expect_prompt_below "$rows"
 done

@@ -12,3 +12,4 @@ status=$(wait_exit 5000)
 ((status == 0)) || fail "exit status $status"
 expect_modes_restored
 expect_final_farewell 24
+expect_prompt_below 24

@@ -15,8 +15,7 @@ for sig in TERM INT HUP; do
   final_screen 25 >"$WORK/got"
   form_rows >"$WORK/wanted"
   expect_rows "$WORK/got" "$WORK/wanted" 25
-  [[ $(t display -p '#{cursor_flag} #{cursor_x}') == "1 0" ]] ||
-    fail "SIG$sig: cursor not shown at the start of the prompt line"
+  expect_prompt_below 25
 done
 
 for sig in SEGV ABRT; do

@@ -93,6 +93,7 @@ TEST(TerminalSession, WaitTimesOutOrWakesForInput) {
   EXPECT_EQ(std::string(buffer, 2), "a\r") << "CR stays CR";
 
   pty.Type("x");
+  ASSERT_TRUE(session->Wait(5).input);  // arrived
   session->DropInput();
   EXPECT_FALSE(session->Wait(0.01).input);
 }
