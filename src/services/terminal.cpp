@@ -1,49 +1,287 @@
 #include "services/terminal.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
 #include <string>
 
+#include "services/keydecoder.h"
 #include "services/keys.h"
+#include "services/quit.h"
+#include "services/renderer.h"
+#include "services/tty.h"
 
 namespace quendral {
 
 namespace {
 
-// Keys from standard input, one byte each; Esc forever at its end.
-class ScriptConsole : public Console {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr double kFrameInterval = 1.0 / 30;  // seconds between frames while working
+constexpr int kMinRows = 24;
+constexpr int kMinCols = 80;
+
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+bool Empty(const char* s) { return s == nullptr || *s == '\0'; }
+
+bool NamesUtf8(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// The codeset of the locale the environment selects, without touching the
+// program's own locale; nothing when the C library does not have that locale.
+std::optional<std::string> LocaleCodeset() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return std::nullopt;
+  std::string codeset = nl_langinfo_l(CODESET, locale);
+  freelocale(locale);
+  return codeset;
+}
+
+// Keys read from a file descriptor through a KeyDecoder. The subclass says
+// how to wait and how to read; once the input ends every key is Esc.
+class DecodingConsole : public Console {
  public:
-  std::optional<int> ReadKey(double) override {
-    unsigned char byte;
+  explicit DecodingConsole(KeyDecoder::Options options) : decoder_(options) {}
+
+  std::optional<int> ReadKey(double seconds) override {
+    BeforeWait();
+    const double deadline = seconds > 0 ? Now() + seconds : kNever;
     for (;;) {
-      if (at_end_ || ::read(STDIN_FILENO, &byte, 1) != 1) {
-        at_end_ = true;
-        return keys::kEsc;
-      }
-      if (byte == '\n' && last_cr_) {
-        last_cr_ = false;
-        continue;
-      }
-      last_cr_ = byte == '\r';
-      return byte == '\n' || byte == '\r' ? keys::kEnter : byte;
+      if (std::optional<int> key = decoder_.Next()) return key;
+      if (at_end_) return keys::kEsc;
+      const double now = Now();
+      if (now >= deadline) return std::nullopt;
+      double until = deadline;
+      if (std::optional<double> settle = decoder_.Deadline()) until = std::min(until, *settle);
+      if (WaitForInput(until == kNever ? -1 : std::max(0.0, until - now))) ReadAvailable();
+      decoder_.Tick(Now());
     }
   }
+
+ protected:
+  virtual void BeforeWait() {}
+  // Waits up to `seconds` (< 0: no limit); true when input is ready.
+  virtual bool WaitForInput(double seconds) = 0;
+  // Like read(2), but 0 for the end of input and -1 for nothing ready yet.
+  virtual long ReadInput(char* buffer, unsigned long size) = 0;
+
+  KeyDecoder decoder_;
+
+ private:
+  void ReadAvailable() {
+    char buffer[256];
+    const long n = ReadInput(buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n)), Now());
+    } else if (n == 0) {
+      decoder_.Finish();
+      at_end_ = true;
+    }
+  }
+
+  bool at_end_ = false;
+};
+
+// Keys from standard input, which is not a terminal; nothing is drawn.
+class ScriptConsole : public DecodingConsole {
+ public:
+  explicit ScriptConsole(bool color)
+      : DecodingConsole({KeyDecoder::Charset::kCodePage, true, 0.05}), color_(color) {}
+
+  // Every key of a script counts: none is dropped.
   void DropPendingKeys() override {}
   void Flush() override {}
-  bool IsColor() const override { return true; }
+  bool IsColor() const override { return color_; }
   void Bell() override {}
   void Diagnostic(std::string_view message) override {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    std::string line(message);
+    line += '\n';
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  }
+
+ protected:
+  bool WaitForInput(double seconds) override {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ms =
+        seconds < 0 ? -1 : static_cast<int>(std::ceil(std::min(seconds, 86400.0) * 1000));
+    return ::poll(&in, 1, ms) > 0;
+  }
+  long ReadInput(char* buffer, unsigned long size) override {
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) return -1;
+      return 0;
+    }
   }
 
  private:
-  bool at_end_ = false;
-  bool last_cr_ = false;
+  bool color_;
+};
+
+// The real terminal: draws the screen and reads keys in raw mode.
+class TerminalConsole : public DecodingConsole, public ScreenObserver {
+ public:
+  TerminalConsole(Screen& screen, std::unique_ptr<TerminalSession> session, bool color, bool utf8)
+      : DecodingConsole(
+            {utf8 ? KeyDecoder::Charset::kUtf8 : KeyDecoder::Charset::kLatin1, false, 0.05}),
+        screen_(screen),
+        session_(std::move(session)),
+        renderer_({utf8, color}),
+        color_(color),
+        size_(session_->Size()) {
+    MakeRoom();
+    screen_.SetObserver(this);
+  }
+  ~TerminalConsole() override {
+    screen_.SetObserver(nullptr);
+    Draw();
+  }
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void DropPendingKeys() override {
+    decoder_.Clear();
+    session_->DropInput();
+  }
+  void Flush() override { Draw(); }
+  bool IsColor() const override { return color_; }
+  void Bell() override { session_->Write("\a"); }
+  // The message is on the screen already; a log file gets it too.
+  void Diagnostic(std::string_view message) override {
+    if (::isatty(STDERR_FILENO)) return;
+    std::string line(message);
+    line += '\n';
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  }
+
+  void ScreenChanged() override {
+    if (Now() - last_frame_ >= kFrameInterval) Draw();
+  }
+
+ protected:
+  void BeforeWait() override {
+    QuitIfAsked();
+    Draw();
+  }
+  bool WaitForInput(double seconds) override {
+    const TerminalSession::Wakeup wakeup = session_->Wait(seconds);
+    QuitIfAsked();
+    if (wakeup.signal) Draw();
+    return wakeup.input;
+  }
+  long ReadInput(char* buffer, unsigned long size) override { return session_->Read(buffer, size); }
+
+ private:
+  void QuitIfAsked() {
+    if (const int sig = session_->EndRequested()) throw QuitProgram{128 + sig};
+  }
+
+  // Scrolls what the terminal showed into its history, so that drawing from
+  // the top left overwrites nothing the user may still want.
+  void MakeRoom() {
+    std::string out = "\x1b[0m\x1b[" + std::to_string(size_.rows) + ";1H";
+    out.append(static_cast<size_t>(size_.rows), '\n');
+    out += "\x1b[H";
+    session_->Write(out);
+  }
+
+  bool TooSmall() const { return size_.rows < kMinRows || size_.cols < kMinCols; }
+
+  void Draw() {
+    if (session_->TakeRefresh()) {
+      size_ = session_->Size();
+      renderer_.Invalidate();
+      clear_first_ = true;
+      request_shown_ = false;
+    }
+    last_frame_ = Now();
+    if (TooSmall()) {
+      ShowSizeRequest();
+      return;
+    }
+    std::string out;
+    if (clear_first_) out = "\x1b[0m\x1b[H\x1b[2J";  // what lies outside the screen
+    clear_first_ = false;
+    const int rows = std::min(size_.rows, kRows);
+    out += renderer_.Frame(screen_, rows);
+    if (!out.empty()) session_->Write(out);
+    session_->SetDrawnRows(rows);
+  }
+
+  void ShowSizeRequest() {
+    if (request_shown_) return;
+    request_shown_ = true;
+    renderer_.Invalidate();
+    clear_first_ = true;
+    session_->SetDrawnRows(0);
+    session_->Write(
+        "\x1b[0m\x1b[H\x1b[2J\x1b[?25hPlease enlarge the terminal to at least 80x24 (now " +
+        std::to_string(size_.cols) + "x" + std::to_string(size_.rows) + ").");
+  }
+
+  Screen& screen_;
+  std::unique_ptr<TerminalSession> session_;
+  Renderer renderer_;
+  bool color_;
+  TerminalSize size_;
+  double last_frame_ = -kNever;
+  bool clear_first_ = false;
+  bool request_shown_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Console> OpenConsole(Screen&) { return std::make_unique<ScriptConsole>(); }
+DisplayEnvironment CurrentEnvironment() {
+  return {std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("LC_ALL"),
+          std::getenv("LC_CTYPE"), std::getenv("LANG")};
+}
+
+bool ColourWanted(const DisplayEnvironment& env) {
+  if (!Empty(env.no_color)) return false;
+  return !Empty(env.term) && std::strcmp(env.term, "dumb") != 0;
+}
+
+bool Utf8Wanted(const DisplayEnvironment& env, const char* codeset) {
+  if (codeset != nullptr) return NamesUtf8(codeset);
+  for (const char* name : {env.lc_all, env.lc_ctype, env.lang})
+    if (!Empty(name)) return NamesUtf8(name);
+  return false;
+}
+
+std::unique_ptr<Console> OpenConsole(Screen& screen) {
+  const DisplayEnvironment env = CurrentEnvironment();
+  const bool color = ColourWanted(env);
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    std::string error;
+    if (std::unique_ptr<TerminalSession> session =
+            TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error)) {
+      const std::optional<std::string> codeset = LocaleCodeset();
+      const bool utf8 = Utf8Wanted(env, codeset ? codeset->c_str() : nullptr);
+      return std::make_unique<TerminalConsole>(screen, std::move(session), color, utf8);
+    }
+    const std::string line = "quendral: " + error + "; reading keys as a script\n";
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  }
+  return std::make_unique<ScriptConsole>(color);
+}
 
 }  // namespace quendral

@@ -1,6 +1,22 @@
 // The console behind the program when it runs for real: the terminal when
 // standard input and output are both terminals, else the script read from
 // standard input with nothing drawn.
+//
+// On the terminal the screen is drawn at the top left, without the
+// alternate screen, so the last screen stays visible after the end. It is
+// brought up to date before every wait for a key, at most 30 times a second
+// while the program works, and by Flush. A terminal smaller than 80x24
+// shows a request to enlarge it instead until it is large enough; on 80x24
+// the last screen row is not shown. After a resize the terminal is erased
+// once, so that nothing stale stays beside or below the screen, and the
+// screen is drawn whole again. When the console is destroyed the
+// colours are reset, the cursor is shown below the drawn screen and the
+// terminal's modes are put back (see tty.h for the signals).
+//
+// As a script every byte of standard input is a key: CR, LF or CR LF is
+// Enter, escape sequences are decoded as on the terminal, bytes 128-255 are
+// the code page's keys. Diagnostics go to standard error. When the input is
+// used up, every further ReadKey, timed or not, returns Esc at once.
 #pragma once
 
 #include <memory>
@@ -13,5 +29,22 @@ namespace quendral {
 // Opens the console for this process and attaches it to `screen`. The
 // terminal's modes are restored when the console is destroyed.
 std::unique_ptr<Console> OpenConsole(Screen& screen);
+
+// The variables that decide how the display is treated; null when unset.
+struct DisplayEnvironment {
+  const char* no_color = nullptr;
+  const char* term = nullptr;
+  const char* lc_all = nullptr;
+  const char* lc_ctype = nullptr;
+  const char* lang = nullptr;
+};
+DisplayEnvironment CurrentEnvironment();
+// ISCOLOR: false when NO_COLOR is set and not empty, or TERM is unset,
+// empty or "dumb".
+bool ColourWanted(const DisplayEnvironment& env);
+// Whether the terminal takes UTF-8. `codeset` is what the C library names
+// for the locale the variables select, or null when it does not know that
+// locale; then the variables' own text decides.
+bool Utf8Wanted(const DisplayEnvironment& env, const char* codeset);
 
 }  // namespace quendral

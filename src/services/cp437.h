@@ -1,0 +1,23 @@
+// Code page 437, the screen's character set, beside Unicode and plain ASCII.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quendral {
+
+// The Unicode character a terminal shows for `ch`. Codes 0 and 255 show as
+// a blank; the control range 1-31 and 127 show their traditional glyphs.
+char32_t Cp437ToUnicode(uint8_t ch);
+// A printable ASCII stand-in for `ch`: box lines become + - |, shades and
+// blocks #, accented letters their base letter.
+char Cp437ToAscii(uint8_t ch);
+// The code of `u` in the range 128-255, or nothing when the code page lacks
+// it. ASCII and the control glyphs are not looked up: they are keys of
+// their own.
+std::optional<uint8_t> UnicodeToCp437(char32_t u);
+// Appends `u` encoded as UTF-8.
+void AppendUtf8(std::string& out, char32_t u);
+
+}  // namespace quendral

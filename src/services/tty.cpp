@@ -1,0 +1,331 @@
+#include "services/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace quendral {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kRefreshSignals[] = {SIGWINCH, SIGCONT};
+constexpr int kHandled[] = {SIGTERM, SIGHUP,  SIGINT,  SIGSEGV, SIGBUS,   SIGFPE,
+                            SIGILL,  SIGABRT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
+constexpr size_t kHandledCount = std::size(kHandled);
+
+static_assert(std::atomic<int>::is_always_lock_free, "handlers need lock-free flags");
+
+// Everything a signal handler needs to give the terminal back: the one piece
+// of global mutable state in the program. Set up before the handlers are
+// installed and torn down after they are removed.
+struct EmergencyState {
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved{};
+  termios raw{};
+  int wake_read = -1;
+  int wake_write = -1;
+  std::atomic<int> waiting{0};     // the program sits in Wait()
+  std::atomic<int> end_signal{0};  // the signal that asked for the end
+  std::atomic<int> refresh{0};     // SIGWINCH or SIGCONT came
+  std::atomic<int> drawn_rows{0};  // rows of the screen on the terminal
+  struct sigaction previous[kHandledCount] = {};
+  bool installed[kHandledCount] = {};
+  bool own_stack = false;
+};
+
+EmergencyState g_state;
+alignas(16) char g_alt_stack[64 * 1024];  // for a crash on stack overflow
+
+size_t IndexOf(int sig) {
+  for (size_t i = 0; i < kHandledCount; ++i)
+    if (kHandled[i] == sig) return i;
+  return 0;
+}
+
+// ---- async-signal-safe pieces ----
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd out{fd, POLLOUT, 0};
+        if (::poll(&out, 1, 1000) > 0) continue;
+      }
+      return;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Colours reset, cursor shown, and the cursor on the line below the drawn
+// screen so that the shell's prompt comes there.
+size_t FormatGoodbye(char* buffer, int drawn_rows) {
+  static const char kReset[] = "\x1b[0m\x1b[?25h";
+  size_t len = 0;
+  for (const char* p = kReset; *p; ++p) buffer[len++] = *p;
+  if (drawn_rows > 0) {
+    buffer[len++] = '\x1b';
+    buffer[len++] = '[';
+    char digits[8];
+    int count = 0;
+    for (int n = drawn_rows; n > 0 && count < 8; n /= 10)
+      digits[count++] = static_cast<char>('0' + n % 10);
+    while (count > 0) buffer[len++] = digits[--count];
+    buffer[len++] = ';';
+    buffer[len++] = '1';
+    buffer[len++] = 'H';
+  }
+  buffer[len++] = '\r';
+  buffer[len++] = '\n';
+  return len;
+}
+
+void RestoreTerminal(int when) {
+  char goodbye[32];
+  WriteAll(g_state.out_fd, goodbye, FormatGoodbye(goodbye, g_state.drawn_rows.load()));
+  ::tcsetattr(g_state.in_fd, when, &g_state.saved);
+}
+
+void WakeUp() {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = ::write(g_state.wake_write, &byte, 1);
+}
+
+void OnEndSignal(int sig) {
+  const int saved_errno = errno;
+  g_state.end_signal.store(sig);
+  if (g_state.waiting.load()) {
+    WakeUp();
+    errno = saved_errno;
+    return;
+  }
+  // Busy in a long pass: no wait will notice the flag soon enough.
+  RestoreTerminal(TCSANOW);
+  ::_exit(128 + sig);
+}
+
+void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  RestoreTerminal(TCSANOW);
+  ::sigaction(sig, &g_state.previous[IndexOf(sig)], nullptr);
+  // A fault happens again when the handler returns; a signal that was sent
+  // has to be sent again.
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);
+}
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  RestoreTerminal(TCSANOW);
+  ::raise(SIGSTOP);
+  errno = saved_errno;
+}
+
+void OnRefreshSignal(int) {
+  const int saved_errno = errno;
+  g_state.refresh.store(1);
+  WakeUp();
+  errno = saved_errno;
+}
+
+// ---- installation ----
+
+sigset_t DeferrableSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndSignals) sigaddset(&set, sig);
+  for (int sig : kRefreshSignals) sigaddset(&set, sig);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+void Install(int sig, struct sigaction& action) {
+  const size_t i = IndexOf(sig);
+  if (::sigaction(sig, nullptr, &g_state.previous[i]) != 0) return;
+  // A signal the parent set to be ignored stays ignored (as under nohup).
+  const bool ignored =
+      !(g_state.previous[i].sa_flags & SA_SIGINFO) && g_state.previous[i].sa_handler == SIG_IGN;
+  if (ignored && sig != SIGWINCH && sig != SIGCONT) return;
+  g_state.installed[i] = ::sigaction(sig, &action, nullptr) == 0;
+}
+
+void InstallHandlers() {
+  struct sigaction action {};
+  action.sa_mask = DeferrableSignals();
+
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = OnEndSignal;
+  for (int sig : kEndSignals) Install(sig, action);
+  action.sa_handler = OnRefreshSignal;
+  for (int sig : kRefreshSignals) Install(sig, action);
+  action.sa_handler = OnStop;
+  Install(SIGTSTP, action);
+
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  action.sa_sigaction = OnCrashSignal;
+  for (int sig : kCrashSignals) Install(sig, action);
+}
+
+void RemoveHandlers() {
+  for (size_t i = 0; i < kHandledCount; ++i) {
+    if (g_state.installed[i]) ::sigaction(kHandled[i], &g_state.previous[i], nullptr);
+    g_state.installed[i] = false;
+  }
+}
+
+void InstallAltStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t stack{};
+  stack.ss_sp = g_alt_stack;
+  stack.ss_size = sizeof g_alt_stack;
+  g_state.own_stack = ::sigaltstack(&stack, nullptr) == 0;
+}
+
+void RemoveAltStack() {
+  if (!g_state.own_stack) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  g_state.own_stack = false;
+}
+
+void ClosePipe() {
+  if (g_state.wake_read >= 0) ::close(g_state.wake_read);
+  if (g_state.wake_write >= 0) ::close(g_state.wake_write);
+  g_state.wake_read = g_state.wake_write = -1;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::Open(int in_fd, int out_fd, std::string& error) {
+  if (g_state.in_fd >= 0) {
+    error = "the terminal is already in use";
+    return nullptr;
+  }
+  termios saved{};
+  if (::tcgetattr(in_fd, &saved) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  int wake[2];
+  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  g_state.in_fd = in_fd;
+  g_state.out_fd = out_fd;
+  g_state.saved = saved;
+  g_state.wake_read = wake[0];
+  g_state.wake_write = wake[1];
+  g_state.waiting = 0;
+  g_state.end_signal = 0;
+  g_state.refresh = 0;
+  g_state.drawn_rows = 0;
+
+  g_state.raw = saved;
+  termios& raw = g_state.raw;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  if (::tcsetattr(in_fd, TCSANOW, &raw) != 0) {
+    error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+    ClosePipe();
+    g_state.in_fd = -1;
+    return nullptr;
+  }
+  InstallAltStack();
+  InstallHandlers();
+  return std::unique_ptr<TerminalSession>(new TerminalSession(in_fd, out_fd));
+}
+
+TerminalSession::~TerminalSession() {
+  // Held back until the terminal is whole again, then handled as before.
+  const sigset_t deferred = DeferrableSignals();
+  sigset_t old_mask;
+  ::sigprocmask(SIG_BLOCK, &deferred, &old_mask);
+  RemoveHandlers();
+  RemoveAltStack();
+  RestoreTerminal(TCSAFLUSH);
+  ClosePipe();
+  g_state.in_fd = -1;
+  ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
+void TerminalSession::EnterRawMode() { ::tcsetattr(in_fd_, TCSANOW, &g_state.raw); }
+
+TerminalSession::Wakeup TerminalSession::Wait(double seconds) {
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {g_state.wake_read, POLLIN, 0}};
+  int ms = -1;
+  if (seconds >= 0) ms = static_cast<int>(std::ceil(std::fmin(seconds, 86400.0) * 1000));
+  g_state.waiting.store(1);
+  const int n = ::poll(fds, 2, ms);
+  g_state.waiting.store(0);
+  Wakeup wakeup;
+  if (n > 0) {
+    wakeup.input = (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (::read(g_state.wake_read, drain, sizeof drain) > 0) {
+      }
+      wakeup.signal = true;
+    }
+  } else if (n < 0 && errno == EINTR) {
+    wakeup.signal = true;
+  }
+  wakeup.signal = wakeup.signal || EndRequested() != 0;
+  return wakeup;
+}
+
+int TerminalSession::EndRequested() const { return g_state.end_signal.load(); }
+
+bool TerminalSession::TakeRefresh() {
+  if (g_state.refresh.exchange(0) == 0) return false;
+  EnterRawMode();
+  return true;
+}
+
+long TerminalSession::Read(char* buffer, unsigned long size) {
+  pollfd in{in_fd_, POLLIN, 0};
+  if (::poll(&in, 1, 0) <= 0) return -1;
+  for (;;) {
+    const ssize_t n = ::read(in_fd_, buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return -1;
+    return 0;  // an error reading the terminal ends its input
+  }
+}
+
+void TerminalSession::Write(std::string_view bytes) {
+  WriteAll(out_fd_, bytes.data(), bytes.size());
+}
+
+void TerminalSession::DropInput() { ::tcflush(in_fd_, TCIFLUSH); }
+
+TerminalSize TerminalSession::Size() const {
+  winsize ws{};
+  if (::ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {};
+  return {ws.ws_row, ws.ws_col};
+}
+
+void TerminalSession::SetDrawnRows(int rows) { g_state.drawn_rows.store(rows); }
+
+}  // namespace quendral

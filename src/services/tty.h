@@ -1,0 +1,71 @@
+// The terminal in raw mode, for as long as a TerminalSession lives.
+//
+// Raw mode: no echo, no line editing, no signal keys (Ctrl-C is a key), no
+// flow control (Ctrl-S and Ctrl-Q are keys), no output processing. The
+// destructor puts back the modes and the signal dispositions it found.
+//
+// Signals: SIGTERM, SIGHUP and SIGINT ask the program to end. While the
+// program waits in Wait() the handler only records the signal and wakes the
+// wait, and the caller unwinds normally; at any other time (a long pass
+// that never waits) the handler restores the terminal itself and ends the
+// process with status 128 + signal. A crash signal (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGQUIT) restores the terminal and then takes its
+// previous course. SIGTSTP from outside restores the terminal before the
+// process stops; SIGCONT and SIGWINCH ask for a refresh: raw mode again and
+// the whole screen redrawn. Every restore done inside a handler uses only
+// async-signal-safe calls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quendral {
+
+struct TerminalSize {
+  int rows = 25;
+  int cols = 80;
+};
+
+class TerminalSession {
+ public:
+  // Takes over the terminal on `in_fd` (keys) and `out_fd` (display). Only
+  // one session may exist at a time. Nothing and a message in `error` when
+  // the modes cannot be read or set.
+  static std::unique_ptr<TerminalSession> Open(int in_fd, int out_fd, std::string& error);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  struct Wakeup {
+    bool input = false;   // bytes (or the end of input) are ready to read
+    bool signal = false;  // a signal arrived: see EndRequested and TakeRefresh
+  };
+  // Waits up to `seconds` (< 0: no limit) for input or a signal.
+  Wakeup Wait(double seconds);
+  // The signal that asked the program to end, or 0.
+  int EndRequested() const;
+  // True once after each SIGWINCH or SIGCONT; raw mode is then set again.
+  bool TakeRefresh();
+
+  // Reads what is ready, at most `size` bytes; 0 at the end of input
+  // (the terminal hung up), -1 when nothing was ready.
+  long Read(char* buffer, unsigned long size);
+  // Writes all of `bytes`, retrying short writes; errors are ignored.
+  void Write(std::string_view bytes);
+  // Discards keys typed but not yet read.
+  void DropInput();
+  TerminalSize Size() const;
+  // How many screen rows are drawn, so that an emergency restore can put
+  // the cursor below them.
+  void SetDrawnRows(int rows);
+
+ private:
+  TerminalSession(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  void EnterRawMode();
+
+  int in_fd_;
+  int out_fd_;
+};
+
+}  // namespace quendral

@@ -1,0 +1,357 @@
+# Shared helpers for the end-to-end tests. A test script is run as
+#   bash test_x.sh <path-to-quendral> <source-dir>
+# and sources this file, which gives it a private copy of examples/ to run
+# in, its own tmux server, and cleans both up when the script ends.
+#
+# In tmux the program runs under a shell that records the terminal's modes
+# before and after it and its exit status, then writes END where the
+# cursor was left (where a prompt would come) and keeps the pane open:
+#   $WORK/before  $WORK/after  $WORK/status  (and its process id in $WORK/pid)
+
+set -euo pipefail
+
+for tool in tmux perl; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: the end-to-end tests need $tool" >&2
+    exit 1
+  }
+done
+
+QUENDRAL=$(realpath "$1")
+SOURCE_DIR=$(realpath "$2")
+export LC_ALL=C.UTF-8 # this script's own string handling, and tmux's
+unset TMUX
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e.XXXXXX")
+cp "$SOURCE_DIR"/examples/* "$WORK"/
+SOCKET="quendral-$(basename "$0" .sh)-$$"
+
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$SOCKET" "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  if t has-session 2>/dev/null; then
+    echo "--- screen ---" >&2
+    t capture-pane -p >&2 || true
+  fi
+  exit 1
+}
+
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+
+# start_program ROWS [VAR=value ...]
+# Starts a fresh tmux server with one 80-column pane of ROWS rows running
+# the program in $WORK, with the given environment on top of a UTF-8 locale.
+# With STDIN_FILE set the program reads that file instead of the terminal.
+start_program() {
+  local rows=$1
+  shift
+  t kill-server 2>/dev/null || true
+  rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/pid"
+  local env_args="LANG=C.UTF-8"
+  local arg
+  for arg in "$@"; do env_args+=" $(printf '%q' "$arg")"; done
+  local program="echo \$\$ >pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
+$(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
+  local script="cd $(printf '%q' "$WORK") && stty -g >before; sh -c $(printf '%q' "$program"); \
+echo \$? >status; stty -g >after; printf END; exec sleep 600"
+  t -f /dev/null new-session -d -x 80 -y "$rows" "sh -c $(printf '%q' "$script")"
+  t set-option -g status off
+  local size
+  size=$(t display -p '#{pane_width}x#{pane_height}')
+  [[ $size == "80x$rows" ]] || fail "pane is $size, wanted 80x$rows"
+}
+
+send_text() { t send-keys -l "$1"; }
+send_key() { t send-keys "$@"; }
+
+# The pane as text, one line per row.
+screen() { t capture-pane -p -N; }
+
+# TEXT at ROW, COL of the pane now (rows and columns from 0).
+text_at() { # ROW COL LENGTH
+  local line
+  line=$(screen | sed -n "$(($1 + 1))p")
+  printf '%s' "${line:$2:$3}"
+}
+
+# wait_text ROW COL TEXT [TIMEOUT_MS]: polls until TEXT stands at ROW, COL.
+wait_text() {
+  local row=$1 col=$2 text=$3 timeout=${4:-5000}
+  local deadline=$(($(now_ms) + timeout))
+  while [[ $(text_at "$row" "$col" "${#text}") != "$text" ]]; do
+    (($(now_ms) < deadline)) || fail "no '$text' at row $row col $col"
+    sleep 0.02
+  done
+}
+
+expect_text() { # ROW COL TEXT
+  local got
+  got=$(text_at "$1" "$2" "${#3}")
+  [[ $got == "$3" ]] || fail "row $1 col $2: wanted '$3', got '$got'"
+}
+
+# Turns a capture with SGR sequences (stdin) into one line per cell:
+#   ROW COL FG/BG/FLAGS
+# FG and BG are colour numbers 0-15 or d (default); FLAGS holds b (bold),
+# r (reverse) and k (blink). The SGR state carries over from line to line.
+cells_of_capture() {
+  perl -CSD -ne '
+    BEGIN { $fg = "d"; $bg = "d"; %f = (); $row = 0; }
+    chomp;
+    my $line = $_; my $col = 0;
+    while (length $line) {
+      if ($line =~ s/^\e\[([0-9;:]*)m//) {
+        my @p = split /[;:]/, $1; @p = (0) unless @p;
+        while (@p) {
+          my $n = shift @p;
+          if ($n == 0) { $fg = "d"; $bg = "d"; %f = (); }
+          elsif ($n == 1) { $f{b} = 1 } elsif ($n == 22) { delete $f{b} }
+          elsif ($n == 5) { $f{k} = 1 } elsif ($n == 25) { delete $f{k} }
+          elsif ($n == 7) { $f{r} = 1 } elsif ($n == 27) { delete $f{r} }
+          elsif ($n >= 30 && $n <= 37) { $fg = $n - 30 } elsif ($n == 39) { $fg = "d" }
+          elsif ($n >= 40 && $n <= 47) { $bg = $n - 40 } elsif ($n == 49) { $bg = "d" }
+          elsif ($n >= 90 && $n <= 97) { $fg = $n - 82 }
+          elsif ($n >= 100 && $n <= 107) { $bg = $n - 92 }
+          elsif ($n == 38 || $n == 48) {
+            my $kind = shift @p; my $c = $kind == 5 ? shift @p : "rgb" . join(",", splice(@p, 0, 3));
+            if ($n == 38) { $fg = $c } else { $bg = $c }
+          }
+        }
+        next;
+      }
+      if ($line =~ s/^\e[^A-Za-z]*[A-Za-z]//) { next }
+      substr($line, 0, 1, "");
+      my $flags = join("", sort keys %f);
+      print "$row $col $fg/$bg/$flags\n";
+      $col++;
+    }
+    $row++;'
+}
+
+# The attributes of ROW, COL as FG/BG/FLAGS (see cells_of_capture).
+attrs_at() {
+  t capture-pane -p -e -N | cells_of_capture | awk -v r="$1" -v c="$2" '$1 == r && $2 == c { print $3 }'
+}
+
+# expect_attrs ROW COL COUNT WANTED: COUNT cells from ROW, COL all have WANTED.
+expect_attrs() {
+  local row=$1 col=$2 count=$3 wanted=$4
+  local bad
+  bad=$(t capture-pane -p -e -N | cells_of_capture |
+    awk -v r="$row" -v c="$col" -v n="$count" -v w="$wanted" \
+      '$1 == r && $2 >= c && $2 < c + n { seen++; if ($3 != w && bad == "") bad = "col " $2 ": " $3 }
+       END { if (bad != "") print bad; else if (seen < n) print "only " seen + 0 " cells" }')
+  [[ -z $bad ]] || fail "row $row from col $col: wanted $wanted, $bad"
+}
+
+# expect_cursor ROW COL: the terminal's cursor stands there and is shown.
+expect_cursor() {
+  local got
+  got=$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag}')
+  [[ $got == "$1 $2 1" ]] || fail "cursor: wanted '$1 $2 1' (row col shown), got '$got'"
+}
+
+# wait_exit [TIMEOUT_MS]: waits for the program to end and for all it wrote
+# to reach the screen (the shell's END after it has come); prints its status.
+wait_exit() {
+  local timeout=${1:-10000}
+  local deadline=$(($(now_ms) + timeout))
+  until [[ -s $WORK/status && -s $WORK/after ]] && screen | grep -q END; do
+    (($(now_ms) < deadline)) || fail "the program did not end"
+    sleep 0.02
+  done
+  cat "$WORK/status"
+}
+
+# After the end: the cursor was left shown, at the start of the line below
+# the ROWS rows the program drew, where the shell's END now stands.
+expect_prompt_below() { # ROWS
+  local row col shown history
+  read -r row col shown history <<<"$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag} #{history_size}')"
+  [[ $shown == 1 ]] || fail "cursor hidden after the end"
+  [[ $(text_at "$row" 0 3) == END ]] || fail "the prompt line does not start at column 0"
+  ((row + history >= $1)) || fail "the prompt line is not below the screen"
+}
+
+# wait_cursor ROW COL: polls until the cursor stands there (the end of a frame).
+wait_cursor() {
+  local deadline=$(($(now_ms) + 5000))
+  until [[ $(t display -p '#{cursor_y} #{cursor_x}') == "$1 $2" ]]; do
+    (($(now_ms) < deadline)) || fail "cursor not at row $1 col $2"
+    sleep 0.02
+  done
+}
+
+expect_modes_restored() {
+  [[ -s $WORK/before && -s $WORK/after ]] || fail "terminal modes not recorded"
+  [[ $(cat "$WORK/before") == $(cat "$WORK/after") ]] ||
+    fail "terminal modes changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
+}
+
+# After the end: the ROWS screen rows the program left, which stand just
+# above the line where the cursor (and the shell's prompt) now is. With -e
+# as first argument the lines keep their SGR sequences.
+final_screen() { # [-e] ROWS
+  local escapes=()
+  if [[ $1 == -e ]]; then
+    escapes=(-e)
+    shift
+  fi
+  local rows=$1
+  local history cursor
+  history=$(t display -p '#{history_size}')
+  cursor=$(t display -p '#{cursor_y}')
+  local first=$((cursor - rows))
+  local last=$((cursor - 1))
+  ((first >= -history)) || fail "the final screen is not all there"
+  t capture-pane -p -N "${escapes[@]}" -S "$first" -E "$last"
+}
+
+# Runs the program with its standard input from the bytes of FORMAT (as for
+# printf) and a time limit; sets RUN_STATUS, RUN_MS (time taken), and leaves
+# standard output and error in $WORK/stdout and $WORK/stderr.
+run_piped() { # FORMAT [VAR=value ...]
+  local input=$1
+  shift
+  local start
+  start=$(now_ms)
+  set +e
+  # shellcheck disable=SC2059
+  printf "$input" | (cd "$WORK" && env "$@" timeout 20 "$QUENDRAL" >"$WORK/stdout" 2>"$WORK/stderr")
+  RUN_STATUS=$?
+  set -e
+  RUN_MS=$(($(now_ms) - start))
+}
+
+# ---- The program's screens ----
+
+SHADE=░
+BANNER=" BBS List File Compare Utility -- Tessarvonik Software "
+STANDARD=14/4/ # bright cyan on blue
+ENHANCED=0/6/  # black on cyan
+SHADOW=6/0/    # cyan on black
+
+rep() { # TEXT COUNT
+  local s="" i
+  for ((i = 0; i < $2; i++)); do s+=$1; done
+  printf '%s' "$s"
+}
+
+# The file-name form with empty fields, as rows of text.
+form_rows() {
+  local r
+  for ((r = 0; r < 25; r++)); do
+    case $r in
+      1) echo "$(rep $SHADE 11)╔$(rep ═ 55)╗$(rep $SHADE 12)" ;;
+      2) echo "$(rep $SHADE 11)║$BANNER║$(rep $SHADE 12)" ;;
+      3) echo "$(rep $SHADE 11)╚$(rep ═ 55)╝$(rep $SHADE 12)" ;;
+      5) echo "$(rep $SHADE 16)╔$(rep ═ 45)╗$(rep $SHADE 17)" ;;
+      6) echo "$(rep $SHADE 16)║ BBS System's ALLFILE filename: $(rep ' ' 12) ║$(rep $SHADE 17)" ;;
+      7) echo "$(rep $SHADE 16)║$(rep ' ' 11)Your files filename: $(rep ' ' 12) ║$(rep $SHADE 17)" ;;
+      8) echo "$(rep $SHADE 16)╚$(rep ═ 45)╝$(rep $SHADE 17)" ;;
+      *) rep $SHADE 80 && echo ;;
+    esac
+  done
+}
+
+# expect_rows ACTUAL_FILE EXPECTED_FILE COUNT: the first COUNT rows agree.
+expect_rows() {
+  local diff
+  diff=$(diff <(head -n "$3" "$1") <(head -n "$3" "$2")) || fail "screen differs (< got, > wanted):
+$diff"
+}
+
+# The form as the user first sees it on a pane of ROWS rows: every
+# character of the visible rows, the colours where they change, the cursor
+# in the first field.
+expect_form_screen() { # ROWS
+  local rows=$1
+  wait_text 7 28 "Your files filename:"
+  wait_cursor 6 49
+  screen >"$WORK/got"
+  form_rows >"$WORK/wanted"
+  expect_rows "$WORK/got" "$WORK/wanted" "$rows"
+  local r
+  for ((r = 0; r < rows; r++)); do
+    case $r in
+      2 | 3) expect_attrs $r 0 68 $STANDARD && expect_attrs $r 68 1 $SHADOW &&
+        expect_attrs $r 69 11 $STANDARD ;;
+      4) expect_attrs 4 0 12 $STANDARD && expect_attrs 4 12 57 $SHADOW &&
+        expect_attrs 4 69 11 $STANDARD ;;
+      6) expect_attrs 6 0 49 $STANDARD && expect_attrs 6 49 12 $ENHANCED &&
+        expect_attrs 6 61 2 $STANDARD && expect_attrs 6 63 1 $SHADOW ;;
+      7 | 8) expect_attrs $r 0 63 $STANDARD && expect_attrs $r 63 1 $SHADOW &&
+        expect_attrs $r 64 16 $STANDARD ;;
+      9) expect_attrs 9 0 17 $STANDARD && expect_attrs 9 17 47 $SHADOW &&
+        expect_attrs 9 64 16 $STANDARD ;;
+      *) expect_attrs $r 0 80 $STANDARD ;;
+    esac
+  done
+  expect_cursor 6 49
+}
+
+FAREWELL=" Thank you for using QUENDRAL! "
+
+# The farewell screen, as rows of text.
+farewell_rows() {
+  local r
+  for ((r = 0; r < 25; r++)); do
+    case $r in
+      1) echo "$(rep $SHADE 11)╔$(rep ═ 55)╗$(rep $SHADE 12)" ;;
+      2) echo "$(rep $SHADE 11)║$BANNER║$(rep $SHADE 12)" ;;
+      3) echo "$(rep $SHADE 11)╚$(rep ═ 55)╝$(rep $SHADE 12)" ;;
+      11) echo "$(rep $SHADE 23)╔$(rep ═ 31)╗$(rep $SHADE 24)" ;;
+      12) echo "$(rep $SHADE 23)║$FAREWELL║$(rep $SHADE 24)" ;;
+      13) echo "$(rep $SHADE 23)╚$(rep ═ 31)╝$(rep $SHADE 24)" ;;
+      *) rep $SHADE 80 && echo ;;
+    esac
+  done
+}
+
+# Types two names that exist; the first fills its field and moves on.
+enter_valid_names() {
+  send_text "ALLFILES.TXT"
+  send_text "MYFILES.TXT"
+  send_key Enter
+}
+
+# expect_final_farewell ROWS: after the end, the farewell screen's first
+# ROWS rows stand above the prompt line, in their colours.
+expect_final_farewell() {
+  local rows=$1
+  final_screen "$rows" >"$WORK/got"
+  farewell_rows >"$WORK/wanted"
+  expect_rows "$WORK/got" "$WORK/wanted" "$rows"
+  local cells
+  cells=$(final_screen -e "$rows" | cells_of_capture)
+  local expected
+  expected=$(awk -v rows="$rows" 'BEGIN {
+    for (r = 0; r < rows; r++) for (c = 0; c < 80; c++) {
+      a = "14/4/"
+      if ((c == 68 && r >= 2 && r <= 4) || (r == 4 && c >= 12 && c <= 68)) a = "6/0/"
+      if ((c == 56 && r >= 12 && r <= 14) || (r == 14 && c >= 24 && c <= 56)) a = "6/0/"
+      print r, c, a
+    } }')
+  local diff
+  diff=$(diff <(echo "$cells") <(echo "$expected") | head -5) ||
+    fail "farewell colours differ (< got, > wanted):
+$diff"
+}
+
+# The process id of the program in the pane.
+program_pid() {
+  local deadline=$(($(now_ms) + 5000))
+  until [[ -s $WORK/pid ]]; do
+    (($(now_ms) < deadline)) || fail "the program did not start"
+    sleep 0.02
+  done
+  cat "$WORK/pid"
+}

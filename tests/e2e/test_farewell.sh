@@ -1,0 +1,30 @@
+# The farewell: ended at once by a key, or by itself after three seconds;
+# either way it stays on the terminal above the prompt, the program ends
+# with status 0 and the terminal's modes are as before.
+source "$(dirname "$0")/lib.sh"
+
+start_program 25
+wait_text 6 18 "BBS System's ALLFILE filename:"
+enter_valid_names
+wait_text 12 24 "$FAREWELL"
+shown=$(now_ms)
+send_key x
+status=$(wait_exit 5000)
+((status == 0)) || fail "exit status $status"
+(($(now_ms) - shown < 2000)) || fail "a key did not end the farewell at once"
+expect_modes_restored
+expect_final_farewell 25
+expect_prompt_below 25
+
+start_program 25
+wait_text 6 18 "BBS System's ALLFILE filename:"
+enter_valid_names
+wait_text 12 24 "$FAREWELL"
+shown=$(now_ms)
+status=$(wait_exit 8000)
+waited=$(($(now_ms) - shown))
+((status == 0)) || fail "exit status $status"
+((waited >= 2500 && waited < 6000)) || fail "the farewell lasted $waited ms"
+expect_modes_restored
+expect_final_farewell 25
+expect_prompt_below 25

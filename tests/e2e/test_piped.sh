@@ -1,0 +1,50 @@
+# Keys piped into the program: nothing is drawn, each byte is a key, the end
+# of the input answers every further question with Esc and cuts the
+# farewell's wait short, and the program always ends with status 0.
+source "$(dirname "$0")/lib.sh"
+
+expect_run() { # DESCRIPTION
+  ((RUN_STATUS == 0)) || fail "$1: exit status $RUN_STATUS"
+  [[ ! -s $WORK/stdout ]] || fail "$1: something written to standard output"
+  [[ ! -s $WORK/stderr ]] || fail "$1: standard error: $(cat "$WORK/stderr")"
+}
+
+# No work files may be left after giving up at the question.
+expect_nothing_created() { # DESCRIPTION
+  local files
+  files=$(cd "$WORK" && ls | grep -v -e '^ALLFILES.TXT$' -e '^MYFILES.TXT$' -e '^std' || true)
+  [[ -z $files ]] || fail "$1: left behind: $files"
+}
+
+declare -A answers=(
+  ["No"]='nope\n\nN'
+  ["Esc"]='nope\n\n\033'
+  ["Down and Enter"]='nope\r\n\r\n\033[B\r'
+  ["the end of the input"]='nope\n\n'
+  ["no input at all"]=''
+)
+for answer in "${!answers[@]}"; do
+  run_piped "${answers[$answer]}"
+  expect_run "missing file, then $answer"
+  expect_nothing_created "missing file, then $answer"
+done
+
+# A name typed in full fills its field and moves on to the next.
+run_piped 'ALLFILES.TXTMYFILES.TXT\n'
+expect_run "both names"
+((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
+
+run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
+expect_run "names on lines of their own"
+
+run_piped 'x\n\nYALLFILES.TXTMYFILES.TXT\r\n'
+expect_run "a retry after a missing file"
+((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
+
+# Standard output a terminal but the keys from a file: still nothing drawn.
+printf 'nope\n\nN' >"$WORK/keys"
+STDIN_FILE=$WORK/keys start_program 25
+status=$(wait_exit)
+((status == 0)) || fail "keys from a file on a terminal: exit status $status"
+[[ $(screen | tr -d ' \n') == END ]] || fail "keys from a file on a terminal: something drawn"
+expect_modes_restored

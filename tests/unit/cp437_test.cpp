@@ -1,0 +1,73 @@
+#include "services/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quendral {
+namespace {
+
+TEST(Cp437, KnownGlyphs) {
+  struct Case {
+    int code;
+    char32_t unicode;
+    char ascii;
+  } cases[] = {
+      {0, U' ', ' '},        {1, U'\u263A', 'o'},   {3, U'\u2665', 'o'},   {24, U'\u2191', '^'},
+      {32, U' ', ' '},       {'A', U'A', 'A'},      {'~', U'~', '~'},      {127, U'\u2302', '^'},
+      {128, U'\u00C7', 'C'}, {130, U'\u00E9', 'e'}, {142, U'\u00C4', 'A'}, {176, U'\u2591', '#'},
+      {177, U'\u2592', '#'}, {178, U'\u2593', '#'}, {179, U'\u2502', '|'}, {186, U'\u2551', '|'},
+      {187, U'\u2557', '+'}, {188, U'\u255D', '+'}, {191, U'\u2510', '+'}, {192, U'\u2514', '+'},
+      {196, U'\u2500', '-'}, {197, U'\u253C', '+'}, {200, U'\u255A', '+'}, {201, U'\u2554', '+'},
+      {205, U'\u2550', '-'}, {218, U'\u250C', '+'}, {219, U'\u2588', '#'}, {223, U'\u2580', '#'},
+      {224, U'\u03B1', 'a'}, {225, U'\u00DF', 'B'}, {241, U'\u00B1', '+'}, {254, U'\u25A0', '#'},
+      {255, U' ', ' '},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(uint32_t{Cp437ToUnicode(static_cast<uint8_t>(c.code))}, uint32_t{c.unicode})
+        << "code " << c.code;
+    EXPECT_EQ(Cp437ToAscii(static_cast<uint8_t>(c.code)), c.ascii) << "code " << c.code;
+  }
+}
+
+TEST(Cp437, EveryCodeHasAGlyphAndAnAsciiStandIn) {
+  std::set<char32_t> seen;
+  for (int code = 0; code < 256; ++code) {
+    const auto ch = static_cast<uint8_t>(code);
+    const char ascii = Cp437ToAscii(ch);
+    EXPECT_TRUE(ascii >= 32 && ascii <= 126) << "code " << code;
+    const char32_t u = Cp437ToUnicode(ch);
+    EXPECT_TRUE(u >= 32 && (u < 127 || u >= 0xA0)) << "code " << code << " shows a control";
+    if (code != 0 && code != 32 && code != 255) {
+      EXPECT_TRUE(seen.insert(u).second) << "code " << code << " shares its glyph";
+    }
+  }
+}
+
+TEST(Cp437, ReverseLookupOfTheUpperHalf) {
+  for (int code = 128; code < 255; ++code) {
+    const auto ch = static_cast<uint8_t>(code);
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(ch)), ch) << "code " << code;
+  }
+  EXPECT_EQ(UnicodeToCp437(U'\u00A0'), 255);
+  for (char32_t absent : {U'A', U'\u263A', U'\u20AC', U'\u00C0', char32_t{0x1F600}})
+    EXPECT_EQ(UnicodeToCp437(absent), std::nullopt) << "U+" << std::hex << uint32_t{absent};
+}
+
+TEST(Cp437, Utf8Encoding) {
+  struct Case {
+    char32_t u;
+    const char* bytes;
+  } cases[] = {{U'A', "A"},
+               {U'\u00E9', "\xc3\xa9"},
+               {U'\u2591', "\xe2\x96\x91"},
+               {char32_t{0x1F600}, "\xf0\x9f\x98\x80"}};
+  for (const Case& c : cases) {
+    std::string out;
+    AppendUtf8(out, c.u);
+    EXPECT_EQ(out, c.bytes) << "U+" << std::hex << uint32_t{c.u};
+  }
+}
+
+}  // namespace
+}  // namespace quendral

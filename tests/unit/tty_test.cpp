@@ -1,0 +1,217 @@
+#include "services/tty.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <atomic>
+
+#include "pty.h"
+
+namespace quendral {
+namespace {
+
+using testing::Pty;
+using testing::SameModes;
+using testing::Spawn;
+using testing::WaitStatus;
+using testing::WaitUntilSleeping;
+
+constexpr std::string_view kGoodbye = "\x1b[0m\x1b[?25h";
+
+std::unique_ptr<TerminalSession> OpenOn(const Pty& pty) {
+  std::string error;
+  auto session = TerminalSession::Open(pty.slave, pty.slave, error);
+  EXPECT_TRUE(session) << error;
+  return session;
+}
+
+// In a child: opens a session on the pty, says "ready", then does `then`.
+template <class Then>
+pid_t ChildWithSession(const Pty& pty, Then then) {
+  return Spawn([&pty, then] {
+    std::string error;
+    auto session = TerminalSession::Open(pty.slave, pty.slave, error);
+    if (!session) return 99;
+    session->SetDrawnRows(25);
+    session->Write("ready");
+    return then(*session);
+  });
+}
+
+TEST(TerminalSession, RawModeWhileOpenAndModesBackAfter) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = pty.Modes();
+  {
+    auto session = OpenOn(pty);
+    const termios raw = pty.Modes();
+    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN));
+    EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+    EXPECT_FALSE(raw.c_oflag & OPOST);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(session->Size().rows, 25);
+    EXPECT_EQ(session->Size().cols, 80);
+    session->SetDrawnRows(24);
+  }
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  EXPECT_EQ(pty.Read("\r\n"), std::string(kGoodbye) + "\x1b[24;1H\r\n")
+      << "colours reset, cursor shown, below the screen";
+}
+
+TEST(TerminalSession, OnlyOneAtATime) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  auto first = OpenOn(pty);
+  std::string error;
+  EXPECT_EQ(TerminalSession::Open(pty.slave, pty.slave, error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(TerminalSession, RefusesWhatIsNoTerminal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string error;
+  EXPECT_EQ(TerminalSession::Open(fds[0], fds[1], error), nullptr);
+  EXPECT_NE(error.find("modes"), std::string::npos) << error;
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST(TerminalSession, WaitTimesOutOrWakesForInput) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  auto session = OpenOn(pty);
+  TerminalSession::Wakeup quiet = session->Wait(0.01);
+  EXPECT_FALSE(quiet.input);
+  EXPECT_FALSE(quiet.signal);
+  char buffer[16];
+  EXPECT_EQ(session->Read(buffer, sizeof buffer), -1) << "nothing ready";
+
+  pty.Type("a\r");
+  EXPECT_TRUE(session->Wait(5).input);
+  ASSERT_EQ(session->Read(buffer, sizeof buffer), 2);
+  EXPECT_EQ(std::string(buffer, 2), "a\r") << "CR stays CR";
+
+  pty.Type("x");
+  ASSERT_TRUE(session->Wait(5).input);  // arrived
+  session->DropInput();
+  EXPECT_FALSE(session->Wait(0.01).input);
+}
+
+TEST(TerminalSession, ResizeAsksForRefresh) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  auto session = OpenOn(pty);
+  EXPECT_FALSE(session->TakeRefresh());
+  pty.Resize(30, 100);
+  ::raise(SIGWINCH);
+  EXPECT_TRUE(session->Wait(5).signal);
+  EXPECT_TRUE(session->TakeRefresh());
+  EXPECT_FALSE(session->TakeRefresh()) << "once per signal";
+  EXPECT_EQ(session->Size().rows, 30);
+  EXPECT_EQ(session->Size().cols, 100);
+  EXPECT_EQ(session->EndRequested(), 0);
+}
+
+TEST(TerminalSession, EndSignalWhileWaitingIsReportedToTheWait) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = pty.Modes();
+  const pid_t child = ChildWithSession(pty, [](TerminalSession& session) {
+    const TerminalSession::Wakeup wakeup = session.Wait(10);
+    return wakeup.signal && session.EndRequested() == SIGTERM ? 42 : 1;
+  });
+  pty.Read("ready");
+  ASSERT_TRUE(WaitUntilSleeping(child));
+  ::kill(child, SIGTERM);
+  const int status = WaitStatus(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42) << "ended by the caller, not by the handler";
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+}
+
+TEST(TerminalSession, EndSignalWhileBusyRestoresAndExits) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = pty.Modes();
+    const pid_t child = ChildWithSession(pty, [](TerminalSession&) {
+      // A long pass that never waits for a key.
+      std::atomic<long> turns{0};
+      while (turns.fetch_add(1, std::memory_order_relaxed) < 100'000'000'000L) {
+      }
+      return 1;
+    });
+    pty.Read("ready");
+    ::kill(child, sig);
+    const int status = WaitStatus(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << "signal " << sig;
+    EXPECT_NE(pty.Read("\r\n").find(std::string(kGoodbye) + "\x1b[25;1H\r\n"), std::string::npos);
+  }
+}
+
+TEST(TerminalSession, CrashRestoresTheTerminalFirst) {
+  struct Crash {
+    const char* name;
+    int (*run)();
+    int signal;
+  } crashes[] = {
+      {"fault",
+       [] {
+         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         return *static_cast<volatile int*>(page);
+       },
+       SIGSEGV},
+      {"abort",
+       [] {
+         std::abort();
+         return 0;
+       },
+       SIGABRT},
+  };
+  for (const Crash& crash : crashes) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = pty.Modes();
+    const pid_t child = ChildWithSession(pty, [&crash](TerminalSession&) { return crash.run(); });
+    const int status = WaitStatus(child);
+    // A sanitizer's own handler, called after ours, may end it with a report instead.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == crash.signal) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) != 0))
+        << crash.name;
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << crash.name;
+    EXPECT_NE(pty.Read("\r\n").find(kGoodbye), std::string::npos) << crash.name;
+  }
+}
+
+TEST(TerminalSession, StopFromOutsideGivesTheTerminalBackUntilContinued) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  const termios before = pty.Modes();
+  const pid_t child = ChildWithSession(pty, [](TerminalSession& session) {
+    for (;;) {
+      session.Wait(10);
+      if (session.EndRequested()) return 0;
+      if (session.TakeRefresh()) session.Write("refreshed");
+    }
+  });
+  pty.Read("ready");
+  ASSERT_TRUE(WaitUntilSleeping(child));
+  ::kill(child, SIGTSTP);
+  const int stopped = WaitStatus(child, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(stopped));
+  EXPECT_TRUE(SameModes(pty.Modes(), before)) << "cooked while stopped";
+  ::kill(child, SIGCONT);
+  pty.Read("refreshed");
+  EXPECT_FALSE(pty.Modes().c_lflag & ICANON) << "raw again";
+  ASSERT_TRUE(WaitUntilSleeping(child));
+  ::kill(child, SIGTERM);
+  const int status = WaitStatus(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+}
+
+}  // namespace
+}  // namespace quendral
