@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "services/keys.h"
 
@@ -55,6 +56,7 @@ int Form::Read() {
   }
   for (Field& field : fields_) *field.variable = field.value;
   fields_.clear();
+  filled_field_ = false;
   return last_key;
 }
 
@@ -70,8 +72,10 @@ Form::Exit Form::EditField(Field& field, int& last_key) {
     screen_.SetCursor(field.row, field.col + pos);
     const int key = keyboard_.WaitKey();
     last_key = key;
+    const bool after_filled_field = std::exchange(filled_field_, false);
     switch (key) {
       case keys::kEnter:
+        if (after_filled_field && pos == 0) continue;
         return Exit::kNext;
       case keys::kUp:
         return Exit::kPrevious;
@@ -119,8 +123,9 @@ Form::Exit Form::EditField(Field& field, int& last_key) {
           field.value[static_cast<size_t>(pos)] = Picture(key, field.upper);
         }
         DrawField(field, true);
-        if (++pos == width) return Exit::kNext;
-        continue;
+        if (++pos < width) continue;
+        filled_field_ = true;
+        return Exit::kNext;
     }
     DrawField(field, true);
   }

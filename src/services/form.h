@@ -60,6 +60,9 @@ class Form {
   std::vector<Prompt_> prompts_;
   bool status_on_ = true;
   bool insert_mode_ = false;
+  // Set when typing filled a field and moved on by itself: an Enter typed
+  // right after it confirms that field instead of leaving the next one.
+  bool filled_field_ = false;
 };
 
 }  // namespace quendral
