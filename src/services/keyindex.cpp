@@ -64,7 +64,7 @@ struct EntryLess {
 };
 
 // Sorts slices on their own threads, then merges them pairwise.
-void SortEntries(std::vector<SortEntry>& entries, const EntryLess& less) {
+void SortEntries(BigArray<SortEntry>& entries, const EntryLess& less) {
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   size_t slices = 1;
   while (slices * 2 <= std::min<size_t>(cores, 16)) slices *= 2;
@@ -81,7 +81,7 @@ void SortEntries(std::vector<SortEntry>& entries, const EntryLess& less) {
         std::sort(entries.begin() + bounds[i], entries.begin() + bounds[i + 1], less);
       });
   }
-  std::vector<SortEntry> scratch(entries.size());
+  BigArray<SortEntry> scratch(entries.size());
   SortEntry* from = entries.data();
   SortEntry* to = scratch.data();
   for (size_t width = 1; width < slices; width *= 2) {
@@ -95,7 +95,7 @@ void SortEntries(std::vector<SortEntry>& entries, const EntryLess& less) {
     }
     std::swap(from, to);
   }
-  if (from != entries.data()) entries.swap(scratch);
+  if (from != entries.data()) entries = std::move(scratch);
 }
 
 void PutU16(unsigned char* at, size_t v) {
@@ -125,8 +125,8 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   const size_t length = static_cast<size_t>(info.spec.length);
   const size_t tail_length = length > kPackedBytes ? length - kPackedBytes : 0;
   const uint32_t count = table.RecordCount();
-  std::vector<SortEntry> sorted(count);
-  std::vector<unsigned char> tails(size_t{count} * tail_length);
+  BigArray<SortEntry> sorted(count);
+  BigArray<unsigned char> tails(size_t{count} * tail_length);
   for (uint32_t recno = 1; recno <= count; ++recno) {
     const char* record = table.Record(recno);
     if (!record) return nullptr;
@@ -138,7 +138,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   SortEntries(sorted, EntryLess{tails.data(), tail_length});
 
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
-  index->entries_.resize(size_t{count} * index->entry_size_);
+  index->entries_ = BigArray<unsigned char>(size_t{count} * index->entry_size_);
   unsigned char packed[kPackedBytes];
   for (size_t pos = 0; pos < count; ++pos) {
     unsigned char* entry = index->entries_.data() + pos * index->entry_size_;
@@ -171,7 +171,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& stat
   const char* expression = reinterpret_cast<const char*>(header + kExpressionAt);
   std::unique_ptr<KeyIndex> index(new KeyIndex(
       key_length, count, std::string(expression, strnlen(expression, kExpressionSize))));
-  index->entries_.resize(count * index->entry_size_);
+  index->entries_ = BigArray<unsigned char>(count * index->entry_size_);
   int error = ReadAll(fd, index->entries_.data(), index->entries_.size(), kHeaderSize);
   if (error != 0) {
     status = {"read error", error};

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/bigarray.h"
 #include "services/table.h"
 
 namespace quendral {
@@ -61,7 +62,7 @@ class KeyIndex {
   size_t entry_size_;
   size_t count_;
   std::string expression_;
-  std::vector<unsigned char> entries_;
+  BigArray<unsigned char> entries_;
 };
 
 }  // namespace quendral

@@ -151,6 +151,9 @@ IoStatus Table::Close() {
 }
 
 int Table::FieldIndex(std::string_view name) const {
+  // Names are nearly always written as stored; that test is the cheap one.
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].spec.name == name) return static_cast<int>(i);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& field = fields_[i].spec.name;
     if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)

@@ -1,27 +1,20 @@
 #include "services/textimport.h"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 
 namespace quendral {
 
 namespace {
 
-enum ByteClass : unsigned char { kText, kDropped, kLineEnd, kFileEnd };
+constexpr char kLineEnd = 13;
+constexpr char kFileEnd = 26;
 
-constexpr std::array<ByteClass, 256> MakeClasses() {
-  std::array<ByteClass, 256> classes{};
-  classes[0] = kDropped;
-  classes[10] = kDropped;
-  classes[13] = kLineEnd;
-  classes[26] = kFileEnd;
-  return classes;
-}
-constexpr std::array<ByteClass, 256> kClass = MakeClasses();
+bool Dropped(char c) { return c == '\0' || c == '\n'; }
 
-// The first CR or Ctrl-Z in [p, end), or end.
-const unsigned char* SkipToLineEnd(const unsigned char* p, const unsigned char* end) {
-  while (p < end && *p != 13 && *p != 26) ++p;
-  return p;
+const char* Find(const char* from, const char* to, char c) {
+  const void* found = std::memchr(from, c, static_cast<size_t>(to - from));
+  return found ? static_cast<const char*>(found) : to;
 }
 
 }  // namespace
@@ -38,10 +31,26 @@ char* TextImport::StartLine() {
   return record + 1;
 }
 
+// Copies the characters of [from, to), which holds no line or file end,
+// until the record is full; NUL and LF are left out.
+void TextImport::TakeText(const char* from, const char* to, char* line) {
+  while (from < to && filled_ < width_) {
+    const char* stop = from + std::min(width_ - filled_, static_cast<size_t>(to - from));
+    stop = Find(from, stop, '\n');
+    stop = Find(from, stop, '\0');
+    std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
+    filled_ += static_cast<size_t>(stop - from);
+    from = stop;
+    if (from < to && Dropped(*from)) ++from;
+  }
+}
+
+// Lines are found with memchr rather than byte by byte: lists run to
+// millions of lines.
 bool TextImport::Feed(const char* data, size_t size) {
   if (stopped_) return false;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
-  const unsigned char* const end = p + size;
+  const char* p = data;
+  const char* const end = data + size;
   char* line = nullptr;
   if (in_line_) {
     char* record = table_.MutableRecord(recno_);
@@ -53,32 +62,25 @@ bool TextImport::Feed(const char* data, size_t size) {
   }
   while (p < end) {
     if (!in_line_) {
-      const ByteClass first = kClass[*p];
-      if (first == kDropped) {
+      if (Dropped(*p)) {
         ++p;
         continue;
       }
-      if (first == kFileEnd) break;
+      if (*p == kFileEnd) break;
       line = StartLine();
       if (!line) return false;
-      if (first == kLineEnd) {
+      if (*p == kLineEnd) {
         in_line_ = false;
         ++p;
         continue;
       }
     }
-    while (p < end && filled_ < width_) {
-      const ByteClass c = kClass[*p];
-      if (c == kText)
-        line[filled_++] = static_cast<char>(*p++);
-      else if (c == kDropped)
-        ++p;
-      else
-        break;
-    }
-    if (filled_ == width_) p = SkipToLineEnd(p, end);
+    const char* text_end = Find(p, end, kLineEnd);
+    text_end = Find(p, text_end, kFileEnd);
+    TakeText(p, text_end, line);
+    p = text_end;
     if (p == end) return true;
-    if (kClass[*p] == kFileEnd) break;
+    if (*p == kFileEnd) break;
     in_line_ = false;
     ++p;
   }

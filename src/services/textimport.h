@@ -30,6 +30,7 @@ class TextImport {
 
  private:
   char* StartLine();
+  void TakeText(const char* from, const char* to, char* line);
 
   Table& table_;
   size_t width_;  // characters a record takes
