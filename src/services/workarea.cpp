@@ -56,6 +56,9 @@ void WorkAreas::SELECT(int area) {
 }
 
 std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where& where) {
+  // A second opening of a file reads what the first has written so far.
+  for (WorkArea& area : areas_)
+    if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
   for (;;) {
     IoStatus status;
     std::unique_ptr<Table> table = Table::Open(path, clock_.Today(), status);
@@ -114,8 +117,6 @@ void WorkAreas::CreateStructure(std::string_view name, const Where& where) {
 
 std::vector<FieldSpec> WorkAreas::ReadStructure(std::string_view structure, const Where& where) {
   const std::string path = TablePath(structure);
-  for (WorkArea& area : areas_)
-    if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
   std::unique_ptr<Table> table = OpenTable(path, where);
   const int name = table->FieldIndex("FIELD_NAME"), type = table->FieldIndex("FIELD_TYPE");
   const int length = table->FieldIndex("FIELD_LEN"), decimals = table->FieldIndex("FIELD_DEC");
