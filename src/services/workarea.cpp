@@ -176,7 +176,7 @@ void WorkAreas::Store(std::string_view field, std::string_view value, const Wher
   const size_t width = static_cast<size_t>(info.spec.length);
   const size_t n = std::min(value.size(), width);
   char* to = record + info.offset;
-  std::memmove(to, value.data(), n);
+  if (n > 0) std::memmove(to, value.data(), n);
   std::memset(to + n, ' ', width - n);
 }
 

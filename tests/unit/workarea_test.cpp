@@ -195,7 +195,9 @@ TEST_F(WorkAreasTest, SeekFindsTheFirstKeyStartingWithTheValue) {
       EXPECT_EQ(db.FOUND(), c.found) << "'" << c.value << "'";
       EXPECT_EQ(db.RECNO(), c.recno) << "'" << c.value << "'";
       EXPECT_EQ(db.EOF_(), !c.found) << "'" << c.value << "'";
-      if (!c.found) EXPECT_EQ(db.Field("KEY"), std::string(12, ' '));
+      if (!c.found) {
+        EXPECT_EQ(db.Field("KEY"), std::string(12, ' '));
+      }
     }
   }
   db.SEEK("FOO");
