@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -63,39 +64,65 @@ struct EntryLess {
   }
 };
 
-// Sorts slices on their own threads, then merges them pairwise.
-void SortEntries(BigArray<SortEntry>& entries, const EntryLess& less) {
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  size_t slices = 1;
-  while (slices * 2 <= std::min<size_t>(cores, 16)) slices *= 2;
-  if (entries.size() < kParallelFrom || slices == 1) {
-    std::sort(entries.begin(), entries.end(), less);
+// Key byte `depth` (0 to 11) of an entry.
+unsigned ByteAt(const SortEntry& e, size_t depth) {
+  return depth < 8 ? (e.hi >> (56 - 8 * depth)) & 0xFF : (e.lo >> (24 - 8 * (depth - 8))) & 0xFF;
+}
+
+struct Part {
+  SortEntry* first;
+  size_t size;
+};
+
+// Splits [first, first + size) in place by the key byte at `depth`, and the
+// pieces again by the next byte, until they are small enough to be sorted
+// one per thread. The pieces come out in key order.
+void Partition(SortEntry* first, size_t size, size_t depth, size_t limit,
+               std::vector<Part>& parts) {
+  if (size <= limit || depth == kPackedBytes) {
+    parts.push_back({first, size});
     return;
   }
-  std::vector<size_t> bounds(slices + 1);
-  for (size_t i = 0; i <= slices; ++i) bounds[i] = entries.size() * i / slices;
-  {
-    std::vector<std::jthread> workers;
-    for (size_t i = 0; i < slices; ++i)
-      workers.emplace_back([&, i] {
-        std::sort(entries.begin() + bounds[i], entries.begin() + bounds[i + 1], less);
-      });
+  size_t count[256] = {};
+  for (size_t i = 0; i < size; ++i) ++count[ByteAt(first[i], depth)];
+  size_t start[256], next[256], sum = 0;
+  for (unsigned b = 0; b < 256; ++b) {
+    start[b] = next[b] = sum;
+    sum += count[b];
   }
-  BigArray<SortEntry> scratch(entries.size());
-  SortEntry* from = entries.data();
-  SortEntry* to = scratch.data();
-  for (size_t width = 1; width < slices; width *= 2) {
-    {
-      std::vector<std::jthread> workers;
-      for (size_t i = 0; i < slices; i += 2 * width)
-        workers.emplace_back([&, i] {
-          std::merge(from + bounds[i], from + bounds[i + width], from + bounds[i + width],
-                     from + bounds[i + 2 * width], to + bounds[i], less);
-        });
+  for (unsigned b = 0; b < 256; ++b) {
+    const size_t end = start[b] + count[b];
+    while (next[b] < end) {
+      SortEntry e = first[next[b]];
+      for (unsigned to = ByteAt(e, depth); to != b; to = ByteAt(e, depth))
+        std::swap(e, first[next[to]++]);
+      first[next[b]++] = e;
     }
-    std::swap(from, to);
   }
-  if (from != entries.data()) entries = std::move(scratch);
+  for (unsigned b = 0; b < 256; ++b)
+    if (count[b] > 0) Partition(first + start[b], count[b], depth + 1, limit, parts);
+}
+
+// Sorts in place, with no second array: the entries are split by their
+// leading key bytes and the pieces sorted on as many threads as there are
+// cores, largest pieces first.
+void SortEntries(SortEntry* entries, size_t size, const EntryLess& less) {
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+  if (size < kParallelFrom || threads == 1) {
+    std::sort(entries, entries + size, less);
+    return;
+  }
+  std::vector<Part> parts;
+  Partition(entries, size, 0, size / (threads * 4), parts);
+  std::sort(parts.begin(), parts.end(),
+            [](const Part& a, const Part& b) { return a.size > b.size; });
+  std::atomic<size_t> next_part{0};
+  std::vector<std::jthread> workers;
+  for (size_t t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next_part++) < parts.size();)
+        std::sort(parts[i].first, parts[i].first + parts[i].size, less);
+    });
 }
 
 void PutU16(unsigned char* at, size_t v) {
@@ -125,28 +152,40 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   const size_t length = static_cast<size_t>(info.spec.length);
   const size_t tail_length = length > kPackedBytes ? length - kPackedBytes : 0;
   const uint32_t count = table.RecordCount();
-  BigArray<SortEntry> sorted(count);
-  BigArray<unsigned char> tails(size_t{count} * tail_length);
+  BigBuffer buffer(size_t{count} * sizeof(SortEntry));
+  BigBuffer tails(size_t{count} * tail_length);
+  SortEntry* sorted = buffer.As<SortEntry>();
   for (uint32_t recno = 1; recno <= count; ++recno) {
     const char* record = table.Record(recno);
     if (!record) return nullptr;
     const char* key = record + info.offset;
     sorted[recno - 1] = Pack(key, length, recno);
     if (tail_length > 0)
-      std::memcpy(&tails[(recno - 1) * tail_length], key + kPackedBytes, tail_length);
+      std::memcpy(tails.As<unsigned char>() + (recno - 1) * tail_length, key + kPackedBytes,
+                  tail_length);
   }
-  SortEntries(sorted, EntryLess{tails.data(), tail_length});
+  SortEntries(sorted, count, EntryLess{tails.As<unsigned char>(), tail_length});
 
+  // Entries of up to 16 bytes are laid over the sorted array itself: entry
+  // i ends at or before the end of sorted element i, which is read first.
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
-  index->entries_ = BigArray<unsigned char>(size_t{count} * index->entry_size_);
+  const size_t entry_size = index->entry_size_;
+  index->entries_ =
+      entry_size <= sizeof(SortEntry) ? std::move(buffer) : BigBuffer(size_t{count} * entry_size);
+  const unsigned char* from = entry_size <= sizeof(SortEntry) ? index->entries_.As<unsigned char>()
+                                                              : buffer.As<unsigned char>();
+  unsigned char* to = index->entries_.As<unsigned char>();
   unsigned char packed[kPackedBytes];
   for (size_t pos = 0; pos < count; ++pos) {
-    unsigned char* entry = index->entries_.data() + pos * index->entry_size_;
-    Unpack(sorted[pos], packed);
+    SortEntry e;
+    std::memcpy(&e, from + pos * sizeof(SortEntry), sizeof e);
+    unsigned char* entry = to + pos * entry_size;
+    Unpack(e, packed);
     std::memcpy(entry, packed, std::min(length, kPackedBytes));
     if (tail_length > 0)
-      std::memcpy(entry + kPackedBytes, &tails[(sorted[pos].recno - 1) * tail_length], tail_length);
-    PutU32(entry + length, sorted[pos].recno);
+      std::memcpy(entry + kPackedBytes, tails.As<unsigned char>() + (e.recno - 1) * tail_length,
+                  tail_length);
+    PutU32(entry + length, e.recno);
   }
   return index;
 }
@@ -171,8 +210,9 @@ std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& stat
   const char* expression = reinterpret_cast<const char*>(header + kExpressionAt);
   std::unique_ptr<KeyIndex> index(new KeyIndex(
       key_length, count, std::string(expression, strnlen(expression, kExpressionSize))));
-  index->entries_ = BigArray<unsigned char>(count * index->entry_size_);
-  int error = ReadAll(fd, index->entries_.data(), index->entries_.size(), kHeaderSize);
+  index->entries_ = BigBuffer(count * index->entry_size_);
+  int error =
+      ReadAll(fd, index->entries_.As<unsigned char>(), count * index->entry_size_, kHeaderSize);
   if (error != 0) {
     status = {"read error", error};
     return nullptr;
@@ -193,7 +233,7 @@ IoStatus KeyIndex::Write(const std::string& path) const {
   std::memcpy(header + kExpressionAt, expression_.data(),
               std::min(expression_.size(), kExpressionSize - 1));
   int error = WriteAll(fd, header, sizeof header);
-  if (error == 0) error = WriteAll(fd, entries_.data(), entries_.size());
+  if (error == 0) error = WriteAll(fd, entries_.As<unsigned char>(), count_ * entry_size_);
   closer.fd = -1;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) return {"write error", error};

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/bigarray.h"
+#include "services/bigbuffer.h"
 #include "services/table.h"
 
 namespace quendral {
@@ -54,7 +54,9 @@ class KeyIndex {
 
  private:
   KeyIndex(size_t key_length, size_t count, std::string expression);
-  const unsigned char* Entry(size_t pos) const { return entries_.data() + pos * entry_size_; }
+  const unsigned char* Entry(size_t pos) const {
+    return entries_.As<unsigned char>() + pos * entry_size_;
+  }
   // True when the key at `pos` is below `value` over `n` bytes.
   bool Below(size_t pos, const char* value, size_t n) const;
 
@@ -62,7 +64,7 @@ class KeyIndex {
   size_t entry_size_;
   size_t count_;
   std::string expression_;
-  BigArray<unsigned char> entries_;
+  BigBuffer entries_;
 };
 
 }  // namespace quendral

@@ -69,21 +69,24 @@ TEST(KeyIndex, OrdersByUnsignedBytesThenRecordNumber) {
 
 TEST(KeyIndex, ManyRecordsSortLikeAStableSort) {
   TempDir dir;
-  std::mt19937 random(7);
-  std::vector<std::string> keys(200000);
-  for (std::string& key : keys) {
-    key.resize(random() % 4);
-    for (char& ch : key) ch = static_cast<char>("AB\xb3 "[random() % 4]);
+  for (int width : {12, 20}) {
+    std::mt19937 random(7);
+    std::vector<std::string> keys(200000);
+    for (std::string& key : keys) {
+      // Long runs of equal bytes, so that keys of 20 differ only in their tails.
+      key.assign(random() % 2 ? 12 : random() % 4, 'A');
+      for (size_t extra = random() % 6; extra > 0; --extra) key += "AB\xb3 "[random() % 4];
+    }
+    auto table = TableOf(keys, width);
+    auto index = KeyIndex::Build(*table, 1, "KEY");
+    std::vector<uint32_t> expected(keys.size());
+    for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+    for (std::string& key : keys) key = Pad(key.substr(0, width), width);
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+      return std::memcmp(keys[a - 1].data(), keys[b - 1].data(), width) < 0;
+    });
+    EXPECT_EQ(Order(*index), expected) << "width " << width;
   }
-  auto table = TableOf(keys, 12);
-  auto index = KeyIndex::Build(*table, 1, "KEY");
-  std::vector<uint32_t> expected(keys.size());
-  for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
-  for (std::string& key : keys) key = Pad(key, 12);
-  std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
-    return std::memcmp(keys[a - 1].data(), keys[b - 1].data(), 12) < 0;
-  });
-  EXPECT_EQ(Order(*index), expected);
 }
 
 TEST(KeyIndex, FileRoundTrip) {
