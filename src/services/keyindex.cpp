@@ -75,11 +75,11 @@ struct Part {
 };
 
 // Splits [first, first + size) in place by the key byte at `depth`, and the
-// pieces again by the next byte, until they are small enough to be sorted
-// one per thread. The pieces come out in key order.
-void Partition(SortEntry* first, size_t size, size_t depth, size_t limit,
+// pieces again by the next byte (up to byte `depths` - 1), until they are
+// small enough to be sorted one per thread. The pieces come out in key order.
+void Partition(SortEntry* first, size_t size, size_t depth, size_t depths, size_t limit,
                std::vector<Part>& parts) {
-  if (size <= limit || depth == kPackedBytes) {
+  if (size <= limit || depth == depths) {
     parts.push_back({first, size});
     return;
   }
@@ -100,20 +100,20 @@ void Partition(SortEntry* first, size_t size, size_t depth, size_t limit,
     }
   }
   for (unsigned b = 0; b < 256; ++b)
-    if (count[b] > 0) Partition(first + start[b], count[b], depth + 1, limit, parts);
+    if (count[b] > 0) Partition(first + start[b], count[b], depth + 1, depths, limit, parts);
 }
 
 // Sorts in place, with no second array: the entries are split by their
 // leading key bytes and the pieces sorted on as many threads as there are
 // cores, largest pieces first.
-void SortEntries(SortEntry* entries, size_t size, const EntryLess& less) {
+void SortEntries(SortEntry* entries, size_t size, size_t key_length, const EntryLess& less) {
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
   if (size < kParallelFrom || threads == 1) {
     std::sort(entries, entries + size, less);
     return;
   }
   std::vector<Part> parts;
-  Partition(entries, size, 0, size / (threads * 4), parts);
+  Partition(entries, size, 0, std::min(key_length, kPackedBytes), size / (threads * 4), parts);
   std::sort(parts.begin(), parts.end(),
             [](const Part& a, const Part& b) { return a.size > b.size; });
   std::atomic<size_t> next_part{0};
@@ -164,7 +164,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
       std::memcpy(tails.As<unsigned char>() + (recno - 1) * tail_length, key + kPackedBytes,
                   tail_length);
   }
-  SortEntries(sorted, count, EntryLess{tails.As<unsigned char>(), tail_length});
+  SortEntries(sorted, count, length, EntryLess{tails.As<unsigned char>(), tail_length});
 
   // Entries of up to 16 bytes are laid over the sorted array itself: entry
   // i ends at or before the end of sorted element i, which is read first.

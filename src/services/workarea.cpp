@@ -238,7 +238,7 @@ void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {
                                                    : area.table->RecordCount() + 1;
 }
 
-void WorkAreas::GoTop(const Where&) {
+void WorkAreas::GoTop() {
   WorkArea& area = Area();
   if (!area.table) return;
   if (area.index)
@@ -247,7 +247,7 @@ void WorkAreas::GoTop(const Where&) {
     area.recno = 1;
 }
 
-void WorkAreas::SKIP(long count, const Where&) {
+void WorkAreas::SKIP(long count) {
   WorkArea& area = Area();
   if (!area.table) return;
   if (area.index) {

@@ -83,8 +83,8 @@ class WorkAreas {
   void ImportText(std::string_view file, const Where& where = Where::current());
 
   // Moves in the order of the index when there is one, else record order.
-  void GoTop(const Where& where = Where::current());
-  void SKIP(long count = 1, const Where& where = Where::current());
+  void GoTop();
+  void SKIP(long count = 1);
   // True past the last record, and in an area without a table.
   bool EOF_() const;
   long LASTREC() const;
