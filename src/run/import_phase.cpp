@@ -1,7 +1,43 @@
 #include "run/phases.h"
+#include "run/quendral.h"
+#include "toolkit/box.h"
 
 namespace quendral {
 
-void CreateWorkTables(Context&) {}
+namespace {
+
+void DescribeField(WorkAreas& db, const char* name, double length) {
+  db.AppendBlank();
+  db.Store("FIELD_NAME", name);
+  db.Store("FIELD_TYPE", "C");
+  db.Store("FIELD_LEN", length);
+  db.Store("FIELD_DEC", 0.0);
+}
+
+}  // namespace
+
+void CreateWorkTables(Context& ctx) {
+  WorkAreas& db = ctx.tables;
+  PAINTSCREE(ctx);
+  CENTER2(ctx, kBanner, 2);
+  CENTER2(ctx, " Creating databases. ", 7);
+
+  db.CreateStructure("TEMPSTRU");
+  DescribeField(db, "INPLINE", 70);
+  DescribeField(db, "KEY", 12);
+  db.Close();
+  db.CreateFrom("TEMP1", "TEMPSTRU");
+  db.CreateFrom("TEMP2", "TEMPSTRU");
+
+  db.SELECT(1);
+  db.USE("TEMP1");
+  CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
+  db.ImportText(ctx.shared.BBSFILE);
+
+  db.SELECT(2);
+  db.USE("TEMP2");
+  CENTER2(ctx, " Importing into your ALLFILE database. ", 7);
+  db.ImportText(ctx.shared.MYFILE);
+}
 
 }  // namespace quendral

@@ -32,9 +32,15 @@ void Screen::Write(double row, double col, std::string_view text) {
 void Screen::WriteAttr(double row, double col, std::string_view text, Attribute attr) {
   int r = std::min(std::max(Whole(row), 0), kRows - 1);
   int c = std::clamp(Whole(col), 0, kCols - 1);
-  for (char ch : text) {
-    Put(r, c, static_cast<uint8_t>(ch), attr);
-    if (++c == kCols) {
+  // Row by row, so that the inner loop has no wrap test: progress bars
+  // write whole rows after every record.
+  while (!text.empty()) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(kCols - c));
+    Cell* cell = &cells_[Index(r, c)];
+    for (size_t i = 0; i < n; ++i) cell[i] = {static_cast<uint8_t>(text[i]), attr};
+    text.remove_prefix(n);
+    c += static_cast<int>(n);
+    if (c == kCols) {
       c = 0;
       r = (r + 1) % kRows;
     }

@@ -1,23 +1,141 @@
-// Work areas 1 to 250, each holding at most one open table with its indexes.
+// Work areas 1 to 250, each holding at most one open table with its index;
+// one area is current (area 1 at start) and the table operations act on
+// it. Names are file names as typed: the default extension (".DBF" for
+// tables, ".NTX" for indexes, ".TXT" for the text import) is added to a
+// name whose last component has no dot, and letter case is matched as the
+// file-name services do.
+//
+// Failures go to the error handling: a file that cannot be opened or
+// created shows "open error" and offers a retry (Y tries the same
+// operation again, N ends the program with status 1); every other failure
+// (a read or write error, a full disk, a bad file, an unknown field) shows
+// its message and ends the program with status 1. Each message names the
+// routine and line of the call, taken from the `where` argument's default.
+//
+// A field value read (a std::string_view) stays valid until the next call on
+// the same area.
 #pragma once
+
+#include <array>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
 
 #include "services/clock.h"
 #include "services/errors.h"
+#include "services/keyindex.h"
+#include "services/table.h"
 
 namespace quendral {
 
 class WorkAreas {
  public:
+  static constexpr int kAreas = 250;
+  using Where = std::source_location;
+
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
 
+  // Area `area` (1 to 250) becomes current.
+  void SELECT(int area);
+  int Selected() const { return current_; }
+
+  // Closes the area's table and opens the named one at its first record.
+  void USE(std::string_view name, const Where& where = Where::current());
+  // Closes the current area's table and index.
+  void Close(const Where& where = Where::current());
   // Closes every table in every area; area 1 becomes current.
-  void CloseAll() {}
+  void CloseAll(const Where& where = Where::current());
+
+  // Creates (or replaces) an empty structure table with the fields
+  // FIELD_NAME (C 10), FIELD_TYPE (C 1), FIELD_LEN and FIELD_DEC (N 3) and
+  // opens it in the current area.
+  void CreateStructure(std::string_view name, const Where& where = Where::current());
+  // Creates (or replaces) an empty table with one field per record of the
+  // structure table `structure`, in record order: named by FIELD_NAME up to
+  // a blank, typed by the first letter of FIELD_TYPE, FIELD_LEN wide with
+  // FIELD_DEC decimals. Opens it in the current area.
+  void CreateFrom(std::string_view name, std::string_view structure,
+                  const Where& where = Where::current());
+
+  // Appends a record of blanks, which becomes current.
+  void AppendBlank(const Where& where = Where::current());
+  // Stores into a field of the current record: cut to the field's width or
+  // padded with blanks; a number right-aligned with the field's decimals
+  // (asterisks when it does not fit). Past the last record nothing changes.
+  void Store(std::string_view field, std::string_view value, const Where& where = Where::current());
+  void Store(std::string_view field, double value, const Where& where = Where::current());
+
+  // A field of the current record at full width; blanks past the last record.
+  std::string_view Field(std::string_view field, const Where& where = Where::current()) {
+    return Field(current_, field, where);
+  }
+  // A field of the current record of another area (area->field).
+  std::string_view Field(int area, std::string_view field, const Where& where = Where::current());
+  // A numeric field's value; 0 when blank.
+  double FieldNumber(std::string_view field, const Where& where = Where::current());
+
+  // Appends one record per line of a text file (the fixed-width text
+  // import, rules in services/textimport.h); the last record made becomes
+  // current.
+  void ImportText(std::string_view file, const Where& where = Where::current());
+
+  // Moves in the order of the index when there is one, else record order.
+  void GoTop();
+  void SKIP(long count = 1);
+  // True past the last record, and in an area without a table.
+  bool EOF_() const;
+  long LASTREC() const;
+  // The current record number; LASTREC() + 1 past the last record.
+  long RECNO() const { return static_cast<long>(Area().recno); }
+
+  // Indexes the current table on `key` (a field name) into a new index file,
+  // which replaces the area's index as its order; goes to the first record.
+  void INDEX_ON(std::string_view key, std::string_view file, const Where& where = Where::current());
+  // Opens an existing index file as the current area's order.
+  void SetIndex(std::string_view file, const Where& where = Where::current());
+  // Goes to the first record in index order whose key starts with `value`
+  // (unsigned bytes over min(key length, value length)); FOUND() tells
+  // whether there was one; without one the area is past its last record.
+  void SEEK(std::string_view value, const Where& where = Where::current());
+  bool FOUND() const { return Area().found; }
 
  private:
-  [[maybe_unused]] ErrorHandler& errors_;
-  [[maybe_unused]] Clock& clock_;
+  struct WorkArea {
+    std::unique_ptr<Table> table;
+    std::unique_ptr<KeyIndex> index;
+    int index_field = -1;        // the field the index is built on
+    bool index_current = false;  // no change to the table since the index was built
+    uint32_t recno = 0;
+    size_t order_pos = 0;  // position in the index
+    size_t seek_hint = 0;  // where the last SEEK ended
+    bool found = false;
+  };
+
+  WorkArea& Area() { return areas_[static_cast<size_t>(current_)]; }
+  const WorkArea& Area() const { return areas_[static_cast<size_t>(current_)]; }
+  std::unique_ptr<Table> OpenTable(const std::string& path, const Where& where);
+  std::unique_ptr<Table> CreateTable(const std::string& path, const std::vector<FieldSpec>& fields,
+                                     const Where& where);
+  std::vector<FieldSpec> ReadStructure(std::string_view structure, const Where& where);
+  void Put(WorkArea& area, std::unique_ptr<Table> table, const Where& where);
+  void CloseArea(WorkArea& area, const Where& where);
+  void GoOrderPos(WorkArea& area, size_t pos);
+  int FieldOf(WorkArea& area, std::string_view field, const Where& where);
+  char* CurrentRecordForChange(WorkArea& area, const Where& where);
+  void Check(const Table& table, const Where& where);
+  [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
+                         const Where& where);
+
+  ErrorHandler& errors_;
+  Clock& clock_;
+  std::array<WorkArea, kAreas + 1> areas_;  // [0] unused
+  int current_ = 1;
 };
+
+// Erases the file of exactly that name; a failure is ignored.
+void ERASE(std::string_view name);
 
 }  // namespace quendral

@@ -1,0 +1,57 @@
+// A large block of memory of its own, asked for in huge pages where the
+// system allows: sorting millions of index entries in ordinary pages spends
+// much of its time taking page faults. It starts as zero bytes and is used
+// as an array of plain values through As<T>().
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace quendral {
+
+class BigBuffer {
+ public:
+  BigBuffer() = default;
+  explicit BigBuffer(size_t bytes) : bytes_(bytes) {
+    if (bytes == 0) return;
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    data_ = memory;
+  }
+  ~BigBuffer() {
+    if (data_) ::munmap(data_, bytes_);
+  }
+  BigBuffer(BigBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+  BigBuffer& operator=(BigBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(bytes_, other.bytes_);
+    return *this;
+  }
+  BigBuffer(const BigBuffer&) = delete;
+  BigBuffer& operator=(const BigBuffer&) = delete;
+
+  template <class T>
+  T* As() {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return static_cast<T*>(data_);
+  }
+  template <class T>
+  const T* As() const {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return static_cast<const T*>(data_);
+  }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  void* data_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+}  // namespace quendral

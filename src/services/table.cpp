@@ -1,0 +1,267 @@
+#include "services/table.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "services/fileio.h"
+
+namespace quendral {
+
+namespace {
+
+constexpr uint8_t kVersion = 3;
+constexpr size_t kHeaderSize = 32;
+constexpr size_t kDescriptorSize = 32;
+constexpr size_t kNameSize = 11;
+constexpr char kHeaderEnd = 0x0D;
+constexpr char kFileEnd = 0x1A;
+constexpr size_t kWindowBytes = size_t{1} << 20;
+constexpr size_t kMaxFields = 1024;
+
+// Offsets inside the 32-byte header and a field descriptor.
+constexpr size_t kCountAt = 4, kHeaderLengthAt = 8, kRecordLengthAt = 10;
+constexpr size_t kTypeAt = 11, kLengthAt = 16, kDecimalsAt = 17;
+
+void PutU16(unsigned char* at, size_t v) {
+  at[0] = static_cast<unsigned char>(v);
+  at[1] = static_cast<unsigned char>(v >> 8);
+}
+void PutU32(unsigned char* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+size_t GetU16(const unsigned char* at) { return at[0] | size_t{at[1]} << 8; }
+uint32_t GetU32(const unsigned char* at) {
+  return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+std::vector<FieldInfo> Lay(const std::vector<FieldSpec>& specs) {
+  std::vector<FieldInfo> fields;
+  size_t offset = 1;
+  for (const FieldSpec& spec : specs) {
+    fields.push_back({spec, offset});
+    offset += static_cast<size_t>(spec.length);
+  }
+  return fields;
+}
+
+bool Valid(const FieldSpec& spec) {
+  return !spec.name.empty() && spec.name.size() < kNameSize && spec.length >= 1 &&
+         spec.length <= 255 && spec.decimals >= 0 && spec.decimals <= 255 &&
+         (spec.type == 'C' || spec.type == 'N');
+}
+
+// The field descriptors of a header; empty when they do not make sense.
+std::vector<FieldSpec> ParseFields(const unsigned char* descriptors, size_t size) {
+  std::vector<FieldSpec> specs;
+  for (size_t at = 0; at + kDescriptorSize <= size; at += kDescriptorSize) {
+    const unsigned char* d = descriptors + at;
+    const char* name = reinterpret_cast<const char*>(d);
+    FieldSpec spec{std::string(name, strnlen(name, kNameSize)), static_cast<char>(d[kTypeAt]),
+                   d[kLengthAt], d[kDecimalsAt]};
+    if (!Valid(spec)) return {};
+    specs.push_back(std::move(spec));
+  }
+  return specs;
+}
+
+}  // namespace
+
+Table::Table(int fd, std::string path, std::vector<FieldInfo> fields, uint32_t record_count,
+             CivilDate today)
+    : fd_(fd),
+      path_(std::move(path)),
+      fields_(std::move(fields)),
+      header_length_(kHeaderSize + kDescriptorSize * fields_.size() + 1),
+      record_length_(1),
+      record_count_(record_count),
+      today_(today) {
+  for (const FieldInfo& f : fields_) record_length_ += static_cast<size_t>(f.spec.length);
+  capacity_ = std::max<size_t>(1, kWindowBytes / record_length_);
+  window_.resize(capacity_ * record_length_);
+  blank_.assign(record_length_, ' ');
+}
+
+std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<FieldSpec>& fields,
+                                     CivilDate today, IoStatus& status) {
+  if (fields.empty() || fields.size() > kMaxFields ||
+      !std::all_of(fields.begin(), fields.end(), Valid)) {
+    status = {"bad structure", 0};
+    return nullptr;
+  }
+  size_t record_length = 1;
+  for (const FieldSpec& spec : fields) record_length += static_cast<size_t>(spec.length);
+  if (record_length > 0xFFFF) {
+    status = {"bad structure", 0};
+    return nullptr;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    status = {kOpenError, errno};
+    return nullptr;
+  }
+  std::unique_ptr<Table> table(new Table(fd, path, Lay(fields), 0, today));
+  table->changed_ = true;
+  if (!table->Flush()) {
+    status = table->status_;
+    return nullptr;
+  }
+  status = {};
+  return table;
+}
+
+std::unique_ptr<Table> Table::Open(const std::string& path, CivilDate today, IoStatus& status) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    status = {kOpenError, errno};
+    return nullptr;
+  }
+  FileCloser closer{fd};
+  unsigned char header[kHeaderSize];
+  int error = ReadAll(fd, header, sizeof header, 0);
+  status = {"not a table file", error};
+  if (error != 0 || header[0] != kVersion) return nullptr;
+  const size_t header_length = GetU16(header + kHeaderLengthAt);
+  const size_t descriptors = header_length < kHeaderSize + 1 ? 0 : header_length - kHeaderSize - 1;
+  if (descriptors == 0 || descriptors % kDescriptorSize != 0) return nullptr;
+  std::vector<unsigned char> rest(descriptors + 1);
+  error = ReadAll(fd, rest.data(), rest.size(), kHeaderSize);
+  if (error != 0 || rest.back() != kHeaderEnd) return nullptr;
+  std::vector<FieldSpec> specs = ParseFields(rest.data(), descriptors);
+  if (specs.empty()) return nullptr;
+  std::unique_ptr<Table> table(new Table(fd, path, Lay(specs), GetU32(header + kCountAt), today));
+  closer.fd = -1;
+  if (table->record_length_ != GetU16(header + kRecordLengthAt)) return nullptr;
+  status = {};
+  return table;
+}
+
+Table::~Table() { (void)Close(); }
+
+IoStatus Table::Close() {
+  if (fd_ < 0) return status_;
+  Flush();
+  if (::close(fd_) != 0 && status_.ok()) status_ = {"close error", errno};
+  fd_ = -1;
+  return status_;
+}
+
+int Table::FieldIndex(std::string_view name) const {
+  // Names are nearly always written as stored; that test is the cheap one.
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].spec.name == name) return static_cast<int>(i);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const std::string& field = fields_[i].spec.name;
+    if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const char* Table::Record(uint32_t recno) {
+  if (recno < first_ || recno >= first_ + count_) {
+    if (!Load(recno)) return nullptr;
+  }
+  return window_.data() + (recno - first_) * record_length_;
+}
+
+char* Table::MutableRecord(uint32_t recno) {
+  const char* record = Record(recno);
+  if (!record) return nullptr;
+  dirty_ = true;
+  changed_ = true;
+  return const_cast<char*>(record);
+}
+
+char* Table::AppendBlank() {
+  if (!status_.ok()) return nullptr;
+  const bool window_at_end = first_ + count_ == record_count_ + 1;
+  if (!window_at_end || count_ == capacity_) {
+    if (!WriteWindow()) return nullptr;
+    first_ = record_count_ + 1;
+    count_ = 0;
+  }
+  char* record = window_.data() + count_ * record_length_;
+  std::memcpy(record, blank_.data(), record_length_);
+  ++count_;
+  ++record_count_;
+  dirty_ = true;
+  changed_ = true;
+  return record;
+}
+
+// A read that continues where the window ends takes a whole block; any
+// other read takes the one record, so that a walk in another order does
+// not pull in blocks it will not use.
+bool Table::Load(uint32_t recno) {
+  if (!status_.ok() || recno < 1 || recno > record_count_) return false;
+  const bool continues = recno == first_ + count_;
+  if (!WriteWindow()) return false;
+  const uint32_t wanted = continues ? static_cast<uint32_t>(capacity_) : 1;
+  const uint32_t count = std::min(wanted, record_count_ - recno + 1);
+  const off_t at = static_cast<off_t>(header_length_ + (recno - 1) * record_length_);
+  int error = ReadAll(fd_, window_.data(), count * record_length_, at);
+  if (error != 0) return Fail("read error", error);
+  first_ = recno;
+  count_ = count;
+  return true;
+}
+
+bool Table::WriteWindow() {
+  if (!status_.ok()) return false;
+  if (!dirty_ || count_ == 0) {
+    dirty_ = false;
+    return true;
+  }
+  const off_t at = static_cast<off_t>(header_length_ + (first_ - 1) * record_length_);
+  int error = WriteAll(fd_, window_.data(), count_ * record_length_, at);
+  if (error != 0) return Fail("write error", error);
+  dirty_ = false;
+  return true;
+}
+
+bool Table::WriteHeader() {
+  std::vector<unsigned char> header(header_length_, 0);
+  header[0] = kVersion;
+  header[1] = static_cast<unsigned char>(std::clamp(today_.year - 1900, 0, 255));
+  header[2] = static_cast<unsigned char>(today_.month);
+  header[3] = static_cast<unsigned char>(today_.day);
+  PutU32(&header[kCountAt], record_count_);
+  PutU16(&header[kHeaderLengthAt], header_length_);
+  PutU16(&header[kRecordLengthAt], record_length_);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    unsigned char* d = &header[kHeaderSize + i * kDescriptorSize];
+    const FieldSpec& spec = fields_[i].spec;
+    std::memcpy(d, spec.name.data(), spec.name.size());
+    d[kTypeAt] = static_cast<unsigned char>(spec.type);
+    d[kLengthAt] = static_cast<unsigned char>(spec.length);
+    d[kDecimalsAt] = static_cast<unsigned char>(spec.decimals);
+  }
+  header.back() = kHeaderEnd;
+  int error = WriteAll(fd_, header.data(), header.size(), 0);
+  if (error != 0) return Fail("write error", error);
+  const off_t end = static_cast<off_t>(header_length_ + size_t{record_count_} * record_length_);
+  error = WriteAll(fd_, &kFileEnd, 1, end);
+  if (error == 0 && ::ftruncate(fd_, end + 1) != 0) error = errno;
+  if (error != 0) return Fail("write error", error);
+  return true;
+}
+
+bool Table::Flush() {
+  if (fd_ < 0 || !WriteWindow()) return false;
+  if (!changed_) return true;
+  if (!WriteHeader()) return false;
+  changed_ = false;
+  return true;
+}
+
+bool Table::Fail(const char* what, int error) {
+  if (status_.ok()) status_ = {what, error};
+  return false;
+}
+
+}  // namespace quendral

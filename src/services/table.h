@@ -1,0 +1,115 @@
+// One open table file (.DBF): fixed-width fields, records reached through a
+// window of whole records held in memory.
+//
+// File layout (docs/formats.md has the same):
+//   header, 32 bytes: version 3; last update YY (since 1900), MM, DD; uint32
+//     record count; uint16 header length; uint16 record length; 20 zeros.
+//   one 32-byte descriptor per field: name (11 bytes, NUL-padded), type
+//     ('C' or 'N'), 4 zeros, length, decimals, 14 zeros.
+//   0x0D, then the records: a deletion flag (' ') and the fields in order.
+//   0x1A after the last record.
+// All integers little-endian. The header's record count and the end mark
+// are brought up to date by Flush and Close.
+//
+// Errors are values: the first failure is kept in status() and every later
+// call that needs the file does nothing; the caller checks after each call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/clock.h"
+
+namespace quendral {
+
+struct FieldSpec {
+  std::string name;  // up to 10 characters
+  char type;         // 'C' character or 'N' numeric
+  int length;        // 1 to 255
+  int decimals;      // numeric only
+};
+
+struct FieldInfo {
+  FieldSpec spec;
+  size_t offset;  // from the start of the record, deletion flag included
+};
+
+// The failures that the error handling offers to retry.
+inline constexpr const char* kOpenError = "open error";
+
+// ok, or what failed with the system's error number (0 when none applies).
+struct IoStatus {
+  const char* what = nullptr;  // "open error", "write error", ...
+  int error = 0;
+  bool ok() const { return what == nullptr; }
+};
+
+class Table {
+ public:
+  // Creates (or replaces) an empty table file; never through a symbolic link.
+  static std::unique_ptr<Table> Create(const std::string& path,
+                                       const std::vector<FieldSpec>& fields, CivilDate today,
+                                       IoStatus& status);
+  // Opens an existing table file for reading and writing.
+  static std::unique_ptr<Table> Open(const std::string& path, CivilDate today, IoStatus& status);
+  // Closes as Close does, ignoring errors.
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Writes out the window, the header and the end mark, and closes the file.
+  IoStatus Close();
+
+  const std::string& path() const { return path_; }
+  uint32_t RecordCount() const { return record_count_; }
+  size_t RecordLength() const { return record_length_; }
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  // Index into fields() of the field of that name (letter case ignored), or -1.
+  int FieldIndex(std::string_view name) const;
+  const IoStatus& status() const { return status_; }
+
+  // The bytes of record `recno` (1 to RecordCount()), valid until the next
+  // call on this table; nullptr after a failure. Reads that follow each other
+  // in record order are served from large blocks.
+  const char* Record(uint32_t recno);
+  // The same for changing the record in place; the change is written back.
+  char* MutableRecord(uint32_t recno);
+  // A new last record of blanks; returns its bytes as MutableRecord does.
+  char* AppendBlank();
+  // A record of blanks, for reads past the end.
+  const char* BlankRecord() const { return blank_.data(); }
+
+  // Writes out everything changed, with the header and the end mark.
+  bool Flush();
+
+ private:
+  Table(int fd, std::string path, std::vector<FieldInfo> fields, uint32_t record_count,
+        CivilDate today);
+  bool Load(uint32_t recno);
+  bool WriteWindow();
+  bool WriteHeader();
+  bool Fail(const char* what, int error);
+
+  int fd_;
+  std::string path_;
+  std::vector<FieldInfo> fields_;
+  size_t header_length_;
+  size_t record_length_;
+  uint32_t record_count_;
+  CivilDate today_;
+  bool changed_ = false;  // header and end mark need rewriting
+  IoStatus status_;
+
+  // The window: records first_ .. first_ + count_ - 1 in window_.
+  std::vector<char> window_;
+  size_t capacity_;  // records the window can hold
+  uint32_t first_ = 1;
+  uint32_t count_ = 0;
+  bool dirty_ = false;
+  std::vector<char> blank_;
+};
+
+}  // namespace quendral

@@ -1,0 +1,91 @@
+#include "services/textimport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quendral {
+
+namespace {
+
+constexpr char kLineEnd = 13;
+constexpr char kFileEnd = 26;
+
+bool Dropped(char c) { return c == '\0' || c == '\n'; }
+
+const char* Find(const char* from, const char* to, char c) {
+  const void* found = std::memchr(from, c, static_cast<size_t>(to - from));
+  return found ? static_cast<const char*>(found) : to;
+}
+
+}  // namespace
+
+char* TextImport::StartLine() {
+  char* record = table_.AppendBlank();
+  if (!record) {
+    stopped_ = true;
+    return nullptr;
+  }
+  recno_ = table_.RecordCount();
+  filled_ = 0;
+  in_line_ = true;
+  return record + 1;
+}
+
+// Copies the characters of [from, to), which holds no line or file end,
+// until the record is full; NUL and LF are left out.
+void TextImport::TakeText(const char* from, const char* to, char* line) {
+  while (from < to && filled_ < width_) {
+    const char* stop = from + std::min(width_ - filled_, static_cast<size_t>(to - from));
+    stop = Find(from, stop, '\n');
+    stop = Find(from, stop, '\0');
+    std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
+    filled_ += static_cast<size_t>(stop - from);
+    from = stop;
+    if (from < to && Dropped(*from)) ++from;
+  }
+}
+
+// Lines are found with memchr rather than byte by byte: lists run to
+// millions of lines.
+bool TextImport::Feed(const char* data, size_t size) {
+  if (stopped_) return false;
+  const char* p = data;
+  const char* const end = data + size;
+  char* line = nullptr;
+  if (in_line_) {
+    char* record = table_.MutableRecord(recno_);
+    if (!record) {
+      stopped_ = true;
+      return false;
+    }
+    line = record + 1;
+  }
+  while (p < end) {
+    if (!in_line_) {
+      if (Dropped(*p)) {
+        ++p;
+        continue;
+      }
+      if (*p == kFileEnd) break;
+      line = StartLine();
+      if (!line) return false;
+      if (*p == kLineEnd) {
+        in_line_ = false;
+        ++p;
+        continue;
+      }
+    }
+    const char* text_end = Find(p, end, kLineEnd);
+    text_end = Find(p, text_end, kFileEnd);
+    TakeText(p, text_end, line);
+    p = text_end;
+    if (p == end) return true;
+    if (*p == kFileEnd) break;
+    in_line_ = false;
+    ++p;
+  }
+  if (p < end) stopped_ = true;
+  return !stopped_;
+}
+
+}  // namespace quendral

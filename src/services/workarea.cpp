@@ -1,0 +1,340 @@
+#include "services/workarea.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "services/fileio.h"
+#include "services/filenames.h"
+#include "services/textimport.h"
+
+namespace quendral {
+
+namespace {
+
+constexpr size_t kImportBlock = size_t{1} << 20;
+
+bool IsOpenError(const IoStatus& status) {
+  return status.what && std::strcmp(status.what, kOpenError) == 0;
+}
+
+std::string TablePath(std::string_view name) {
+  return ResolvePath(WithDefaultExtension(name, ".DBF"));
+}
+
+double NumberOf(std::string_view text) {
+  char buffer[256];
+  const size_t n = std::min(text.size(), sizeof buffer - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+// A number right-aligned in `width` characters with `decimals` places,
+// asterisks when it does not fit.
+std::string NumberText(double value, int width, int decimals) {
+  char buffer[400];
+  int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  if (n < 0 || n > width) return std::string(static_cast<size_t>(width), '*');
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+std::string_view UpToBlank(std::string_view text) { return text.substr(0, text.find(' ')); }
+
+}  // namespace
+
+void WorkAreas::SELECT(int area) {
+  assert(area >= 1 && area <= kAreas);
+  if (area >= 1 && area <= kAreas) current_ = area;
+}
+
+std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where& where) {
+  // A second opening of a file reads what the first has written so far.
+  for (WorkArea& area : areas_)
+    if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
+  for (;;) {
+    IoStatus status;
+    std::unique_ptr<Table> table = Table::Open(path, clock_.Today(), status);
+    if (table) return table;
+    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
+    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
+  }
+}
+
+std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
+                                              const std::vector<FieldSpec>& fields,
+                                              const Where& where) {
+  for (;;) {
+    IoStatus status;
+    std::unique_ptr<Table> table = Table::Create(path, fields, clock_.Today(), status);
+    if (table) return table;
+    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
+    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
+  }
+}
+
+void WorkAreas::Put(WorkArea& area, std::unique_ptr<Table> table, const Where& where) {
+  CloseArea(area, where);
+  area.table = std::move(table);
+  area.recno = 1;
+}
+
+void WorkAreas::USE(std::string_view name, const Where& where) {
+  CloseArea(Area(), where);
+  Put(Area(), OpenTable(TablePath(name), where), where);
+}
+
+void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
+  std::unique_ptr<Table> table = std::move(area.table);
+  area = WorkArea{};
+  if (!table) return;
+  IoStatus status = table->Close();
+  if (!status.ok()) Fail(status.what, table->path(), status.error, where);
+}
+
+void WorkAreas::Close(const Where& where) { CloseArea(Area(), where); }
+
+void WorkAreas::CloseAll(const Where& where) {
+  current_ = 1;
+  for (WorkArea& area : areas_) CloseArea(area, where);
+}
+
+void WorkAreas::CreateStructure(std::string_view name, const Where& where) {
+  static const std::vector<FieldSpec> kStructure = {{"FIELD_NAME", 'C', 10, 0},
+                                                    {"FIELD_TYPE", 'C', 1, 0},
+                                                    {"FIELD_LEN", 'N', 3, 0},
+                                                    {"FIELD_DEC", 'N', 3, 0}};
+  CloseArea(Area(), where);
+  Put(Area(), CreateTable(TablePath(name), kStructure, where), where);
+}
+
+std::vector<FieldSpec> WorkAreas::ReadStructure(std::string_view structure, const Where& where) {
+  const std::string path = TablePath(structure);
+  std::unique_ptr<Table> table = OpenTable(path, where);
+  const int name = table->FieldIndex("FIELD_NAME"), type = table->FieldIndex("FIELD_TYPE");
+  const int length = table->FieldIndex("FIELD_LEN"), decimals = table->FieldIndex("FIELD_DEC");
+  if (name < 0 || type < 0 || length < 0 || decimals < 0)
+    Fail("not a structure table", path, 0, where);
+  auto value = [&](const char* record, int field) {
+    const FieldInfo& info = table->fields()[static_cast<size_t>(field)];
+    return std::string_view(record + info.offset, static_cast<size_t>(info.spec.length));
+  };
+  std::vector<FieldSpec> fields;
+  for (uint32_t recno = 1; recno <= table->RecordCount(); ++recno) {
+    const char* record = table->Record(recno);
+    if (!record) Check(*table, where);
+    fields.push_back({std::string(UpToBlank(value(record, name))), value(record, type)[0],
+                      static_cast<int>(NumberOf(value(record, length))),
+                      static_cast<int>(NumberOf(value(record, decimals)))});
+  }
+  return fields;
+}
+
+void WorkAreas::CreateFrom(std::string_view name, std::string_view structure, const Where& where) {
+  CloseArea(Area(), where);
+  const std::vector<FieldSpec> fields = ReadStructure(structure, where);
+  Put(Area(), CreateTable(TablePath(name), fields, where), where);
+}
+
+int WorkAreas::FieldOf(WorkArea& area, std::string_view field, const Where& where) {
+  if (!area.table) Fail("no table in use", field, 0, where);
+  const int index = area.table->FieldIndex(field);
+  if (index < 0) Fail("field not found", field, 0, where);
+  return index;
+}
+
+char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
+  if (!area.table) Fail("no table in use", "", 0, where);
+  if (area.recno < 1 || area.recno > area.table->RecordCount()) return nullptr;
+  char* record = area.table->MutableRecord(area.recno);
+  if (!record) Check(*area.table, where);
+  area.index_current = false;
+  return record;
+}
+
+void WorkAreas::AppendBlank(const Where& where) {
+  WorkArea& area = Area();
+  if (!area.table) Fail("no table in use", "", 0, where);
+  if (!area.table->AppendBlank()) Check(*area.table, where);
+  area.recno = area.table->RecordCount();
+  area.index_current = false;
+}
+
+void WorkAreas::Store(std::string_view field, std::string_view value, const Where& where) {
+  WorkArea& area = Area();
+  const int index = FieldOf(area, field, where);
+  const FieldInfo& info = area.table->fields()[static_cast<size_t>(index)];
+  char* record = CurrentRecordForChange(area, where);
+  if (!record) return;
+  const size_t width = static_cast<size_t>(info.spec.length);
+  const size_t n = std::min(value.size(), width);
+  char* to = record + info.offset;
+  if (n > 0) std::memmove(to, value.data(), n);
+  std::memset(to + n, ' ', width - n);
+}
+
+void WorkAreas::Store(std::string_view field, double value, const Where& where) {
+  WorkArea& area = Area();
+  const int index = FieldOf(area, field, where);
+  const FieldSpec& spec = area.table->fields()[static_cast<size_t>(index)].spec;
+  if (spec.type != 'N') Fail("data type mismatch", field, 0, where);
+  Store(field, NumberText(value, spec.length, spec.decimals), where);
+}
+
+std::string_view WorkAreas::Field(int area_number, std::string_view field, const Where& where) {
+  assert(area_number >= 1 && area_number <= kAreas);
+  WorkArea& area = areas_[static_cast<size_t>(area_number)];
+  const int index = FieldOf(area, field, where);
+  // The key of the current index entry is the field's own value as long as
+  // the table is unchanged since the index was built; no record read needed.
+  if (area.index && area.index_current && index == area.index_field &&
+      area.order_pos < area.index->size())
+    return area.index->Key(area.order_pos);
+  const FieldInfo& info = area.table->fields()[static_cast<size_t>(index)];
+  const char* record = area.table->BlankRecord();
+  if (area.recno >= 1 && area.recno <= area.table->RecordCount()) {
+    record = area.table->Record(area.recno);
+    if (!record) Check(*area.table, where);
+  }
+  return {record + info.offset, static_cast<size_t>(info.spec.length)};
+}
+
+double WorkAreas::FieldNumber(std::string_view field, const Where& where) {
+  return NumberOf(Field(field, where));
+}
+
+void WorkAreas::ImportText(std::string_view file, const Where& where) {
+  WorkArea& area = Area();
+  if (!area.table) Fail("no table in use", "", 0, where);
+  const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+  int fd;
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+    errors_.AskRetry(ErrorText(kOpenError, path, errno, where));
+  FileCloser closer{fd};
+  Table& table = *area.table;
+  TextImport import(table);
+  std::vector<char> block(kImportBlock);
+  for (;;) {
+    ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("read error", path, errno, where);
+    if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) break;
+  }
+  Check(table, where);
+  area.index_current = false;
+  area.recno = std::max<uint32_t>(table.RecordCount(), 1);
+}
+
+void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {
+  area.order_pos = std::min(pos, area.index->size());
+  area.recno = area.order_pos < area.index->size() ? area.index->RecNo(area.order_pos)
+                                                   : area.table->RecordCount() + 1;
+}
+
+void WorkAreas::GoTop() {
+  WorkArea& area = Area();
+  if (!area.table) return;
+  if (area.index)
+    GoOrderPos(area, 0);
+  else
+    area.recno = 1;
+}
+
+void WorkAreas::SKIP(long count) {
+  WorkArea& area = Area();
+  if (!area.table) return;
+  if (area.index) {
+    const long pos = static_cast<long>(area.order_pos) + count;
+    GoOrderPos(area, static_cast<size_t>(std::max(pos, 0L)));
+    return;
+  }
+  const long last = static_cast<long>(area.table->RecordCount());
+  area.recno =
+      static_cast<uint32_t>(std::clamp(static_cast<long>(area.recno) + count, 1L, last + 1));
+}
+
+bool WorkAreas::EOF_() const {
+  const WorkArea& area = Area();
+  return !area.table || area.recno > area.table->RecordCount();
+}
+
+long WorkAreas::LASTREC() const {
+  const WorkArea& area = Area();
+  return area.table ? static_cast<long>(area.table->RecordCount()) : 0;
+}
+
+void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Where& where) {
+  WorkArea& area = Area();
+  const int field = FieldOf(area, key, where);
+  if (area.table->fields()[static_cast<size_t>(field)].spec.type != 'C')
+    Fail("index key not a character field", key, 0, where);
+  area.index.reset();
+  std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
+  if (!index) Check(*area.table, where);
+  const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));
+  for (;;) {
+    IoStatus status = index->Write(path);
+    if (status.ok()) break;
+    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
+    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
+  }
+  area.index = std::move(index);
+  area.index_field = field;
+  area.index_current = true;
+  area.seek_hint = 0;
+  GoOrderPos(area, 0);
+}
+
+void WorkAreas::SetIndex(std::string_view file, const Where& where) {
+  WorkArea& area = Area();
+  if (!area.table) Fail("no table in use", "", 0, where);
+  const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));
+  std::unique_ptr<KeyIndex> index;
+  for (;;) {
+    IoStatus status;
+    index = KeyIndex::Open(path, status);
+    if (index) break;
+    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
+    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
+  }
+  const int field = area.table->FieldIndex(index->expression());
+  if (field < 0 ||
+      static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].spec.length) !=
+          index->key_length())
+    Fail("index does not match table", path, 0, where);
+  area.index = std::move(index);
+  area.index_field = field;
+  // The file may be older than the table's last change: keys come from the records.
+  area.index_current = false;
+  area.seek_hint = 0;
+  GoOrderPos(area, 0);
+}
+
+void WorkAreas::SEEK(std::string_view value, const Where& where) {
+  WorkArea& area = Area();
+  if (!area.table || !area.index) Fail("no index in use", "", 0, where);
+  const size_t pos = area.index->LowerBound(value, area.seek_hint);
+  area.seek_hint = pos;
+  area.found = area.index->Matches(pos, value);
+  GoOrderPos(area, area.found ? pos : area.index->size());
+}
+
+void WorkAreas::Check(const Table& table, const Where& where) {
+  const IoStatus& status = table.status();
+  if (!status.ok()) Fail(status.what, table.path(), status.error, where);
+}
+
+void WorkAreas::Fail(std::string_view what, std::string_view file, int error, const Where& where) {
+  errors_.Fail(ErrorText(what, file, error, where));
+}
+
+void ERASE(std::string_view name) { (void)::unlink(std::string(name).c_str()); }
+
+}  // namespace quendral

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "phase_rig.h"
+#include "run/phases.h"
+
+namespace quendral {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+class ImportPhase : public testing::PhaseTest {};
+
+TEST_F(ImportPhase, BothListsInTheirAreas) {
+  WriteLists({"BBS ONE", "", "BBS THREE"}, {std::string(75, 'm')});
+  WriteFile("TEMP1.DBF", std::string(3000, 'x'));  // left over from an earlier run
+  CreateWorkTables(ctx);
+
+  EXPECT_EQ(ctx.tables.Selected(), 2);
+  EXPECT_EQ(Records(1), (std::vector<std::pair<std::string, std::string>>{
+                            {Pad("BBS ONE", 70), Pad("", 12)},
+                            {Pad("", 70), Pad("", 12)},
+                            {Pad("BBS THREE", 70), Pad("", 12)}}));
+  EXPECT_EQ(
+      Records(2),
+      (std::vector<std::pair<std::string, std::string>>{{std::string(70, 'm'), Pad("mmmmm", 12)}}));
+  // The structure table is closed and holds its two records.
+  const std::string structure = ReadFile("TEMPSTRU.DBF");
+  ASSERT_EQ(structure.size(), 32u + 4 * 32 + 1 + 2 * 18 + 1);
+  EXPECT_EQ(structure[4], 2);
+  EXPECT_EQ(structure.substr(161, 36), " INPLINE   C 70  0 KEY       C 12  0");
+}
+
+TEST_F(ImportPhase, Screens) {
+  WriteLists({"A"}, {"B"});
+  CreateWorkTables(ctx);
+  EXPECT_EQ(ctx.screen.RowText(2).substr(11, 57),
+            "\xba BBS List File Compare Utility -- Tessarvonik Software \xba");
+  // The last message box drawn over the earlier ones on row 7, 39 wide.
+  EXPECT_EQ(ctx.screen.RowText(7).substr(19, 41),
+            "\xba Importing into your ALLFILE database. \xba");
+  EXPECT_EQ(ctx.screen.RowText(0), std::string(80, '\xb0'));
+}
+
+TEST_F(ImportPhase, NameWithItsDotInADirectoryGetsTheDefaultExtension) {
+  std::filesystem::create_directory("work");
+  WriteFile("ALLFILE.TXT", "WITH EXTENSION\r\n");
+  WriteFile("ALLFILE", "WITHOUT\r\n");
+  WriteFile("work/MY", "MINE\r\n");
+  std::filesystem::current_path("work");
+  ctx.shared.BBSFILE = "..\\ALLFILE";
+  ctx.shared.MYFILE = "MY.";
+  CreateWorkTables(ctx);
+  std::filesystem::current_path("..");
+  EXPECT_EQ(Records(1).at(0).first, Pad("WITH EXTENSION", 70));
+  EXPECT_EQ(Records(2).at(0).first, Pad("MINE", 70));
+}
+
+TEST_F(ImportPhase, UnreadableListOffersRetry) {
+  WriteLists({"A"}, {"B"});
+  std::filesystem::remove("MY.TXT");
+  std::filesystem::create_symlink("NOWHERE", "MY.TXT");
+  rig.console.Type("N");
+  try {
+    CreateWorkTables(ctx);
+    ADD_FAILURE() << "no error";
+  } catch (const QuitProgram& quit) {
+    EXPECT_EQ(quit.status, 1);
+  }
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+  EXPECT_EQ(rig.console.diagnostics()[0].find("CreateWorkTables("), 0u);
+  EXPECT_NE(rig.console.diagnostics()[0].find(")  open error MY.TXT (2)  Retry? (Y/N)"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendral

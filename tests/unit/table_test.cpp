@@ -1,0 +1,160 @@
+#include "services/table.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "tempdir.h"
+
+namespace quendral {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::vector<FieldSpec> kFields = {{"INPLINE", 'C', 70, 0}, {"FIELD_LEN", 'N', 3, 0}};
+constexpr CivilDate kToday{2026, 12, 22};
+
+uint32_t U32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+unsigned U16(const std::string& s, size_t at) {
+  return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
+}
+
+TEST(Table, FileLayout) {
+  TempDir dir;
+  IoStatus status;
+  auto table = Table::Create("T.DBF", kFields, kToday, status);
+  ASSERT_TRUE(table) << status.what;
+  std::memcpy(table->AppendBlank() + 1, "HELLO", 5);
+  std::memcpy(table->AppendBlank() + 71, " 70", 3);
+  ASSERT_TRUE(table->Close().ok());
+
+  const std::string file = ReadFile("T.DBF");
+  const size_t header_length = 32 + 2 * 32 + 1, record_length = 1 + 70 + 3;
+  ASSERT_EQ(file.size(), header_length + 2 * record_length + 1);
+  EXPECT_EQ(file[0], 3);
+  EXPECT_EQ(file.substr(1, 3), std::string("\x7e\x0c\x16", 3));  // 126 = 2026 - 1900
+  EXPECT_EQ(U32(file, 4), 2u);
+  EXPECT_EQ(U16(file, 8), header_length);
+  EXPECT_EQ(U16(file, 10), record_length);
+  EXPECT_EQ(file.substr(12, 20), std::string(20, '\0'));
+  EXPECT_EQ(file.substr(32, 11), std::string("INPLINE\0\0\0\0", 11));
+  EXPECT_EQ(file[32 + 11], 'C');
+  EXPECT_EQ(static_cast<unsigned char>(file[32 + 16]), 70);
+  EXPECT_EQ(file.substr(64, 11), std::string("FIELD_LEN\0\0", 11));
+  EXPECT_EQ(file[64 + 11], 'N');
+  EXPECT_EQ(file[64 + 16], 3);
+  EXPECT_EQ(file[64 + 17], 0);
+  EXPECT_EQ(file[96], '\x0d');
+  EXPECT_EQ(file.substr(97, 6), " HELLO");
+  EXPECT_EQ(file.substr(97 + record_length, 1), " ");
+  EXPECT_EQ(file.substr(97 + record_length + 71, 3), " 70");
+  EXPECT_EQ(file.back(), '\x1a');
+}
+
+TEST(Table, RoundTripBeyondOneWindow) {
+  TempDir dir;
+  IoStatus status;
+  constexpr uint32_t kCount = 40000;  // several windows of records
+  {
+    auto table = Table::Create("BIG.DBF", kFields, kToday, status);
+    ASSERT_TRUE(table);
+    for (uint32_t i = 1; i <= kCount; ++i) {
+      char* record = table->AppendBlank();
+      ASSERT_TRUE(record);
+      std::string text = std::to_string(i);
+      std::memcpy(record + 1, text.data(), text.size());
+    }
+    ASSERT_TRUE(table->Close().ok());
+  }
+  auto table = Table::Open("BIG.DBF", kToday, status);
+  ASSERT_TRUE(table) << status.what;
+  ASSERT_EQ(table->RecordCount(), kCount);
+  ASSERT_EQ(table->fields().size(), 2u);
+  EXPECT_EQ(table->fields()[1].spec.name, "FIELD_LEN");
+  EXPECT_EQ(table->fields()[1].offset, 71u);
+  // Out of order reads, and a change in the middle that must be written back.
+  for (uint32_t recno : {kCount, 1u, 20000u, 20001u, 7u}) {
+    const char* record = table->Record(recno);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(std::string(record + 1, std::to_string(recno).size()), std::to_string(recno));
+  }
+  std::memcpy(table->MutableRecord(12345) + 1, "CHANGED", 7);
+  for (uint32_t recno = 1; recno <= kCount; ++recno) ASSERT_TRUE(table->Record(recno));
+  table->AppendBlank();
+  ASSERT_TRUE(table->Close().ok());
+  table = Table::Open("BIG.DBF", kToday, status);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->RecordCount(), kCount + 1);
+  EXPECT_EQ(std::string(table->Record(12345) + 1, 7), "CHANGED");
+  EXPECT_EQ(std::string(table->Record(kCount + 1), 74), std::string(74, ' '));
+}
+
+TEST(Table, CreateReplacesAFileButNotThroughALink) {
+  TempDir dir;
+  IoStatus status;
+  WriteFile("OLD.DBF", std::string(5000, 'x'));
+  auto table = Table::Create("OLD.DBF", kFields, kToday, status);
+  ASSERT_TRUE(table);
+  table->Close();
+  EXPECT_EQ(std::filesystem::file_size("OLD.DBF"), 32u + 64 + 1 + 1);
+
+  WriteFile("TARGET", "keep");
+  std::filesystem::create_symlink("TARGET", "LINK.DBF");
+  EXPECT_FALSE(Table::Create("LINK.DBF", kFields, kToday, status));
+  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(status.error, ELOOP);
+  EXPECT_FALSE(Table::Open("LINK.DBF", kToday, status));
+  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(ReadFile("TARGET"), "keep");
+}
+
+TEST(Table, RefusesWhatIsNotATable) {
+  TempDir dir;
+  IoStatus status;
+  auto table = Table::Create("GOOD.DBF", kFields, kToday, status);
+  table->Close();
+  const std::string good = ReadFile("GOOD.DBF");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "FOO.ZIP  some description\r\n"},
+      {"wrong version", "\x04" + good.substr(1)},
+      {"no header end", good.substr(0, 96) + "X" + good.substr(97)},
+      {"record length disagrees", good.substr(0, 10) + "\x05" + good.substr(11)},
+      {"field of length 0", good.substr(0, 48) + std::string(1, '\0') + good.substr(49)},
+  };
+  for (const Case& c : cases) {
+    WriteFile("BAD.DBF", c.bytes);
+    EXPECT_FALSE(Table::Open("BAD.DBF", kToday, status)) << c.name;
+    EXPECT_STREQ(status.what, "not a table file") << c.name;
+  }
+  EXPECT_FALSE(Table::Open("MISSING.DBF", kToday, status));
+  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(status.error, ENOENT);
+}
+
+TEST(Table, RefusesABadStructure) {
+  TempDir dir;
+  IoStatus status;
+  const std::vector<std::vector<FieldSpec>> bad = {
+      {}, {{"", 'C', 5, 0}}, {{"X", 'C', 0, 0}}, {{"X", 'Q', 5, 0}}, {{"ELEVENCHARS", 'C', 5, 0}}};
+  for (const auto& fields : bad) {
+    EXPECT_FALSE(Table::Create("S.DBF", fields, kToday, status));
+    EXPECT_STREQ(status.what, "bad structure");
+  }
+  EXPECT_FALSE(std::filesystem::exists("S.DBF"));
+}
+
+}  // namespace
+}  // namespace quendral
