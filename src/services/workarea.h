@@ -18,7 +18,6 @@
 
 #include <array>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -32,7 +31,7 @@ namespace quendral {
 class WorkAreas {
  public:
   static constexpr int kAreas = 250;
-  using Where = std::source_location;
+  using Where = SourceLocation;
 
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;

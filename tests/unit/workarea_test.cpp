@@ -228,13 +228,16 @@ TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
   rig.console.Type("xYn");
   const int line = __LINE__ + 1;
   EXPECT_EQ(QuitStatus([&] { db.CreateStructure("W"); }), 1);
-  const std::string message =
-      "TestBody(" + std::to_string(line) + ")  open error W.DBF (" + std::to_string(EISDIR) + ")";
+  // The routine's name leads the message; called from a lambda here.
+  const std::string where = "(" + std::to_string(line) + ")  ";
+  const std::string what = "open error W.DBF (" + std::to_string(EISDIR) + ")";
   ASSERT_EQ(rig.console.diagnostics().size(), 2u);  // Y retried once
-  EXPECT_EQ(rig.console.diagnostics()[0], message + "  Retry? (Y/N)");
+  const std::string& said = rig.console.diagnostics()[0];
+  EXPECT_NE(said.find(where + what + "  Retry? (Y/N)"), std::string::npos) << said;
   const std::string row = rig.screen.RowText(0);
-  EXPECT_EQ(row.substr(0, message.size()), message);
-  EXPECT_EQ(row.substr(message.size(), 65 - message.size()), std::string(65 - message.size(), ' '));
+  const size_t end = row.find(what) + what.size();
+  ASSERT_NE(row.find(where + what), std::string::npos) << row;
+  EXPECT_EQ(row.substr(end, 65 - end), std::string(65 - end, ' '));
   EXPECT_EQ(row.substr(65, 12), "Retry? (Y/N)");
 }
 
