@@ -23,7 +23,8 @@ export LC_ALL=C.UTF-8 # this script's own string handling, and tmux's
 unset TMUX
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e.XXXXXX")
-cp "$SOURCE_DIR"/examples/* "$WORK"/
+# Only the shipped lists: a report from an earlier run there must not count.
+cp "$SOURCE_DIR"/examples/ALLFILES.TXT "$SOURCE_DIR"/examples/MYFILES.TXT "$WORK"/
 SOCKET="quendral-$(basename "$0" .sh)-$$"
 
 cleanup() {

@@ -177,8 +177,10 @@ TEST(TerminalSession, CrashRestoresTheTerminalFirst) {
     const termios before = pty.Modes();
     const pid_t child = ChildWithSession(pty, [&crash](TerminalSession&) { return crash.run(); });
     const int status = WaitStatus(child);
-    // A sanitizer's own handler, called after ours, may end it with a report instead.
+    // A sanitizer's own handler, called after ours, may end it with a report
+    // instead, by an exit status or by an abort of its own.
     EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == crash.signal) ||
+                (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
                 (WIFEXITED(status) && WEXITSTATUS(status) != 0))
         << crash.name;
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << crash.name;
