@@ -34,8 +34,12 @@ run_piped 'ALLFILES.TXTMYFILES.TXT\n'
 expect_run "both names"
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
 
+# The Enter right after a name that filled its field confirms that field.
+rm -f "$WORK/QUENDRAL.TXT"
 run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
 expect_run "names on lines of their own"
+grep -q "Listing of files in MYFILES.TXT that are not included in ALLFILES.TXT" \
+  "$WORK/QUENDRAL.TXT" || fail "names on lines of their own: no complete report"
 
 run_piped 'x\n\nYALLFILES.TXTMYFILES.TXT\r\n'
 expect_run "a retry after a missing file"
