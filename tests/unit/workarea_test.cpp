@@ -65,7 +65,7 @@ TEST_F(WorkAreasTest, StructureTableDescribesTheNewTable) {
   auto structure = Table::Open("S.DBF", {2026, 1, 1}, status);
   ASSERT_TRUE(structure);
   ASSERT_EQ(structure->fields().size(), 4u);
-  const FieldSpec& length = structure->fields()[2].spec;
+  const FieldDef& length = structure->fields()[2].def;
   EXPECT_EQ(length.name, "FIELD_LEN");
   EXPECT_EQ(length.type, 'N');
   EXPECT_EQ(length.length, 3);
@@ -75,10 +75,10 @@ TEST_F(WorkAreasTest, StructureTableDescribesTheNewTable) {
   auto work = Table::Open("W.DBF", {2026, 1, 1}, status);
   ASSERT_TRUE(work);
   ASSERT_EQ(work->fields().size(), 2u);
-  EXPECT_EQ(work->fields()[0].spec.name, "INPLINE");
-  EXPECT_EQ(work->fields()[0].spec.length, 70);
-  EXPECT_EQ(work->fields()[1].spec.name, "KEY");
-  EXPECT_EQ(work->fields()[1].spec.length, 12);
+  EXPECT_EQ(work->fields()[0].def.name, "INPLINE");
+  EXPECT_EQ(work->fields()[0].def.length, 70);
+  EXPECT_EQ(work->fields()[1].def.name, "KEY");
+  EXPECT_EQ(work->fields()[1].def.length, 12);
   EXPECT_EQ(work->RecordLength(), 83u);
 }
 
