@@ -296,6 +296,17 @@ TEST_F(WorkAreasTest, OtherFailuresEndTheProgram) {
   EXPECT_EQ(rig.console.keys_left(), 0u);  // none of these asked for a retry
 }
 
+TEST_F(WorkAreasTest, AFullDiskEndsTheProgram) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // The trailing dot keeps the name without an extension.
+  EXPECT_EQ(QuitStatus([&] { db.CreateStructure("/dev/full."); }), 1);
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+  EXPECT_NE(rig.console.diagnostics()[0].find(")  write error /dev/full (" +
+                                              std::to_string(ENOSPC) + ")"),
+            std::string::npos);
+  EXPECT_EQ(rig.console.diagnostics()[0].find("Retry"), std::string::npos);
+}
+
 TEST(Erase, RemovesExactlyThatName) {
   TempDir dir;
   WriteFile("A.DBF", "x");
