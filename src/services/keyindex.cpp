@@ -149,7 +149,7 @@ uint32_t KeyIndex::RecNo(size_t pos) const { return GetU32(Entry(pos) + key_leng
 
 std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression) {
   const FieldInfo& info = table.fields()[static_cast<size_t>(field)];
-  const size_t length = static_cast<size_t>(info.spec.length);
+  const size_t length = static_cast<size_t>(info.def.length);
   const size_t tail_length = length > kPackedBytes ? length - kPackedBytes : 0;
   const uint32_t count = table.RecordCount();
   BigBuffer buffer(size_t{count} * sizeof(SortEntry));

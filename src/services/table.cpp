@@ -39,34 +39,33 @@ uint32_t GetU32(const unsigned char* at) {
   return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
-std::vector<FieldInfo> Lay(const std::vector<FieldSpec>& specs) {
+std::vector<FieldInfo> Lay(const std::vector<FieldDef>& defs) {
   std::vector<FieldInfo> fields;
   size_t offset = 1;
-  for (const FieldSpec& spec : specs) {
-    fields.push_back({spec, offset});
-    offset += static_cast<size_t>(spec.length);
+  for (const FieldDef& def : defs) {
+    fields.push_back({def, offset});
+    offset += static_cast<size_t>(def.length);
   }
   return fields;
 }
 
-bool Valid(const FieldSpec& spec) {
-  return !spec.name.empty() && spec.name.size() < kNameSize && spec.length >= 1 &&
-         spec.length <= 255 && spec.decimals >= 0 && spec.decimals <= 255 &&
-         (spec.type == 'C' || spec.type == 'N');
+bool Valid(const FieldDef& def) {
+  return !def.name.empty() && def.name.size() < kNameSize && def.length >= 1 && def.length <= 255 &&
+         def.decimals >= 0 && def.decimals <= 255 && (def.type == 'C' || def.type == 'N');
 }
 
 // The field descriptors of a header; empty when they do not make sense.
-std::vector<FieldSpec> ParseFields(const unsigned char* descriptors, size_t size) {
-  std::vector<FieldSpec> specs;
+std::vector<FieldDef> ParseFields(const unsigned char* descriptors, size_t size) {
+  std::vector<FieldDef> defs;
   for (size_t at = 0; at + kDescriptorSize <= size; at += kDescriptorSize) {
     const unsigned char* d = descriptors + at;
     const char* name = reinterpret_cast<const char*>(d);
-    FieldSpec spec{std::string(name, strnlen(name, kNameSize)), static_cast<char>(d[kTypeAt]),
-                   d[kLengthAt], d[kDecimalsAt]};
-    if (!Valid(spec)) return {};
-    specs.push_back(std::move(spec));
+    FieldDef def{std::string(name, strnlen(name, kNameSize)), static_cast<char>(d[kTypeAt]),
+                 d[kLengthAt], d[kDecimalsAt]};
+    if (!Valid(def)) return {};
+    defs.push_back(std::move(def));
   }
-  return specs;
+  return defs;
 }
 
 }  // namespace
@@ -80,13 +79,13 @@ Table::Table(int fd, std::string path, std::vector<FieldInfo> fields, uint32_t r
       record_length_(1),
       record_count_(record_count),
       today_(today) {
-  for (const FieldInfo& f : fields_) record_length_ += static_cast<size_t>(f.spec.length);
+  for (const FieldInfo& f : fields_) record_length_ += static_cast<size_t>(f.def.length);
   capacity_ = std::max<size_t>(1, kWindowBytes / record_length_);
   window_.resize(capacity_ * record_length_);
   blank_.assign(record_length_, ' ');
 }
 
-std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<FieldSpec>& fields,
+std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<FieldDef>& fields,
                                      CivilDate today, IoStatus& status) {
   if (fields.empty() || fields.size() > kMaxFields ||
       !std::all_of(fields.begin(), fields.end(), Valid)) {
@@ -94,7 +93,7 @@ std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<
     return nullptr;
   }
   size_t record_length = 1;
-  for (const FieldSpec& spec : fields) record_length += static_cast<size_t>(spec.length);
+  for (const FieldDef& def : fields) record_length += static_cast<size_t>(def.length);
   if (record_length > 0xFFFF) {
     status = {"bad structure", 0};
     return nullptr;
@@ -131,9 +130,9 @@ std::unique_ptr<Table> Table::Open(const std::string& path, CivilDate today, IoS
   std::vector<unsigned char> rest(descriptors + 1);
   error = ReadAll(fd, rest.data(), rest.size(), kHeaderSize);
   if (error != 0 || rest.back() != kHeaderEnd) return nullptr;
-  std::vector<FieldSpec> specs = ParseFields(rest.data(), descriptors);
-  if (specs.empty()) return nullptr;
-  std::unique_ptr<Table> table(new Table(fd, path, Lay(specs), GetU32(header + kCountAt), today));
+  std::vector<FieldDef> defs = ParseFields(rest.data(), descriptors);
+  if (defs.empty()) return nullptr;
+  std::unique_ptr<Table> table(new Table(fd, path, Lay(defs), GetU32(header + kCountAt), today));
   closer.fd = -1;
   if (table->record_length_ != GetU16(header + kRecordLengthAt)) return nullptr;
   status = {};
@@ -153,9 +152,9 @@ IoStatus Table::Close() {
 int Table::FieldIndex(std::string_view name) const {
   // Names are nearly always written as stored; that test is the cheap one.
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].spec.name == name) return static_cast<int>(i);
+    if (fields_[i].def.name == name) return static_cast<int>(i);
   for (size_t i = 0; i < fields_.size(); ++i) {
-    const std::string& field = fields_[i].spec.name;
+    const std::string& field = fields_[i].def.name;
     if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)
       return static_cast<int>(i);
   }
@@ -235,11 +234,11 @@ bool Table::WriteHeader() {
   PutU16(&header[kRecordLengthAt], record_length_);
   for (size_t i = 0; i < fields_.size(); ++i) {
     unsigned char* d = &header[kHeaderSize + i * kDescriptorSize];
-    const FieldSpec& spec = fields_[i].spec;
-    std::memcpy(d, spec.name.data(), spec.name.size());
-    d[kTypeAt] = static_cast<unsigned char>(spec.type);
-    d[kLengthAt] = static_cast<unsigned char>(spec.length);
-    d[kDecimalsAt] = static_cast<unsigned char>(spec.decimals);
+    const FieldDef& def = fields_[i].def;
+    std::memcpy(d, def.name.data(), def.name.size());
+    d[kTypeAt] = static_cast<unsigned char>(def.type);
+    d[kLengthAt] = static_cast<unsigned char>(def.length);
+    d[kDecimalsAt] = static_cast<unsigned char>(def.decimals);
   }
   header.back() = kHeaderEnd;
   int error = WriteAll(fd_, header.data(), header.size(), 0);

@@ -25,7 +25,7 @@
 
 namespace quendral {
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;  // up to 10 characters
   char type;         // 'C' character or 'N' numeric
   int length;        // 1 to 255
@@ -33,7 +33,7 @@ struct FieldSpec {
 };
 
 struct FieldInfo {
-  FieldSpec spec;
+  FieldDef def;
   size_t offset;  // from the start of the record, deletion flag included
 };
 
@@ -50,9 +50,8 @@ struct IoStatus {
 class Table {
  public:
   // Creates (or replaces) an empty table file; never through a symbolic link.
-  static std::unique_ptr<Table> Create(const std::string& path,
-                                       const std::vector<FieldSpec>& fields, CivilDate today,
-                                       IoStatus& status);
+  static std::unique_ptr<Table> Create(const std::string& path, const std::vector<FieldDef>& fields,
+                                       CivilDate today, IoStatus& status);
   // Opens an existing table file for reading and writing.
   static std::unique_ptr<Table> Open(const std::string& path, CivilDate today, IoStatus& status);
   // Closes as Close does, ignoring errors.

@@ -69,7 +69,7 @@ std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where
 }
 
 std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
-                                              const std::vector<FieldSpec>& fields,
+                                              const std::vector<FieldDef>& fields,
                                               const Where& where) {
   for (;;) {
     IoStatus status;
@@ -107,15 +107,15 @@ void WorkAreas::CloseAll(const Where& where) {
 }
 
 void WorkAreas::CreateStructure(std::string_view name, const Where& where) {
-  static const std::vector<FieldSpec> kStructure = {{"FIELD_NAME", 'C', 10, 0},
-                                                    {"FIELD_TYPE", 'C', 1, 0},
-                                                    {"FIELD_LEN", 'N', 3, 0},
-                                                    {"FIELD_DEC", 'N', 3, 0}};
+  static const std::vector<FieldDef> kStructure = {{"FIELD_NAME", 'C', 10, 0},
+                                                   {"FIELD_TYPE", 'C', 1, 0},
+                                                   {"FIELD_LEN", 'N', 3, 0},
+                                                   {"FIELD_DEC", 'N', 3, 0}};
   CloseArea(Area(), where);
   Put(Area(), CreateTable(TablePath(name), kStructure, where), where);
 }
 
-std::vector<FieldSpec> WorkAreas::ReadStructure(std::string_view structure, const Where& where) {
+std::vector<FieldDef> WorkAreas::ReadStructure(std::string_view structure, const Where& where) {
   const std::string path = TablePath(structure);
   std::unique_ptr<Table> table = OpenTable(path, where);
   const int name = table->FieldIndex("FIELD_NAME"), type = table->FieldIndex("FIELD_TYPE");
@@ -124,9 +124,9 @@ std::vector<FieldSpec> WorkAreas::ReadStructure(std::string_view structure, cons
     Fail("not a structure table", path, 0, where);
   auto value = [&](const char* record, int field) {
     const FieldInfo& info = table->fields()[static_cast<size_t>(field)];
-    return std::string_view(record + info.offset, static_cast<size_t>(info.spec.length));
+    return std::string_view(record + info.offset, static_cast<size_t>(info.def.length));
   };
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   for (uint32_t recno = 1; recno <= table->RecordCount(); ++recno) {
     const char* record = table->Record(recno);
     if (!record) Check(*table, where);
@@ -139,7 +139,7 @@ std::vector<FieldSpec> WorkAreas::ReadStructure(std::string_view structure, cons
 
 void WorkAreas::CreateFrom(std::string_view name, std::string_view structure, const Where& where) {
   CloseArea(Area(), where);
-  const std::vector<FieldSpec> fields = ReadStructure(structure, where);
+  const std::vector<FieldDef> fields = ReadStructure(structure, where);
   Put(Area(), CreateTable(TablePath(name), fields, where), where);
 }
 
@@ -173,7 +173,7 @@ void WorkAreas::Store(std::string_view field, std::string_view value, const Wher
   const FieldInfo& info = area.table->fields()[static_cast<size_t>(index)];
   char* record = CurrentRecordForChange(area, where);
   if (!record) return;
-  const size_t width = static_cast<size_t>(info.spec.length);
+  const size_t width = static_cast<size_t>(info.def.length);
   const size_t n = std::min(value.size(), width);
   char* to = record + info.offset;
   if (n > 0) std::memmove(to, value.data(), n);
@@ -183,9 +183,9 @@ void WorkAreas::Store(std::string_view field, std::string_view value, const Wher
 void WorkAreas::Store(std::string_view field, double value, const Where& where) {
   WorkArea& area = Area();
   const int index = FieldOf(area, field, where);
-  const FieldSpec& spec = area.table->fields()[static_cast<size_t>(index)].spec;
-  if (spec.type != 'N') Fail("data type mismatch", field, 0, where);
-  Store(field, NumberText(value, spec.length, spec.decimals), where);
+  const FieldDef& def = area.table->fields()[static_cast<size_t>(index)].def;
+  if (def.type != 'N') Fail("data type mismatch", field, 0, where);
+  Store(field, NumberText(value, def.length, def.decimals), where);
 }
 
 std::string_view WorkAreas::Field(int area_number, std::string_view field, const Where& where) {
@@ -203,7 +203,7 @@ std::string_view WorkAreas::Field(int area_number, std::string_view field, const
     record = area.table->Record(area.recno);
     if (!record) Check(*area.table, where);
   }
-  return {record + info.offset, static_cast<size_t>(info.spec.length)};
+  return {record + info.offset, static_cast<size_t>(info.def.length)};
 }
 
 double WorkAreas::FieldNumber(std::string_view field, const Where& where) {
@@ -273,7 +273,7 @@ long WorkAreas::LASTREC() const {
 void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Where& where) {
   WorkArea& area = Area();
   const int field = FieldOf(area, key, where);
-  if (area.table->fields()[static_cast<size_t>(field)].spec.type != 'C')
+  if (area.table->fields()[static_cast<size_t>(field)].def.type != 'C')
     Fail("index key not a character field", key, 0, where);
   area.index.reset();
   std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
@@ -306,7 +306,7 @@ void WorkAreas::SetIndex(std::string_view file, const Where& where) {
   }
   const int field = area.table->FieldIndex(index->expression());
   if (field < 0 ||
-      static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].spec.length) !=
+      static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].def.length) !=
           index->key_length())
     Fail("index does not match table", path, 0, where);
   area.index = std::move(index);

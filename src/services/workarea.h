@@ -116,9 +116,9 @@ class WorkAreas {
   WorkArea& Area() { return areas_[static_cast<size_t>(current_)]; }
   const WorkArea& Area() const { return areas_[static_cast<size_t>(current_)]; }
   std::unique_ptr<Table> OpenTable(const std::string& path, const Where& where);
-  std::unique_ptr<Table> CreateTable(const std::string& path, const std::vector<FieldSpec>& fields,
+  std::unique_ptr<Table> CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
                                      const Where& where);
-  std::vector<FieldSpec> ReadStructure(std::string_view structure, const Where& where);
+  std::vector<FieldDef> ReadStructure(std::string_view structure, const Where& where);
   void Put(WorkArea& area, std::unique_ptr<Table> table, const Where& where);
   void CloseArea(WorkArea& area, const Where& where);
   void GoOrderPos(WorkArea& area, size_t pos);

@@ -16,7 +16,7 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-const std::vector<FieldSpec> kFields = {{"INPLINE", 'C', 70, 0}, {"FIELD_LEN", 'N', 3, 0}};
+const std::vector<FieldDef> kFields = {{"INPLINE", 'C', 70, 0}, {"FIELD_LEN", 'N', 3, 0}};
 constexpr CivilDate kToday{2026, 12, 22};
 
 uint32_t U32(const std::string& s, size_t at) {
@@ -79,7 +79,7 @@ TEST(Table, RoundTripBeyondOneWindow) {
   ASSERT_TRUE(table) << status.what;
   ASSERT_EQ(table->RecordCount(), kCount);
   ASSERT_EQ(table->fields().size(), 2u);
-  EXPECT_EQ(table->fields()[1].spec.name, "FIELD_LEN");
+  EXPECT_EQ(table->fields()[1].def.name, "FIELD_LEN");
   EXPECT_EQ(table->fields()[1].offset, 71u);
   // Out of order reads, and a change in the middle that must be written back.
   for (uint32_t recno : {kCount, 1u, 20000u, 20001u, 7u}) {
@@ -147,7 +147,7 @@ TEST(Table, RefusesWhatIsNotATable) {
 TEST(Table, RefusesABadStructure) {
   TempDir dir;
   IoStatus status;
-  const std::vector<std::vector<FieldSpec>> bad = {
+  const std::vector<std::vector<FieldDef>> bad = {
       {}, {{"", 'C', 5, 0}}, {{"X", 'C', 0, 0}}, {{"X", 'Q', 5, 0}}, {{"ELEVENCHARS", 'C', 5, 0}}};
   for (const auto& fields : bad) {
     EXPECT_FALSE(Table::Create("S.DBF", fields, kToday, status));

@@ -65,7 +65,7 @@ TEST_F(WorkAreasTest, StructureTableDescribesTheNewTable) {
   auto structure = Table::Open("S.DBF", {2026, 1, 1}, status);
   ASSERT_TRUE(structure);
   ASSERT_EQ(structure->fields().size(), 4u);
-  const FieldSpec& length = structure->fields()[2].spec;
+  const FieldDef& length = structure->fields()[2].def;
   EXPECT_EQ(length.name, "FIELD_LEN");
   EXPECT_EQ(length.type, 'N');
   EXPECT_EQ(length.length, 3);
@@ -75,10 +75,10 @@ TEST_F(WorkAreasTest, StructureTableDescribesTheNewTable) {
   auto work = Table::Open("W.DBF", {2026, 1, 1}, status);
   ASSERT_TRUE(work);
   ASSERT_EQ(work->fields().size(), 2u);
-  EXPECT_EQ(work->fields()[0].spec.name, "INPLINE");
-  EXPECT_EQ(work->fields()[0].spec.length, 70);
-  EXPECT_EQ(work->fields()[1].spec.name, "KEY");
-  EXPECT_EQ(work->fields()[1].spec.length, 12);
+  EXPECT_EQ(work->fields()[0].def.name, "INPLINE");
+  EXPECT_EQ(work->fields()[0].def.length, 70);
+  EXPECT_EQ(work->fields()[1].def.name, "KEY");
+  EXPECT_EQ(work->fields()[1].def.length, 12);
   EXPECT_EQ(work->RecordLength(), 83u);
 }
 
@@ -297,6 +297,17 @@ TEST_F(WorkAreasTest, OtherFailuresEndTheProgram) {
   EXPECT_EQ(QuitStatus([&] { db.USE("BAD"); }), 1);
   EXPECT_NE(rig.console.diagnostics().back().find("not a table file BAD.DBF"), std::string::npos);
   EXPECT_EQ(rig.console.keys_left(), 0u);  // none of these asked for a retry
+}
+
+TEST_F(WorkAreasTest, AFullDiskEndsTheProgram) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // The trailing dot keeps the name without an extension.
+  EXPECT_EQ(QuitStatus([&] { db.CreateStructure("/dev/full."); }), 1);
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+  EXPECT_NE(rig.console.diagnostics()[0].find(")  write error /dev/full (" +
+                                              std::to_string(ENOSPC) + ")"),
+            std::string::npos);
+  EXPECT_EQ(rig.console.diagnostics()[0].find("Retry"), std::string::npos);
 }
 
 TEST(Erase, RemovesExactlyThatName) {
