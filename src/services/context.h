@@ -40,7 +40,9 @@ class Context {
         form(screen, keyboard),
         errors(screen, keyboard, console),
         out(screen, errors),
-        tables(errors, clock) {}
+        tables(errors, clock) {
+    tables.SetBeforePass([&console] { console.Flush(); });
+  }
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 

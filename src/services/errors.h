@@ -25,7 +25,8 @@ class SourceLocation {
   constexpr unsigned line() const noexcept { return line_; }
 
  private:
-  constexpr SourceLocation(const char* function, unsigned line) : function_(function), line_(line) {}
+  constexpr SourceLocation(const char* function, unsigned line)
+      : function_(function), line_(line) {}
   const char* function_;
   unsigned line_;
 };

@@ -27,6 +27,7 @@ namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 constexpr double kFrameInterval = 1.0 / 30;  // seconds between frames while working
+constexpr int kChangesPerClockCheck = 32;
 constexpr int kMinRows = 24;
 constexpr int kMinCols = 80;
 
@@ -173,7 +174,11 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
   }
 
+  // A loop that redraws per record changes the screen millions of times;
+  // the clock is read on every few dozen changes only.
   void ScreenChanged() override {
+    if (++changes_unchecked_ < kChangesPerClockCheck) return;
+    changes_unchecked_ = 0;
     if (Now() - last_frame_ >= kFrameInterval) Draw();
   }
 
@@ -244,6 +249,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   bool color_;
   TerminalSize size_;
   double last_frame_ = -kNever;
+  int changes_unchecked_ = 0;
   bool clear_first_ = false;
   bool request_shown_ = false;
 };

@@ -218,6 +218,7 @@ void WorkAreas::ImportText(std::string_view file, const Where& where) {
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
     errors_.AskRetry(ErrorText(kOpenError, path, errno, where));
   FileCloser closer{fd};
+  BeforePass();
   Table& table = *area.table;
   TextImport import(table);
   std::vector<char> block(kImportBlock);
@@ -241,6 +242,7 @@ void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {
 void WorkAreas::GoTop() {
   WorkArea& area = Area();
   if (!area.table) return;
+  BeforePass();
   if (area.index)
     GoOrderPos(area, 0);
   else
@@ -276,6 +278,7 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   if (area.table->fields()[static_cast<size_t>(field)].def.type != 'C')
     Fail("index key not a character field", key, 0, where);
   area.index.reset();
+  BeforePass();
   std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
   if (!index) Check(*area.table, where);
   const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));

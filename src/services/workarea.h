@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class WorkAreas {
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
+
+  // Called before work that passes over a whole table (an import, an index
+  // build, a walk from the first record), so the display can show what the
+  // screen says before the program goes quiet for a while.
+  void SetBeforePass(std::function<void()> hook) { before_pass_ = std::move(hook); }
 
   // Area `area` (1 to 250) becomes current.
   void SELECT(int area);
@@ -128,8 +134,13 @@ class WorkAreas {
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
                          const Where& where);
 
+  void BeforePass() {
+    if (before_pass_) before_pass_();
+  }
+
   ErrorHandler& errors_;
   Clock& clock_;
+  std::function<void()> before_pass_;
   std::array<WorkArea, kAreas + 1> areas_;  // [0] unused
   int current_ = 1;
 };

@@ -27,13 +27,20 @@ class BoxTest : public ::testing::Test {
       for (int col = l; col <= r; ++col) {
         const bool edge_row = row == t || row == b, edge_col = col == l || col == r;
         int expected = ' ';
-        if (row == t && col == l) expected = 201;
-        else if (row == t && col == r) expected = 187;
-        else if (row == b && col == r) expected = 188;
-        else if (row == b && col == l) expected = 200;
-        else if (edge_row) expected = 205;
-        else if (edge_col) expected = 186;
-        else if (!blank_interior) continue;
+        if (row == t && col == l)
+          expected = 201;
+        else if (row == t && col == r)
+          expected = 187;
+        else if (row == b && col == r)
+          expected = 188;
+        else if (row == b && col == l)
+          expected = 200;
+        else if (edge_row)
+          expected = 205;
+        else if (edge_col)
+          expected = 186;
+        else if (!blank_interior)
+          continue;
         ASSERT_EQ(screen().At(row, col).ch, expected) << "row " << row << " col " << col;
         ASSERT_EQ(screen().At(row, col).attr, kStandardAttr) << "row " << row << " col " << col;
       }
@@ -119,13 +126,15 @@ TEST_F(BoxTest, CenteredPositions) {
     bool boxed;
     double expected;
   } cases[] = {
-      {40, 11, std::nullopt, true, 20}, {40, 11, 40, true, 20},    {3, 5, 40, false, 18.5},
+      {40, 11, std::nullopt, true, 20},
+      {40, 11, 40, true, 20},
+      {3, 5, 40, false, 18.5},
       {3, 5, std::nullopt, false, 38.5},
   };
   for (const Case& c : cases) {
     const std::string text(static_cast<size_t>(c.length), 'x');
-    double pos = c.boxed ? CENTER2(rig.ctx, text, c.line, c.width)
-                         : CENTER(rig.ctx, text, c.line, c.width);
+    double pos =
+        c.boxed ? CENTER2(rig.ctx, text, c.line, c.width) : CENTER(rig.ctx, text, c.line, c.width);
     EXPECT_DOUBLE_EQ(pos, c.expected) << c.length << " chars, boxed " << c.boxed;
     EXPECT_EQ(screen().At(static_cast<int>(c.line), static_cast<int>(pos)).ch, 'x');
   }

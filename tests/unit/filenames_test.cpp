@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "rig.h"
+#include "tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::InTempDir;
+using testing::TempDir;
+using testing::WriteFile;
 
 TEST(FileNames, DefaultExtension) {
   struct Case {
@@ -29,23 +31,32 @@ TEST(FileNames, DefaultExtension) {
 }
 
 TEST(FileNames, ExistenceTestAndCaseMatching) {
-  InTempDir dir;
-  dir.WriteFile("allfiles", "x");
-  dir.WriteFile("Mixed.Txt", "x");
-  dir.WriteFile("A Very Long Name.list", "x");
+  TempDir dir;
+  WriteFile("allfiles", "x");
+  WriteFile("Mixed.Txt", "x");
+  WriteFile("A Very Long Name.list", "x");
   std::filesystem::create_directories(dir.path() / "sub" / "Lists");
-  dir.WriteFile("sub/Lists/board.lst", "x");
+  WriteFile("sub/Lists/board.lst", "x");
   std::filesystem::create_directory(dir.path() / "folder.d");
 
   struct Case {
     const char* typed;
     bool exists;
   } cases[] = {
-      {"ALLFILES.", true},       {"ALLFILES", true},         {"  ALLFILES.", true},
-      {"MIXED.TXT", true},       {"mixed.txt", true},        {"A VERY LONG NAME.LIST", true},
-      {"SUB\\LISTS\\BOARD.LST", true}, {"SUB/LISTS/BOARD.LST", true},
-      {"MISSING.", false},       {".", false},               {"", false},
-      {"FOLDER.D", false},       {"SUB", false},             {"ALLFILES.TXT", false},
+      {"ALLFILES.", true},
+      {"ALLFILES", true},
+      {"  ALLFILES.", true},
+      {"MIXED.TXT", true},
+      {"mixed.txt", true},
+      {"A VERY LONG NAME.LIST", true},
+      {"SUB\\LISTS\\BOARD.LST", true},
+      {"SUB/LISTS/BOARD.LST", true},
+      {"MISSING.", false},
+      {".", false},
+      {"", false},
+      {"FOLDER.D", false},
+      {"SUB", false},
+      {"ALLFILES.TXT", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FILE_(c.typed), c.exists) << '"' << c.typed << '"';
   EXPECT_EQ(ResolvePath("SUB\\LISTS\\BOARD.LST"), "sub/Lists/board.lst");
@@ -53,9 +64,9 @@ TEST(FileNames, ExistenceTestAndCaseMatching) {
 }
 
 TEST(FileNames, ExactNameWinsOverOtherCase) {
-  InTempDir dir;
-  dir.WriteFile("QUENDRAL.TXT", "upper");
-  dir.WriteFile("quendral.txt", "lower");
+  TempDir dir;
+  WriteFile("QUENDRAL.TXT", "upper");
+  WriteFile("quendral.txt", "lower");
   EXPECT_EQ(ResolvePath("QUENDRAL.TXT"), "QUENDRAL.TXT");
 }
 

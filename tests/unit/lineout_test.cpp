@@ -9,13 +9,15 @@
 
 #include "rig.h"
 #include "services/quit.h"
+#include "tempdir.h"
 
 namespace quendral {
 namespace {
 
 using testing::Cells;
-using testing::InTempDir;
 using testing::Rig;
+using testing::TempDir;
+using testing::WriteFile;
 
 std::string Contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -25,8 +27,8 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 TEST(LineOutput, PrinterFileGetsExactBytesOnceEchoStops) {
-  InTempDir dir;
-  dir.WriteFile("OUT.TXT", "old contents that must go");
+  TempDir dir;
+  WriteFile("OUT.TXT", "old contents that must go");
   Rig rig;
   LineOutput& out = rig.ctx.out;
   out.SetPrinterFile("OUT.TXT");
@@ -46,7 +48,7 @@ TEST(LineOutput, PrinterFileGetsExactBytesOnceEchoStops) {
 }
 
 TEST(LineOutput, DefaultExtensionIsPrn) {
-  InTempDir dir;
+  TempDir dir;
   Rig rig;
   rig.ctx.out.SetPrinterFile("REPORT");
   rig.ctx.out.ClosePrinter();
@@ -54,8 +56,8 @@ TEST(LineOutput, DefaultExtensionIsPrn) {
 }
 
 TEST(LineOutput, SymbolicLinkIsAnOpenErrorAndYRetries) {
-  InTempDir dir;
-  dir.WriteFile("target", "keep me");
+  TempDir dir;
+  WriteFile("target", "keep me");
   std::filesystem::create_symlink("target", "OUT.TXT");
   Rig rig;
   std::string row0;
@@ -74,7 +76,7 @@ TEST(LineOutput, SymbolicLinkIsAnOpenErrorAndYRetries) {
 }
 
 TEST(LineOutput, AnswerNEndsWithStatusOne) {
-  InTempDir dir;
+  TempDir dir;
   std::filesystem::create_directory("OUT.TXT");
   Rig rig;
   rig.console.Push('N');

@@ -1,18 +1,19 @@
-#include "run/quendral.h"
-
 #include <gtest/gtest.h>
 
 #include "rig.h"
+#include "run/quendral.h"
 #include "services/filenames.h"
 #include "services/keys.h"
 #include "services/quit.h"
+#include "tempdir.h"
 
 namespace quendral {
 namespace {
 
 using testing::Cells;
-using testing::InTempDir;
 using testing::Rig;
+using testing::TempDir;
+using testing::WriteFile;
 
 const char kQuestion[] = " Unable to access file(s) -- Try again? ";
 
@@ -30,17 +31,18 @@ int RunToEnd(Rig& rig) {
 class RunTest : public ::testing::Test {
  protected:
   RunTest() {
-    dir.WriteFile("ALLFILES", "FOO.ZIP  one\r\n");
-    dir.WriteFile("MINE.TXT", "BAR.ZIP  two\r\n");
+    WriteFile("ALLFILES", "FOO.ZIP  one\r\n");
+    WriteFile("MINE.TXT", "BAR.ZIP  two\r\n");
   }
-  InTempDir dir;
+  TempDir dir;
 };
 
 TEST_F(RunTest, FirstScreenShowsBannerAndForm) {
   Rig rig;
   Screen first;
   rig.console.OnRead([&] {
-    if (first.At(0, 0).ch != 176) first.RESTSCREEN(0, 0, 24, 79, rig.screen.SAVESCREEN(0, 0, 24, 79));
+    if (first.At(0, 0).ch != 176)
+      first.RESTSCREEN(0, 0, 24, 79, rig.screen.SAVESCREEN(0, 0, 24, 79));
   });
   rig.console.Push(keys::kEsc);  // leaves the form with both names empty
   rig.console.Push('N');

@@ -12,7 +12,7 @@ TEST(ColourString, ParsesItems) {
     const char* item;
     int attribute;
   } cases[] = {
-      {"GB+/B", 0x1B}, {"N/BG", 0x30}, {"W+/N", 0x0F}, {"N/W", 0x70}, {"R/N", 0x04},
+      {"GB+/B", 0x1B}, {"N/BG", 0x30},  {"W+/N", 0x0F}, {"N/W", 0x70},   {"R/N", 0x04},
       {"B/N", 0x01},   {"RB/GR", 0x65}, {"W*/B", 0x97}, {"GR+/R", 0x4E}, {"n/w", 0x70},
   };
   for (const Case& c : cases) {

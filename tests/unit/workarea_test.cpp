@@ -322,5 +322,25 @@ TEST(Erase, RemovesExactlyThatName) {
   EXPECT_TRUE(std::filesystem::exists("B"));
 }
 
+// The display is brought up to date before each long pass, so a message
+// written just before it is visible while the program works.
+TEST_F(WorkAreasTest, DisplayIsFlushedBeforeEachPass) {
+  CreateWorkTable("W");
+  WriteFile("LIST.TXT", "B\r\nA\r\n");
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  } steps[] = {
+      {"import", [&] { db.ImportText("LIST.TXT"); }},
+      {"walk from the first record", [&] { db.GoTop(); }},
+      {"index build", [&] { db.INDEX_ON("INPLINE", "W"); }},
+  };
+  for (const Step& step : steps) {
+    const int before = rig.console.flushes();
+    step.run();
+    EXPECT_GE(rig.console.flushes(), before + 1) << step.name;
+  }
+}
+
 }  // namespace
 }  // namespace quendral
