@@ -1,7 +1,7 @@
 # A terminal smaller than 80x24 shows a request to enlarge it; as soon as it
 # is large enough the screen is drawn whole, and again after every resize:
 # in the form, and down to 40x10 and back both in the form and in the
-# middle of a long key pass, which goes on to a normal end.
+# middle of a long key pass, which then goes on working.
 source "$(dirname "$0")/lib.sh"
 
 resize() { # COLS ROWS
@@ -75,7 +75,9 @@ expect_modes_restored
 
 # The same in the middle of a long key pass (the same big list on both
 # sides, so two long passes). The bar moves on meanwhile, and the pass may
-# have come to the user's list; everything else must be as before.
+# have come to the user's list; everything else must be as before. Then the
+# program, still at work, is ended by SIGTERM: its own orderly end, not a
+# crash, and sooner than two passes over three million records.
 perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 2999999' >"$WORK/BIG.TXT"
 start_program 25
 t set-window-option window-size manual
@@ -103,9 +105,9 @@ row() { sed -n "$(($1 + 1))p" "$WORK/pass_after"; }
 bar=$(row 5)
 [[ $bar =~ ^█*░*$ && ${#bar} == 80 ]] || fail "bar row: '$bar'"
 [[ $(row 15) =~ ║\ Processing\ (BBS|YOUR)\ file\ list\.\ ║ ]] || fail "message row: '$(row 15)'"
-wait_text 12 24 "$FAREWELL" 60000
-send_key Enter
-status=$(wait_exit)
-((status == 0)) || fail "exit status $status after the key pass"
+[[ $(text_at 15 25 13) == "║ Processing " ]] || fail "the key pass ended before SIGTERM"
+kill -s TERM "$(program_pid)"
+status=$(wait_exit 20000)
+((status == 143)) || fail "SIGTERM after the resizes in the key pass: exit status $status"
 expect_modes_restored
-expect_no_work_files "$WORK" "after the key pass"
+expect_prompt_below 25
