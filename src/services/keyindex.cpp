@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "services/fileio.h"
@@ -105,7 +106,9 @@ void Partition(SortEntry* first, size_t size, size_t depth, size_t depths, size_
 
 // Sorts in place, with no second array: the entries are split by their
 // leading key bytes and the pieces sorted on as many threads as there are
-// cores, largest pieces first.
+// cores, largest pieces first. The system may refuse threads (no memory for
+// their stacks, a limit on processes): the pieces are then sorted by those
+// that did start, and at the least by the calling thread.
 void SortEntries(SortEntry* entries, size_t size, size_t key_length, const EntryLess& less) {
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
   if (size < kParallelFrom || threads == 1) {
@@ -117,12 +120,17 @@ void SortEntries(SortEntry* entries, size_t size, size_t key_length, const Entry
   std::sort(parts.begin(), parts.end(),
             [](const Part& a, const Part& b) { return a.size > b.size; });
   std::atomic<size_t> next_part{0};
-  std::vector<std::jthread> workers;
-  for (size_t t = 0; t < threads; ++t)
-    workers.emplace_back([&] {
-      for (size_t i; (i = next_part++) < parts.size();)
-        std::sort(parts[i].first, parts[i].first + parts[i].size, less);
-    });
+  auto sort_parts = [&] {
+    for (size_t i; (i = next_part++) < parts.size();)
+      std::sort(parts[i].first, parts[i].first + parts[i].size, less);
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads - 1);
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(sort_parts);
+  } catch (const std::system_error&) {
+  }
+  sort_parts();
 }
 
 void PutU16(unsigned char* at, size_t v) {

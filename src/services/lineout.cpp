@@ -64,6 +64,9 @@ void LineOutput::FlushPrinter() {
     if (n <= 0) {
       int error = n < 0 ? errno : ENOSPC;
       buffer_.clear();
+      // What did get written is a report cut short, which would pass for a
+      // whole one that lists fewer lines: better none.
+      (void)::ftruncate(fd_, 0);
       errors_.Fail(ErrorText("write error", path_, error, SourceLocation::current()));
     }
     done += static_cast<size_t>(n);

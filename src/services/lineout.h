@@ -23,7 +23,9 @@ class LineOutput {
   void Out(std::string_view value);
 
   void SetScreenEcho(bool on) { screen_echo_ = on; }
-  // Switching the printer echo off pushes everything written so far to the file.
+  // Switching the printer echo off pushes everything written so far to the
+  // file. A write to the file that fails (a full disk) leaves it empty and
+  // ends the program through the error handling.
   void SetPrinterEcho(bool on);
 
   // Sends the printer channel to `name` (".PRN" added without an extension),

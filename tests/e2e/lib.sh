@@ -6,7 +6,9 @@
 # In tmux the program runs under a shell that records the terminal's modes
 # before and after it and its exit status, then writes END where the
 # cursor was left (where a prompt would come) and keeps the pane open:
-#   $WORK/before  $WORK/after  $WORK/status  (and its process id in $WORK/pid)
+#   $PANE/before  $PANE/after  $PANE/status  (and its process id in $PANE/pid)
+# $PANE lies outside $WORK, so that a test may take away the program's
+# right to write in its folder.
 
 set -euo pipefail
 
@@ -23,6 +25,7 @@ export LC_ALL=C.UTF-8 # this script's own string handling, and tmux's
 unset TMUX
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e.XXXXXX")
+PANE=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e-pane.XXXXXX")
 # Only the shipped lists: a report from an earlier run there must not count.
 cp "$SOURCE_DIR"/examples/ALLFILES.TXT "$SOURCE_DIR"/examples/MYFILES.TXT "$WORK"/
 SOCKET="quendral-$(basename "$0" .sh)-$$"
@@ -30,7 +33,8 @@ SOCKET="quendral-$(basename "$0" .sh)-$$"
 cleanup() {
   tmux -L "$SOCKET" kill-server 2>/dev/null || true
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
-  rm -rf "$WORK"
+  chmod -R u+rwX "$WORK" 2>/dev/null || true
+  rm -rf "$WORK" "$PANE"
 }
 trap cleanup EXIT
 
@@ -50,19 +54,23 @@ now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 # start_program ROWS [VAR=value ...]
 # Starts a fresh tmux server with one 80-column pane of ROWS rows running
 # the program in $WORK, with the given environment on top of a UTF-8 locale.
-# With STDIN_FILE set the program reads that file instead of the terminal.
+# With STDIN_FILE set the program reads that file instead of the terminal;
+# with PROGRAM_PREFIX set (plain words) the program runs under that command,
+# such as a switch to another user or a resource limit.
 start_program() {
   local rows=$1
   shift
   t kill-server 2>/dev/null || true
-  rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/pid"
+  rm -f "$PANE/before" "$PANE/after" "$PANE/status" "$PANE/pid"
   local env_args="LANG=C.UTF-8"
   local arg
   for arg in "$@"; do env_args+=" $(printf '%q' "$arg")"; done
-  local program="echo \$\$ >pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
-$(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
-  local script="cd $(printf '%q' "$WORK") && stty -g >before; sh -c $(printf '%q' "$program"); \
-echo \$? >status; stty -g >after; printf END; exec sleep 600"
+  local pane
+  pane=$(printf '%q' "$PANE")
+  local program="echo \$\$ >$pane/pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
+${PROGRAM_PREFIX:+$PROGRAM_PREFIX }$(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
+  local script="cd $(printf '%q' "$WORK") && stty -g >$pane/before; sh -c $(printf '%q' "$program"); \
+echo \$? >$pane/status; stty -g >$pane/after; printf END; exec sleep 600"
   t -f /dev/null new-session -d -x 80 -y "$rows" "sh -c $(printf '%q' "$script")"
   t set-option -g status off
   local size
@@ -165,11 +173,11 @@ expect_cursor() {
 wait_exit() {
   local timeout=${1:-10000}
   local deadline=$(($(now_ms) + timeout))
-  until [[ -s $WORK/status && -s $WORK/after ]] && screen | grep -q END; do
+  until [[ -s $PANE/status && -s $PANE/after ]] && screen | grep -q END; do
     (($(now_ms) < deadline)) || fail "the program did not end"
     sleep 0.02
   done
-  cat "$WORK/status"
+  cat "$PANE/status"
 }
 
 # After the end: the cursor was left shown, at the start of the line below
@@ -192,9 +200,9 @@ wait_cursor() {
 }
 
 expect_modes_restored() {
-  [[ -s $WORK/before && -s $WORK/after ]] || fail "terminal modes not recorded"
-  [[ $(cat "$WORK/before") == $(cat "$WORK/after") ]] ||
-    fail "terminal modes changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
+  [[ -s $PANE/before && -s $PANE/after ]] || fail "terminal modes not recorded"
+  [[ $(cat "$PANE/before") == $(cat "$PANE/after") ]] ||
+    fail "terminal modes changed: $(cat "$PANE/before") -> $(cat "$PANE/after")"
 }
 
 # After the end: the ROWS screen rows the program left, which stand just
@@ -350,9 +358,50 @@ $diff"
 # The process id of the program in the pane.
 program_pid() {
   local deadline=$(($(now_ms) + 5000))
-  until [[ -s $WORK/pid ]]; do
+  until [[ -s $PANE/pid ]]; do
     (($(now_ms) < deadline)) || fail "the program did not start"
     sleep 0.02
   done
-  cat "$WORK/pid"
+  cat "$PANE/pid"
+}
+
+# The words that run a command as an unprivileged user (nobody) when this
+# script runs as root, so that file permissions count; nothing when it does
+# not run as root. Fails when root has no way to switch users.
+unprivileged_prefix() {
+  ((EUID == 0)) || return 0
+  local uid gid
+  uid=$(id -u nobody 2>/dev/null) && gid=$(id -g nobody) || return 1
+  if setpriv --reuid="$uid" --regid="$gid" --clear-groups true 2>/dev/null; then
+    echo "setpriv --reuid=$uid --regid=$gid --clear-groups"
+  elif runuser -u nobody -- true 2>/dev/null; then
+    echo "runuser -u nobody --"
+  else
+    return 1
+  fi
+}
+
+# Hands DIR and everything in it to the user the unprivileged prefix runs
+# as (when this script runs as root), so that the files are that user's own.
+give_to_unprivileged() { # DIR
+  ((EUID == 0)) || return 0
+  chown -R "$(id -u nobody):$(id -g nobody)" "$1"
+}
+
+# The report file with its date replaced by MM/DD/YY.
+undated_report() { # FILE
+  sed "s#on  $(date +%m/%d/%y)#on  MM/DD/YY#" "$1"
+}
+
+# The report's heading for the two names as the form leaves them, undated.
+report_heading() { # MYFILE BBSFILE
+  printf '\r\n\r\n Report generated by QUENDRAL v10/13/91 - Dorvanski  on  MM/DD/YY\r\n'
+  printf '\r\n Listing of files in %s that are not included in %s\r\n' "$1" "$2"
+}
+
+# No work file of a run is left in DIR.
+expect_no_work_files() { # DIR DESCRIPTION
+  local left
+  left=$(cd "$1" && ls -A | grep -E '^(TEMPSTRU\.DBF|TEMP[12]\.(DBF|NTX))$' || true)
+  [[ -z $left ]] || fail "$2: work files left: $(echo $left)"
 }

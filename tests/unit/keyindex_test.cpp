@@ -1,10 +1,13 @@
 #include "services/keyindex.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "tempdir.h"
 
@@ -87,6 +90,52 @@ TEST(KeyIndex, ManyRecordsSortLikeAStableSort) {
     });
     EXPECT_EQ(Order(*index), expected) << "width " << width;
   }
+}
+
+// The address space this process has mapped, in bytes.
+size_t MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Under a limit on the address space that leaves room for the index but
+// none for a thread's stack, no helper thread can start; the sort is then
+// done by the calling thread. (Run in one process after other tests, the
+// helpers may start on stacks that earlier threads left cached.)
+TEST(KeyIndex, BuiltWhenNoHelperThreadCanStart) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map more than any such limit allows";
+#endif
+  TempDir dir;
+  std::mt19937 random(11);
+  std::vector<std::string> keys(200000);
+  for (std::string& key : keys) key = std::to_string(random() % 50000);
+  auto table = TableOf(keys, 12);
+  const size_t mapped = MappedBytes();
+  ASSERT_GT(mapped, 0u);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = mapped + keys.size() * 16 + (size_t{1} << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  std::unique_ptr<KeyIndex> index;
+  std::string failure;
+  try {
+    index = KeyIndex::Build(*table, 1, "KEY");
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  setrlimit(RLIMIT_AS, &saved);
+  ASSERT_TRUE(index) << failure;
+  std::vector<uint32_t> expected(keys.size());
+  for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+  for (std::string& key : keys) key = Pad(key, 12);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](uint32_t a, uint32_t b) { return keys[a - 1] < keys[b - 1]; });
+  EXPECT_EQ(Order(*index), expected);
 }
 
 TEST(KeyIndex, FileRoundTrip) {

@@ -1,8 +1,11 @@
 #include "services/lineout.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +104,54 @@ TEST(LineOutput, FullDiskIsReportedAndEndsTheRun) {
     EXPECT_EQ(quit.status, 1);
   }
   EXPECT_NE(rig.screen.RowText(0).find("write error"), std::string::npos);
+}
+
+// A limit on the size of any file this process writes, for as long as the
+// object lives; a write past it fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST(LineOutput, AFileThatCannotBeWrittenWholeIsLeftEmpty) {
+  InTempDir dir;
+  Rig rig;
+  int status = -1;
+  {
+    FileSizeLimit limit(100000);
+    try {
+      rig.ctx.out.SetPrinterFile("OUT.TXT");
+      rig.ctx.out.SetPrinterEcho(true);
+      for (int i = 0; i < 5000; ++i) {
+        rig.ctx.out.NewLine();
+        rig.ctx.out.Out(std::string(70, 'x'));
+      }
+      rig.ctx.out.SetPrinterEcho(false);
+    } catch (const QuitProgram& quit) {
+      status = quit.status;
+    }
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "OUT.TXT"), 0u);
+  EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT (" + std::to_string(EFBIG) + ")"),
+            std::string::npos)
+      << rig.screen.RowText(0);
 }
 
 }  // namespace

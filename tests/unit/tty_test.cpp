@@ -152,6 +152,12 @@ TEST(TerminalSession, EndSignalWhileBusyRestoresAndExits) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(TerminalSession, CrashRestoresTheTerminalFirst) {
   struct Crash {
     const char* name;
@@ -178,9 +184,9 @@ TEST(TerminalSession, CrashRestoresTheTerminalFirst) {
     const pid_t child = ChildWithSession(pty, [&crash](TerminalSession&) { return crash.run(); });
     const int status = WaitStatus(child);
     // A sanitizer's own handler, called after ours, may end it with a report
-    // instead, by an exit status or by an abort of its own.
+    // instead, and the report with an abort (abort_on_error).
     EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == crash.signal) ||
-                (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
+                (kSanitized && WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
                 (WIFEXITED(status) && WEXITSTATUS(status) != 0))
         << crash.name;
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << crash.name;

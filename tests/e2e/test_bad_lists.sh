@@ -1,0 +1,134 @@
+# Lists that are not what a list should be, given through a pipe: an empty
+# file, one of only Ctrl-Z, a program binary, one 50 MB line without a line
+# end, NULs and bytes 128-255 everywhere, a million equal lines; a name that
+# is a directory; a big list under a memory limit. Every run ends as it
+# should and reports exactly the records the list gives, the lists stay as
+# they were, no work file is left, and the long line never has to fit in
+# memory.
+source "$(dirname "$0")/lib.sh"
+
+[[ -x /usr/bin/time ]] || fail "the end-to-end tests need /usr/bin/time (package time)"
+
+cp "$SOURCE_DIR"/tests/data/{BBS.LST,MY.LST,small_expected.txt} "$WORK"/
+cd "$WORK"
+: >EMPTY.TXT
+printf '\032' >CTRLZ.TXT
+cp "$QUENDRAL" QUENDRAL.BIN
+head -c 50000000 /dev/zero | tr '\0' A >LONG.TXT
+perl -e 'srand(7);
+  for (1 .. 1000000) {
+    my $r = rand;
+    print chr($r < 0.2 ? 0 : $r < 0.7 ? 128 + int(rand 128) : $r < 0.73 ? 13 : $r < 0.76 ? 10
+              : 32 + int(rand 95));
+  }' >NOISE.TXT
+perl -e 'print "SAME.ZIP     12345 01-01-91 the same line\r\n" x 1000000' >MILLION.TXT
+printf 'same.arc   1 01-01-91 the same name\r\nOTHER.ZIP  2 01-01-91 not on the board\r\n' >SMALL.TXT
+mkdir ADIR
+LISTS=(EMPTY.TXT CTRLZ.TXT QUENDRAL.BIN LONG.TXT NOISE.TXT MILLION.TXT SMALL.TXT BBS.LST MY.LST)
+sha256sum "${LISTS[@]}" >"$WORK/sums"
+
+# The records a list gives, counted by the byte rules: the text up to the
+# first Ctrl-Z, without NUL and LF bytes; a record per CR, and one for text
+# after the last CR.
+records_of() { # FILE
+  perl -0777 -ne 's/\x1a.*//s; tr/\0\n//d; my $n = () = /\r/g; $n++ if length && !/\r\z/;
+    print $n' "$1"
+}
+
+# run NAMES DESCRIPTION: a whole run with the names typed; it must end with
+# status 0 and say nothing, and leave no work files.
+run() {
+  run_piped "$1"
+  ((RUN_STATUS == 0)) || fail "$2: exit status $RUN_STATUS, stderr: $(head -c 300 stderr)"
+  [[ ! -s stderr ]] || fail "$2: stderr: $(head -c 300 stderr)"
+  expect_no_work_files "$WORK" "$2"
+}
+
+# The report must be the heading and then COUNT times LINE.
+expect_report_lines() { # MYFILE BBSFILE LINE COUNT DESCRIPTION
+  local got wanted
+  got=$(undated_report QUENDRAL.TXT | sha256sum)
+  wanted=$({
+    report_heading "$1" "$2"
+    LINE=$3 COUNT=$4 perl -e 'print sprintf("\r\n%-70.70s", $ENV{LINE}) x $ENV{COUNT}'
+  } | sha256sum)
+  [[ $got == "$wanted" ]] || fail "$5: the report is not what it should be"
+}
+
+SAME="SAME.ZIP     12345 01-01-91 the same line"
+declare -A exact_lines=([LONG.TXT]="$(rep A 70)" [MILLION.TXT]=$SAME)
+
+# Every list compared with itself reports nothing (the million lines are
+# looked up against themselves below); its records as the user's list
+# against an empty board are all reported.
+for list in EMPTY.TXT CTRLZ.TXT QUENDRAL.BIN LONG.TXT NOISE.TXT MILLION.TXT; do
+  if [[ $list != MILLION.TXT ]]; then
+    run "$list\n$list\n" "$list against itself"
+    expect_report_lines "$list" "$list" "" 0 "$list against itself"
+  fi
+
+  run "EMPTY.TXT\n$list\n" "$list against an empty list"
+  records=$(records_of "$list")
+  if [[ -v exact_lines[$list] ]]; then
+    expect_report_lines "$list" EMPTY.TXT "${exact_lines[$list]}" "$records" \
+      "$list against an empty list"
+  fi
+  heading_size=$(report_heading "$list" EMPTY.TXT | wc -c)
+  wanted=$((heading_size + 72 * records))
+  got=$(wc -c <QUENDRAL.TXT)
+  ((got == wanted)) || fail "$list against an empty list: report of $got bytes, wanted $wanted"
+done
+
+run "MILLION.TXT\nSMALL.TXT\n" "a board of a million equal lines"
+expect_report_lines SMALL.TXT MILLION.TXT "OTHER.ZIP  2 01-01-91 not on the board" 1 \
+  "a board of a million equal lines"
+
+# The import streams: the 50 MB line costs no more memory than an empty list.
+peak_kb() { # NAMES
+  printf "$1" >keys
+  /usr/bin/time -f %M -o rss "$QUENDRAL" <keys >/dev/null 2>&1 || fail "peak_kb $1: run failed"
+  tail -n 1 rss
+}
+baseline=$(peak_kb 'EMPTY.TXT\nEMPTY.TXT\n')
+long=$(peak_kb 'LONG.TXT\nLONG.TXT\n')
+((long < baseline + 8192)) ||
+  fail "peak memory $long KB for the 50 MB line, $baseline KB for an empty list"
+
+# A directory fails the existence test: the question comes, the end of the
+# input answers No (nothing created), Yes gives the form again.
+rm -f QUENDRAL.TXT
+run "ADIR\nMY.LST\n" "a directory as the board's list"
+[[ ! -e QUENDRAL.TXT ]] || fail "a directory as the board's list: a report was made"
+run "MY.LST\nADIR\nYBBS.LST\nMY.LST\n" "a directory, then the right names"
+cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
+  fail "a directory, then the right names: the report differs from small_expected.txt"
+
+# A list of two million lines with memory enough for the tables but not for
+# the index says so; with memory for the index but none for helper threads
+# the index is built all the same. (The sanitizers need more address space
+# than these limits allow.)
+if ldd "$QUENDRAL" 2>/dev/null | grep -q -e libasan -e libtsan; then
+  echo "SKIP: memory limits under a sanitizer"
+else
+  perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 1999999' >BIG.TXT
+  printf 'BIG.TXT\nMY.LST\n' >keys
+  "$QUENDRAL" <keys >/dev/null 2>&1 || fail "the big list without a limit"
+  mv QUENDRAL.TXT unlimited.txt
+
+  set +e
+  (ulimit -v 30000 && exec "$QUENDRAL" <keys >/dev/null 2>stderr)
+  status=$?
+  set -e
+  ((status == 1)) || fail "index without memory: exit status $status, stderr: $(head -c 300 stderr)"
+  grep -q 'out of memory' stderr || fail "index without memory: stderr: $(head -c 300 stderr)"
+
+  set +e
+  (ulimit -s 131072 && ulimit -v 120000 && exec "$QUENDRAL" <keys >/dev/null 2>stderr)
+  status=$?
+  set -e
+  ((status == 0)) || fail "index without threads: exit status $status, stderr: $(head -c 300 stderr)"
+  cmp -s QUENDRAL.TXT unlimited.txt || fail "index without threads: the report differs"
+  expect_no_work_files "$WORK" "index without threads"
+fi
+
+sha256sum --quiet -c sums || fail "a list changed"
