@@ -130,7 +130,7 @@ class FileSizeLimit {
 };
 
 TEST(LineOutput, AFileThatCannotBeWrittenWholeIsLeftEmpty) {
-  InTempDir dir;
+  TempDir dir;
   Rig rig;
   int status = -1;
   {
