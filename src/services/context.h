@@ -29,6 +29,13 @@ struct SharedValues {
   std::vector<std::string> PCHOICES;  // pop-up menu entries: entry Z at index Z-1
 };
 
+// What the progress bar drew last: drawing the same bar again on a screen
+// that has not changed since would change nothing.
+struct ProgressMemo {
+  uint64_t screen_revision = 0;
+  int percent = -1;
+};
+
 class Context {
  public:
   Context(Screen& screen, Console& console, Clock& clock, Speaker& speaker)
@@ -65,6 +72,7 @@ class Context {
   LineOutput out;
   WorkAreas tables;
   SharedValues shared;
+  ProgressMemo progress;
 };
 
 }  // namespace quendral

@@ -71,10 +71,13 @@ class Screen {
   std::string RowText(int row) const;
 
   void SetObserver(ScreenObserver* observer) { observer_ = observer; }
+  // Counts the changes (cells, cursor); equal revisions mean an unchanged screen.
+  uint64_t revision() const { return revision_; }
 
  private:
   static size_t Index(int row, int col) { return static_cast<size_t>(row * kCols + col); }
-  void Changed() const {
+  void Changed() {
+    ++revision_;
     if (observer_) observer_->ScreenChanged();
   }
   void Put(int row, int col, uint8_t ch, Attribute attr) { cells_[Index(row, col)] = {ch, attr}; }
@@ -85,6 +88,7 @@ class Screen {
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
   ScreenObserver* observer_ = nullptr;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace quendral

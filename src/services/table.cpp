@@ -150,9 +150,15 @@ IoStatus Table::Close() {
 }
 
 int Table::FieldIndex(std::string_view name) const {
-  // Names are nearly always written as stored; that test is the cheap one.
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].def.name == name) return static_cast<int>(i);
+  // Names are nearly always written as stored; that test is the cheap one,
+  // done inline since it runs several times per record of a pass.
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const std::string& field = fields_[i].def.name;
+    if (field.size() != name.size()) continue;
+    size_t at = 0;
+    while (at < name.size() && field[at] == name[at]) ++at;
+    if (at == name.size()) return static_cast<int>(i);
+  }
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& field = fields_[i].def.name;
     if (field.size() == name.size() && strncasecmp(field.data(), name.data(), name.size()) == 0)

@@ -19,6 +19,22 @@ const char* Find(const char* from, const char* to, char c) {
 
 }  // namespace
 
+// The next occurrence of a byte that is rare in a list (NUL, Ctrl-Z), looked
+// up once per block instead of once per line.
+class TextImport::RareByte {
+ public:
+  RareByte(char c, const char* end) : c_(c), end_(end), next_(nullptr) {}
+  const char* From(const char* from) {
+    if (next_ < from) next_ = Find(from, end_, c_);
+    return next_;
+  }
+
+ private:
+  char c_;
+  const char* end_;
+  const char* next_;
+};
+
 char* TextImport::StartLine() {
   char* record = table_.AppendBlank();
   if (!record) {
@@ -33,11 +49,11 @@ char* TextImport::StartLine() {
 
 // Copies the characters of [from, to), which holds no line or file end,
 // until the record is full; NUL and LF are left out.
-void TextImport::TakeText(const char* from, const char* to, char* line) {
+void TextImport::TakeText(const char* from, const char* to, char* line, RareByte& nul) {
   while (from < to && filled_ < width_) {
     const char* stop = from + std::min(width_ - filled_, static_cast<size_t>(to - from));
     stop = Find(from, stop, '\n');
-    stop = Find(from, stop, '\0');
+    stop = std::min(stop, nul.From(from));
     std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
     filled_ += static_cast<size_t>(stop - from);
     from = stop;
@@ -51,6 +67,8 @@ bool TextImport::Feed(const char* data, size_t size) {
   if (stopped_) return false;
   const char* p = data;
   const char* const end = data + size;
+  RareByte nul('\0', end);
+  RareByte file_end(kFileEnd, end);
   char* line = nullptr;
   if (in_line_) {
     char* record = table_.MutableRecord(recno_);
@@ -76,8 +94,8 @@ bool TextImport::Feed(const char* data, size_t size) {
       }
     }
     const char* text_end = Find(p, end, kLineEnd);
-    text_end = Find(p, text_end, kFileEnd);
-    TakeText(p, text_end, line);
+    text_end = std::min(text_end, file_end.From(p));
+    TakeText(p, text_end, line, nul);
     p = text_end;
     if (p == end) return true;
     if (*p == kFileEnd) break;

@@ -30,7 +30,8 @@ class TextImport {
 
  private:
   char* StartLine();
-  void TakeText(const char* from, const char* to, char* line);
+  class RareByte;
+  void TakeText(const char* from, const char* to, char* line, RareByte& nul);
 
   Table& table_;
   size_t width_;  // characters a record takes

@@ -56,16 +56,20 @@ double PERCENTBAR(Context& ctx, double PERCENT) {
       "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"
       "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB";
   Screen& screen = ctx.screen;
-  screen.SetCursorVisible(false);
   const double scaled = std::trunc(PERCENT * 100);
   // NaN fails both comparisons and counts as 0.
   const int percent = scaled >= 100 ? 100 : scaled > 0 ? static_cast<int>(scaled) : 0;
+  // Called after every record: most calls would redraw exactly what stands.
+  ProgressMemo& memo = ctx.progress;
+  if (memo.percent == percent && memo.screen_revision == screen.revision()) return 0;
+  screen.SetCursorVisible(false);
   const int LENGTH = 4 * percent / 5;
   if (LENGTH > 0)
     screen.Write(kBarRow, 0, std::string_view(kFullBlocks, static_cast<size_t>(LENGTH)));
   char text[4];
   screen.Write(kPercentRow, kPercentColumn, PercentText(percent, text));
   screen.SetCursorVisible(true);
+  memo = {screen.revision(), percent};
   return 0;
 }
 

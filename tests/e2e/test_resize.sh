@@ -77,8 +77,8 @@ expect_modes_restored
 # sides, so two long passes). The bar moves on meanwhile, and the pass may
 # have come to the user's list; everything else must be as before. Then the
 # program, still at work, is ended by SIGTERM: its own orderly end, not a
-# crash, and sooner than two passes over three million records.
-perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 2999999' >"$WORK/BIG.TXT"
+# crash, and sooner than two passes over ten million records.
+perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 9999999' >"$WORK/BIG.TXT"
 start_program 25
 t set-window-option window-size manual
 wait_text 7 28 "Your files filename:"
@@ -86,7 +86,7 @@ send_text BIG.TXT
 send_key Enter
 send_text BIG.TXT
 send_key Enter
-wait_text 15 26 " Processing BBS file list. " 20000
+wait_text 15 26 " Processing BBS file list. " 60000
 screen >"$WORK/pass_before"
 resize 60 15
 resize 40 10

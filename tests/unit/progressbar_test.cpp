@@ -94,5 +94,22 @@ TEST_F(ProgressBar, FullBarOnARowOfItsOwn) {
   EXPECT_EQ(screen.RowText(6).substr(19, 1), "\xc5");  // the scale under it untouched
 }
 
+// The same fraction again redraws whatever was changed in between.
+TEST_F(ProgressBar, SameFractionAfterOtherOutputRedraws) {
+  PERCENTBAR(rig.ctx, 0.5);
+  screen.Write(5, 0, "xx");
+  screen.Write(4, 27, "????");
+  screen.SetCursorVisible(false);
+  PERCENTBAR(rig.ctx, 0.5);
+  EXPECT_EQ(Cells(screen, 5, 0, 40), std::string(40, '\xDB'));
+  EXPECT_EQ(Cells(screen, 4, 27, 4), "  50");
+  EXPECT_TRUE(screen.cursor_visible());
+  const uint64_t revision = screen.revision();
+  PERCENTBAR(rig.ctx, 0.505);
+  EXPECT_EQ(screen.revision(), revision) << "an unchanged bar is not drawn again";
+  PERCENTBAR(rig.ctx, 0.51);
+  EXPECT_EQ(Cells(screen, 4, 27, 4), "  51");
+}
+
 }  // namespace
 }  // namespace quendral
