@@ -133,17 +133,6 @@ void SortEntries(SortEntry* entries, size_t size, size_t key_length, const Entry
   sort_parts();
 }
 
-void PutU16(unsigned char* at, size_t v) {
-  at[0] = static_cast<unsigned char>(v);
-  at[1] = static_cast<unsigned char>(v >> 8);
-}
-void PutU32(unsigned char* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-size_t GetU16(const unsigned char* at) { return at[0] | size_t{at[1]} << 8; }
-uint32_t GetU32(const unsigned char* at) {
-  return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
 
 }  // namespace
 

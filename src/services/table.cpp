@@ -27,17 +27,6 @@ constexpr size_t kMaxFields = 1024;
 constexpr size_t kCountAt = 4, kHeaderLengthAt = 8, kRecordLengthAt = 10;
 constexpr size_t kTypeAt = 11, kLengthAt = 16, kDecimalsAt = 17;
 
-void PutU16(unsigned char* at, size_t v) {
-  at[0] = static_cast<unsigned char>(v);
-  at[1] = static_cast<unsigned char>(v >> 8);
-}
-void PutU32(unsigned char* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-size_t GetU16(const unsigned char* at) { return at[0] | size_t{at[1]} << 8; }
-uint32_t GetU32(const unsigned char* at) {
-  return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
 
 std::vector<FieldInfo> Lay(const std::vector<FieldDef>& defs) {
   std::vector<FieldInfo> fields;
