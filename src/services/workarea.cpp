@@ -55,29 +55,33 @@ void WorkAreas::SELECT(int area) {
   if (area >= 1 && area <= kAreas) current_ = area;
 }
 
-std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where& where) {
-  // A second opening of a file reads what the first has written so far.
-  for (WorkArea& area : areas_)
-    if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
+// Runs `attempt` until it succeeds: a file that cannot be opened or created
+// asks "Retry? (Y/N)"; any other failure ends the program.
+template <typename Attempt>
+auto WorkAreas::Retrying(const std::string& path, const Where& where, Attempt attempt) {
   for (;;) {
     IoStatus status;
-    std::unique_ptr<Table> table = Table::Open(path, clock_.Today(), status);
-    if (table) return table;
+    auto result = attempt(status);
+    if (result) return result;
     if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
     errors_.AskRetry(ErrorText(status.what, path, status.error, where));
   }
 }
 
+std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where& where) {
+  // A second opening of a file reads what the first has written so far.
+  for (WorkArea& area : areas_)
+    if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
+  return Retrying(path, where,
+                  [&](IoStatus& status) { return Table::Open(path, clock_.Today(), status); });
+}
+
 std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
                                               const std::vector<FieldDef>& fields,
                                               const Where& where) {
-  for (;;) {
-    IoStatus status;
-    std::unique_ptr<Table> table = Table::Create(path, fields, clock_.Today(), status);
-    if (table) return table;
-    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
-    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
-  }
+  return Retrying(path, where, [&](IoStatus& status) {
+    return Table::Create(path, fields, clock_.Today(), status);
+  });
 }
 
 void WorkAreas::Put(WorkArea& area, std::unique_ptr<Table> table, const Where& where) {
@@ -282,12 +286,10 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
   if (!index) Check(*area.table, where);
   const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));
-  for (;;) {
-    IoStatus status = index->Write(path);
-    if (status.ok()) break;
-    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
-    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
-  }
+  Retrying(path, where, [&](IoStatus& status) {
+    status = index->Write(path);
+    return status.ok();
+  });
   area.index = std::move(index);
   area.index_field = field;
   area.index_current = true;
@@ -299,14 +301,8 @@ void WorkAreas::SetIndex(std::string_view file, const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));
-  std::unique_ptr<KeyIndex> index;
-  for (;;) {
-    IoStatus status;
-    index = KeyIndex::Open(path, status);
-    if (index) break;
-    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
-    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
-  }
+  std::unique_ptr<KeyIndex> index =
+      Retrying(path, where, [&](IoStatus& status) { return KeyIndex::Open(path, status); });
   const int field = area.table->FieldIndex(index->expression());
   if (field < 0 ||
       static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].def.length) !=

@@ -133,6 +133,8 @@ class WorkAreas {
   void Check(const Table& table, const Where& where);
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
                          const Where& where);
+  template <typename Attempt>
+  auto Retrying(const std::string& path, const Where& where, Attempt attempt);
 
   void BeforePass() {
     if (before_pass_) before_pass_();
