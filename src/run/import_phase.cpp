@@ -16,7 +16,7 @@ void DescribeField(WorkAreas& db, const char* name, double length) {
 
 }  // namespace
 
-void CreateWorkTables(Context& ctx) {
+void CreateWorkTables(RunContext& ctx) {
   WorkAreas& db = ctx.tables;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
@@ -32,12 +32,12 @@ void CreateWorkTables(Context& ctx) {
   db.SELECT(1);
   db.USE("TEMP1");
   CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
-  db.ImportText(ctx.shared.BBSFILE);
+  db.ImportText(ctx.names.BBSFILE);
 
   db.SELECT(2);
   db.USE("TEMP2");
   CENTER2(ctx, " Importing into your ALLFILE database. ", 7);
-  db.ImportText(ctx.shared.MYFILE);
+  db.ImportText(ctx.names.MYFILE);
 }
 
 }  // namespace quendral

@@ -23,7 +23,7 @@ int PositionOr999(std::string_view target, std::string_view s) {
   return pos < 1 ? 999 : pos;
 }
 
-void WalkTable(Context& ctx, int area, std::string_view message) {
+void WalkTable(RunContext& ctx, int area, std::string_view message) {
   WorkAreas& db = ctx.tables;
   ctx.ClearScreen();
   CENTER2(ctx, kBanner, 1);
@@ -52,7 +52,7 @@ void WalkTable(Context& ctx, int area, std::string_view message) {
 
 }  // namespace
 
-void ExtractKeys(Context& ctx) {
+void ExtractKeys(RunContext& ctx) {
   WalkTable(ctx, 1, " Processing BBS file list. ");
   WalkTable(ctx, 2, " Processing YOUR file list. ");
 }

@@ -1,3 +1,56 @@
-#include "run/program.h"
+// The program: the real terminal or script under the main procedure, and
+// the way out.
+#include <cerrno>
+#include <csignal>
+#include <new>
+
+#include "run/quendral.h"
+#include "services/clock.h"
+#include "services/errors.h"
+#include "services/quit.h"
+#include "services/speaker.h"
+#include "terminal/terminal.h"
+
+namespace quendral {
+
+namespace {
+
+// Runs the main procedure to its end and gives the exit status. Memory that
+// cannot be had ends the run like any other failure of the services: with
+// a message on row 0 and status 1.
+int RunToTheEnd(RunContext& ctx) {
+  try {
+    try {
+      QUENDRAL(ctx);
+    } catch (const std::bad_alloc&) {
+      ctx.errors.Fail(ErrorText("out of memory", "", ENOMEM, SourceLocation::current()));
+    }
+  } catch (const QuitProgram& quit) {
+    return quit.status;
+  }
+}
+
+int RunProgram() {
+  // A file that would grow past the size limit must fail its write (EFBIG),
+  // which the error handling reports, instead of ending the process on the
+  // spot with the terminal still in raw mode.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Declared in this order so that the context (and its files) goes first
+  // and the console, which restores the terminal, after it.
+  Screen screen;
+  SystemClock clock;
+  std::unique_ptr<Console> console = OpenConsole(screen);
+  ConsoleSpeaker speaker(*console);
+  int status = 0;
+  {
+    RunContext ctx(screen, *console, clock, speaker);
+    status = RunToTheEnd(ctx);
+  }
+  console->Flush();
+  return status;
+}
+
+}  // namespace
+}  // namespace quendral
 
 int main() { return quendral::RunProgram(); }

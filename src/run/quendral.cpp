@@ -1,7 +1,7 @@
 #include "run/quendral.h"
 
 #include "run/phases.h"
-#include "services/filenames.h"
+#include "tables/filenames.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 #include "toolkit/yesno.h"
@@ -10,26 +10,25 @@ namespace quendral {
 
 namespace {
 
-void StartUp(Context& ctx) {
+void StartUp(RunContext& ctx) {
   ctx.form.SetStatusIndicators(false);
-  SharedValues& shared = ctx.shared;
+  ToolkitValues& shared = ctx.shared;
   shared.NORMCOLOR = ctx.ISCOLOR() ? "GB+/B,N/BG" : "W+/N,N/W";
   shared.SHADOW = 3;
-  shared.BADFILE = true;
   ctx.screen.SETCOLOR(shared.NORMCOLOR);
 }
 
-void ShowFileNameForm(Context& ctx) {
-  SharedValues& shared = ctx.shared;
-  shared.BBSFILE = SPACE(12);
-  shared.MYFILE = SPACE(12);
+void ShowFileNameForm(RunContext& ctx) {
+  ListNames& names = ctx.names;
+  names.BBSFILE = SPACE(12);
+  names.MYFILE = SPACE(12);
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
   ctx.screen.Write(6, 18, "BBS System's ALLFILE filename:");
-  ctx.form.Get(shared.BBSFILE, "@!");
+  ctx.form.Get(names.BBSFILE, "@!");
   ctx.screen.Write(7, 28, "Your files filename:");
-  ctx.form.Get(shared.MYFILE, "@!");
+  ctx.form.Get(names.MYFILE, "@!");
   ctx.form.Read();
 }
 
@@ -38,16 +37,17 @@ void CompleteName(std::string& name) {
   if (AT(".", name) == 0) name += ".";
 }
 
-void AskForFileNames(Context& ctx) {
-  SharedValues& shared = ctx.shared;
-  while (shared.BADFILE) {
+void AskForFileNames(RunContext& ctx) {
+  ListNames& names = ctx.names;
+  bool BADFILE = true;
+  while (BADFILE) {
     ShowFileNameForm(ctx);
-    CompleteName(shared.BBSFILE);
-    CompleteName(shared.MYFILE);
-    const bool bbs_exists = FILE_(shared.BBSFILE);
-    const bool my_exists = FILE_(shared.MYFILE);
+    CompleteName(names.BBSFILE);
+    CompleteName(names.MYFILE);
+    const bool bbs_exists = FILE_(names.BBSFILE);
+    const bool my_exists = FILE_(names.MYFILE);
     if (bbs_exists && my_exists) {
-      shared.BADFILE = false;
+      BADFILE = false;
     } else if (!YES(ctx, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();
       ctx.Quit(0);
@@ -55,7 +55,7 @@ void AskForFileNames(Context& ctx) {
   }
 }
 
-void SayFarewell(Context& ctx) {
+void SayFarewell(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   CENTER2(ctx, " Thank you for using QUENDRAL! ", 12);
@@ -64,7 +64,7 @@ void SayFarewell(Context& ctx) {
 
 }  // namespace
 
-void QUENDRAL(Context& ctx) {
+void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
   ctx.screen.SetCursorVisible(false);

@@ -2,11 +2,11 @@
 // the farewell. It never returns; the program ends by the quit operation.
 #pragma once
 
-#include "services/context.h"
+#include "run/run_context.h"
 
 namespace quendral {
 
-[[noreturn]] void QUENDRAL(Context& ctx);
+[[noreturn]] void QUENDRAL(RunContext& ctx);
 
 // The title banner shown on every screen of the run.
 inline constexpr const char* kBanner = " BBS List File Compare Utility -- Tessarvonik Software ";

@@ -9,7 +9,7 @@ namespace quendral {
 
 namespace {
 
-void BuildIndexes(Context& ctx) {
+void BuildIndexes(RunContext& ctx) {
   WorkAreas& db = ctx.tables;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
@@ -21,7 +21,7 @@ void BuildIndexes(Context& ctx) {
   db.INDEX_ON("key", "TEMP2");
 }
 
-void WriteHeading(Context& ctx) {
+void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
   const CivilDate today = ctx.clock.Today();
   out.NewLine();
@@ -30,14 +30,14 @@ void WriteHeading(Context& ctx) {
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + TRIM(UPPER(ctx.shared.MYFILE)) + " that are not included in " +
-          ctx.shared.BBSFILE);
+  out.Out(" Listing of files in " + TRIM(UPPER(ctx.names.MYFILE)) + " that are not included in " +
+          ctx.names.BBSFILE);
   out.NewLine();
 }
 
 // Every line of the user's table, in key order, whose key the board's
 // table lacks.
-void WriteMissingLines(Context& ctx) {
+void WriteMissingLines(RunContext& ctx) {
   WorkAreas& db = ctx.tables;
   LineOutput& out = ctx.out;
   db.SELECT(2);
@@ -56,7 +56,7 @@ void WriteMissingLines(Context& ctx) {
 
 }  // namespace
 
-void WriteReport(Context& ctx) {
+void WriteReport(RunContext& ctx) {
   WorkAreas& db = ctx.tables;
   LineOutput& out = ctx.out;
   BuildIndexes(ctx);

@@ -21,9 +21,4 @@ CivilDate SystemClock::Today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void FakeClock::Advance(double s) {
-  seconds_ = std::fmod(seconds_ + s, 86400.0);
-  if (seconds_ < 0) seconds_ += 86400.0;
-}
-
 }  // namespace quendral

@@ -1,11 +1,9 @@
 // Wall clock of the program: seconds since midnight and today's date.
 #pragma once
 
-namespace quendral {
+#include "tables/date.h"
 
-struct CivilDate {
-  int year, month, day;
-};
+namespace quendral {
 
 class Clock {
  public:
@@ -20,22 +18,6 @@ class SystemClock : public Clock {
  public:
   double Seconds() override;
   CivilDate Today() override;
-};
-
-// A clock that moves only when told to; for tests and for the fake keyboard.
-class FakeClock : public Clock {
- public:
-  explicit FakeClock(double seconds = 0, CivilDate today = {2026, 12, 22})
-      : seconds_(seconds), today_(today) {}
-  double Seconds() override { return seconds_; }
-  CivilDate Today() override { return today_; }
-  // Moves on by `s` seconds, wrapping at midnight.
-  void Advance(double s);
-  void Set(double seconds) { seconds_ = seconds; }
-
- private:
-  double seconds_;
-  CivilDate today_;
 };
 
 }  // namespace quendral

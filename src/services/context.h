@@ -1,11 +1,8 @@
-// Everything a run of the program works with, in one object passed by
-// reference: the screen and the devices underneath, keyboard, form, line output
-// and table services built on them, and the run's shared values. A test
-// builds a fresh one over a FakeConsole and a FakeClock.
+// The run-time services in one object passed by reference: the screen and
+// the devices underneath, and the keyboard, form, line output and table
+// services built on them. The layers above add their own values to it. A
+// test builds a fresh one over a fake console and a fake clock.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "services/clock.h"
 #include "services/console.h"
@@ -18,23 +15,6 @@
 #include "services/workarea.h"
 
 namespace quendral {
-
-// The values the main procedure creates and every routine it calls reads.
-struct SharedValues {
-  std::string NORMCOLOR;              // colour string of all output
-  double SHADOW = 3;                  // attribute of the cells under a box's shadow
-  bool BADFILE = true;                // true until both names pass the existence test
-  std::string BBSFILE;                // name of the board's list file
-  std::string MYFILE;                 // name of the user's list file
-  std::vector<std::string> PCHOICES;  // pop-up menu entries: entry Z at index Z-1
-};
-
-// What the progress bar drew last: drawing the same bar again on a screen
-// that has not changed since would change nothing.
-struct ProgressMemo {
-  uint64_t screen_revision = 0;
-  int percent = -1;
-};
 
 class Context {
  public:
@@ -71,8 +51,6 @@ class Context {
   ErrorHandler errors;
   LineOutput out;
   WorkAreas tables;
-  SharedValues shared;
-  ProgressMemo progress;
 };
 
 }  // namespace quendral

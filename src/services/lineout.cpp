@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "services/filenames.h"
+#include "tables/filenames.h"
 
 namespace quendral {
 

@@ -1,8 +1,6 @@
 // The speaker: TONE(f, d) sounds f Hz for d clock ticks (18.2 a second).
 #pragma once
 
-#include <vector>
-
 namespace quendral {
 
 class Console;
@@ -24,19 +22,6 @@ class ConsoleSpeaker : public Speaker {
 
  private:
   Console& console_;
-};
-
-// Remembers every tone; takes no time.
-class RecordingSpeaker : public Speaker {
- public:
-  struct Tone {
-    double frequency, ticks;
-  };
-  void TONE(double frequency, double ticks) override { tones_.push_back({frequency, ticks}); }
-  const std::vector<Tone>& tones() const { return tones_; }
-
- private:
-  std::vector<Tone> tones_;
 };
 
 }  // namespace quendral

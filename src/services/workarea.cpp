@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "services/fileio.h"
-#include "services/filenames.h"
-#include "services/textimport.h"
+#include "tables/fileio.h"
+#include "tables/filenames.h"
+#include "tables/textimport.h"
 
 namespace quendral {
 

@@ -24,8 +24,8 @@
 
 #include "services/clock.h"
 #include "services/errors.h"
-#include "services/keyindex.h"
-#include "services/table.h"
+#include "tables/keyindex.h"
+#include "tables/table.h"
 
 namespace quendral {
 
@@ -83,7 +83,7 @@ class WorkAreas {
   double FieldNumber(std::string_view field, const Where& where = Where::current());
 
   // Appends one record per line of a text file (the fixed-width text
-  // import, rules in services/textimport.h); the last record made becomes
+  // import, rules in tables/textimport.h); the last record made becomes
   // current.
   void ImportText(std::string_view file, const Where& where = Where::current());
 

@@ -19,7 +19,7 @@ std::string DoubleBox() {
 
 }  // namespace
 
-void MAKE_BOX(Context& ctx, double Y1, double X1, double Y2, double X2,
+void MAKE_BOX(ToolkitContext& ctx, double Y1, double X1, double Y2, double X2,
               std::optional<double> SHADOW) {
   const double attribute = SHADOW.value_or(3);
   ShadeRectangle(ctx.screen, Y2 + 1, X1 + 1, Y2 + 1, X2 + 1, attribute);
@@ -27,11 +27,11 @@ void MAKE_BOX(Context& ctx, double Y1, double X1, double Y2, double X2,
   ctx.screen.Box(Y1, X1, Y2, X2, DoubleBox());
 }
 
-void PAINTSCREE(Context& ctx) {
+void PAINTSCREE(ToolkitContext& ctx) {
   for (int KNT = 0; KNT <= 24; ++KNT) ctx.screen.Write(KNT, 0, REPLICATE(CHR(176), 80));
 }
 
-double CENTER2(Context& ctx, std::string_view _STR, double _LINE, std::optional<double>) {
+double CENTER2(ToolkitContext& ctx, std::string_view _STR, double _LINE, std::optional<double>) {
   const double _WIDTH = 80;
   const double _POS = (_WIDTH - LEN(_STR)) / 2;
   MAKE_BOX(ctx, _LINE - 1, _POS - 1, _LINE + 1, _POS + LEN(_STR), ctx.shared.SHADOW);
@@ -39,7 +39,8 @@ double CENTER2(Context& ctx, std::string_view _STR, double _LINE, std::optional<
   return _POS;
 }
 
-double CENTER(Context& ctx, std::string_view _STR, double _LINE, std::optional<double> _WIDTH) {
+double CENTER(ToolkitContext& ctx, std::string_view _STR, double _LINE,
+              std::optional<double> _WIDTH) {
   const double _POS = (_WIDTH.value_or(80) - LEN(_STR)) / 2;
   ctx.screen.Write(_LINE, _POS, _STR);
   return _POS;

@@ -5,27 +5,27 @@
 #include <optional>
 #include <string_view>
 
-#include "services/context.h"
+#include "toolkit/toolkit_context.h"
 
 namespace quendral {
 
 // Double-line frame over (Y1,X1)-(Y2,X2) with a blank interior and a shadow
 // one cell below and right of it, laid by re-colouring the cells there with
 // SHADOW (3 when not given).
-void MAKE_BOX(Context& ctx, double Y1, double X1, double Y2, double X2,
+void MAKE_BOX(ToolkitContext& ctx, double Y1, double X1, double Y2, double X2,
               std::optional<double> SHADOW = std::nullopt);
 
 // Covers the whole screen with the light-shade pattern.
-void PAINTSCREE(Context& ctx);
+void PAINTSCREE(ToolkitContext& ctx);
 
 // Writes `_STR` centred across 80 columns on row `_LINE` inside a box with
 // the shared shadow; `_WIDTH` is accepted and ignored. Returns the text's
 // column, with its half for an odd length.
-double CENTER2(Context& ctx, std::string_view _STR, double _LINE,
+double CENTER2(ToolkitContext& ctx, std::string_view _STR, double _LINE,
                std::optional<double> _WIDTH = std::nullopt);
 
 // Writes `_STR` centred across `_WIDTH` columns (80 when not given), no box.
-double CENTER(Context& ctx, std::string_view _STR, double _LINE,
+double CENTER(ToolkitContext& ctx, std::string_view _STR, double _LINE,
               std::optional<double> _WIDTH = std::nullopt);
 
 }  // namespace quendral

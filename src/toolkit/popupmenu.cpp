@@ -72,7 +72,7 @@ void CastShadow(Screen& screen, const Geometry& g, double attribute) {
 
 // Each entry is trimmed and padded to the menu width in the caller's array,
 // then becomes a menu prompt.
-void PlaceEntries(Context& ctx, const Geometry& g, int N) {
+void PlaceEntries(ToolkitContext& ctx, const Geometry& g, int N) {
   for (int Z = 1; Z <= N; ++Z) {
     std::string& entry = ctx.shared.PCHOICES[static_cast<size_t>(Z - 1)];
     entry = ALLTRIM(entry);
@@ -83,7 +83,7 @@ void PlaceEntries(Context& ctx, const Geometry& g, int N) {
 
 }  // namespace
 
-int NOVMENU(Context& ctx, std::string_view MENUTITLE, bool POPUP, int NUMCHOICES) {
+int NOVMENU(ToolkitContext& ctx, std::string_view MENUTITLE, bool POPUP, int NUMCHOICES) {
   Screen& screen = ctx.screen;
   const Geometry g = Layout(MENUTITLE, ctx.shared.PCHOICES, NUMCHOICES);
   const std::string MAINCOLOR = screen.SETCOLOR();

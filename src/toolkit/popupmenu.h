@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "services/context.h"
+#include "toolkit/toolkit_context.h"
 
 namespace quendral {
 
@@ -21,6 +21,6 @@ namespace quendral {
 // width, the colour string is the one on entry, and with POPUP the screen
 // under the menu and its shadow is as before the call; without it the menu
 // stays, the last highlighted entry in the enhanced colour.
-int NOVMENU(Context& ctx, std::string_view MENUTITLE, bool POPUP, int NUMCHOICES);
+int NOVMENU(ToolkitContext& ctx, std::string_view MENUTITLE, bool POPUP, int NUMCHOICES);
 
 }  // namespace quendral

@@ -40,7 +40,7 @@ std::string_view PercentText(int percent, char (&text)[4]) {
 
 }  // namespace
 
-void CREATEBAR(Context& ctx) {
+void CREATEBAR(ToolkitContext& ctx) {
   Screen& screen = ctx.screen;
   screen.Write(kBarRow, 0, REPLICATE(CHR(176), 80));
   screen.Write(6, 0, Scale());
@@ -49,7 +49,7 @@ void CREATEBAR(Context& ctx) {
   screen.Write(kPercentRow, 0, SPACE(32) + "Percent Complete" + " ");
 }
 
-double PERCENTBAR(Context& ctx, double PERCENT) {
+double PERCENTBAR(ToolkitContext& ctx, double PERCENT) {
   static constexpr char kFullBlocks[81] =
       "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"
       "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"

@@ -32,7 +32,7 @@ int LeadingNumber(std::string_view text) {
 
 }  // namespace
 
-std::string SCAN_IN(Context& ctx, double TIMEOUT) {
+std::string SCAN_IN(ToolkitContext& ctx, double TIMEOUT) {
   const double START = ctx.clock.Seconds();
   const double allowed = TIMEOUT * 60;
   std::string IN_STR;

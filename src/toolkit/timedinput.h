@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/context.h"
+#include "toolkit/toolkit_context.h"
 
 namespace quendral {
 
@@ -15,7 +15,7 @@ namespace quendral {
 // negative code such as F2) sounds a 2000 Hz tone of one clock tick.
 // Returns the collected characters (the low byte of each key code) without
 // the Enter, or CHR(27) alone on Esc and on time-out alike.
-std::string SCAN_IN(Context& ctx, double TIMEOUT);
+std::string SCAN_IN(ToolkitContext& ctx, double TIMEOUT);
 
 // "hh:mm:ss" on the 24-hour clock followed by " am" or " pm"; hours 13 to 23
 // become 1 to 11, right-aligned in two characters. "13:45:00" -> " 1:45:00 pm".

@@ -5,7 +5,7 @@
 
 namespace quendral {
 
-bool YES(Context& ctx, std::string _STR, std::optional<double> _LINE_arg,
+bool YES(ToolkitContext& ctx, std::string _STR, std::optional<double> _LINE_arg,
          std::optional<bool> DEF_arg) {
   const double _WIDTH = 80;
   const double _LINE = _LINE_arg.value_or(11);

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "services/context.h"
+#include "toolkit/toolkit_context.h"
 
 namespace quendral {
 
 // Asks `_STR` on row `_LINE` (11 when not given) with the bar starting on
 // "Yes" when `DEF` is true (the default). Returns true for "Yes", false for
 // "No" and for Esc. The screen is as before the call afterwards.
-bool YES(Context& ctx, std::string _STR, std::optional<double> _LINE = std::nullopt,
+bool YES(ToolkitContext& ctx, std::string _STR, std::optional<double> _LINE = std::nullopt,
          std::optional<bool> DEF = std::nullopt);
 
 }  // namespace quendral

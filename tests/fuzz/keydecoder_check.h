@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/keydecoder.h"
 #include "services/keys.h"
+#include "terminal/keydecoder.h"
 
 namespace quendral::fuzzing {
 

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "../unit/rig.h"
 #include "run/phases.h"
 #include "services/quit.h"
-#include "services/table.h"
-#include "services/textimport.h"
+#include "support/rig.h"
+#include "tables/table.h"
+#include "tables/textimport.h"
 
 namespace quendral::fuzzing {
 
@@ -160,11 +160,11 @@ inline void EmptyHere() {
 // The three phases on a fresh in-memory context; the report's bytes, or
 // a failure text when the job quit.
 inline std::string RunJob(std::string& failure) {
-  testing::Rig rig;
-  Context& ctx = rig.ctx;
+  test::Rig rig;
+  RunContext& ctx = rig.ctx;
   ctx.screen.SETCOLOR("GB+/B,N/BG");
-  ctx.shared.BBSFILE = kBoardFile;
-  ctx.shared.MYFILE = kMyFile;
+  ctx.names.BBSFILE = kBoardFile;
+  ctx.names.MYFILE = kMyFile;
   try {
     CreateWorkTables(ctx);
     ExtractKeys(ctx);

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "rig.h"
+#include "support/rig.h"
 #include "textutil/strfuncs.h"
 
 namespace quendral {
 namespace {
 
-using testing::Cells;
-using testing::Rig;
+using test::Cells;
+using test::Rig;
 
 constexpr Attribute kStandardAttr = 0x1B;  // GB+/B
 constexpr Attribute kShadowAttr = 3;

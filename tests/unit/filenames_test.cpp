@@ -1,18 +1,18 @@
-#include "services/filenames.h"
+#include "tables/filenames.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "rig.h"
-#include "tempdir.h"
+#include "support/rig.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::TempDir;
-using testing::WriteFile;
+using test::TempDir;
+using test::WriteFile;
 
 TEST(FileNames, DefaultExtension) {
   struct Case {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "rig.h"
 #include "services/keys.h"
+#include "support/rig.h"
 
 namespace quendral {
 namespace {
 
-using testing::Cells;
-using testing::Rig;
+using test::Cells;
+using test::Rig;
 
 struct FormRig : Rig {
   FormRig() {

@@ -10,7 +10,7 @@
 
 #include "../fuzz/keydecoder_check.h"
 #include "../fuzz/listjob_check.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
@@ -32,16 +32,16 @@ std::vector<fs::path> Inputs(const std::string& target) {
 TEST(FuzzRegression, ListJobInputs) {
   const std::vector<fs::path> inputs = Inputs("listjob");
   ASSERT_FALSE(inputs.empty());
-  testing::TempDir dir;
+  test::TempDir dir;
   for (const fs::path& input : inputs)
-    EXPECT_EQ(fuzzing::CheckListJob(testing::ReadFile(input.string())), "") << input;
+    EXPECT_EQ(fuzzing::CheckListJob(test::ReadFile(input.string())), "") << input;
 }
 
 TEST(FuzzRegression, KeyDecoderInputs) {
   const std::vector<fs::path> inputs = Inputs("keydecoder");
   ASSERT_FALSE(inputs.empty());
   for (const fs::path& input : inputs)
-    EXPECT_EQ(fuzzing::CheckKeyDecoder(testing::ReadFile(input.string())), "") << input;
+    EXPECT_EQ(fuzzing::CheckKeyDecoder(test::ReadFile(input.string())), "") << input;
 }
 
 }  // namespace

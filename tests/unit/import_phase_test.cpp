@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "phase_rig.h"
 #include "run/phases.h"
+#include "support/phase_rig.h"
 
 namespace quendral {
 namespace {
 
-using testing::ReadFile;
-using testing::WriteFile;
+using test::ReadFile;
+using test::WriteFile;
 
-class ImportPhase : public testing::PhaseTest {};
+class ImportPhase : public test::PhaseTest {};
 
 TEST_F(ImportPhase, BothListsInTheirAreas) {
   WriteLists({"BBS ONE", "", "BBS THREE"}, {std::string(75, 'm')});
@@ -50,8 +50,8 @@ TEST_F(ImportPhase, NameWithItsDotInADirectoryGetsTheDefaultExtension) {
   WriteFile("ALLFILE", "WITHOUT\r\n");
   WriteFile("work/MY", "MINE\r\n");
   std::filesystem::current_path("work");
-  ctx.shared.BBSFILE = "..\\ALLFILE";
-  ctx.shared.MYFILE = "MY.";
+  ctx.names.BBSFILE = "..\\ALLFILE";
+  ctx.names.MYFILE = "MY.";
   CreateWorkTables(ctx);
   std::filesystem::current_path("..");
   EXPECT_EQ(Records(1).at(0).first, Pad("WITH EXTENSION", 70));

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "phase_rig.h"
 #include "run/phases.h"
+#include "support/phase_rig.h"
 
 namespace quendral {
 namespace {
 
-class KeyPass : public testing::PhaseTest {};
+class KeyPass : public test::PhaseTest {};
 
 TEST_F(KeyPass, KeyOfEachLine) {
   const std::string no_blank_or_dot =

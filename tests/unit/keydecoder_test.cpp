@@ -1,4 +1,4 @@
-#include "services/keydecoder.h"
+#include "terminal/keydecoder.h"
 
 #include <gtest/gtest.h>
 

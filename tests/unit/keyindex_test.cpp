@@ -1,4 +1,4 @@
-#include "services/keyindex.h"
+#include "tables/keyindex.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,14 +9,14 @@
 #include <random>
 #include <string>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 // A table with one character field of `width` holding `keys` in record order.
 std::unique_ptr<Table> TableOf(const std::vector<std::string>& keys, int width) {

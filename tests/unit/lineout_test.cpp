@@ -10,17 +10,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "rig.h"
 #include "services/quit.h"
-#include "tempdir.h"
+#include "support/rig.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::Cells;
-using testing::Rig;
-using testing::TempDir;
-using testing::WriteFile;
+using test::Cells;
+using test::Rig;
+using test::TempDir;
+using test::WriteFile;
 
 std::string Contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

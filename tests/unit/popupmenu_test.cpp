@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "rig.h"
 #include "services/keys.h"
+#include "support/rig.h"
 #include "textutil/strfuncs.h"
 
 namespace quendral {
@@ -92,7 +92,7 @@ void ExpectScreen(const Screen& screen, const Picture& p) {
 
 // The caller's screen: the background pattern in the caller's colours, and
 // the menu's colours and shadow in the shared values.
-void SetUpCaller(testing::Rig& rig) {
+void SetUpCaller(test::Rig& rig) {
   rig.screen.SETCOLOR("W/N,G/N");
   for (int row = 0; row < kRows; ++row) rig.screen.Write(row, 0, REPLICATE(CHR(kPattern), 80));
   rig.ctx.shared.NORMCOLOR = "W+/B,GR+/R";
@@ -109,7 +109,7 @@ class NovMenu : public ::testing::Test {
     for (int key : keys) rig.console.Push(key);
   }
 
-  testing::Rig rig;
+  test::Rig rig;
   std::string caller_colours;
 };
 
@@ -210,14 +210,14 @@ TEST(NovMenuTitle, Placement) {
       {"odd length: middle character on column 39", {"ABCD"}, "XYZ", 11, 36, "| XYZ  |"},
   };
   for (const Case& c : cases) {
-    testing::Rig rig;
+    test::Rig rig;
     SetUpCaller(rig);
     rig.ctx.shared.PCHOICES = c.entries;
     rig.console.Push(keys::kEsc);
     NOVMENU(rig.ctx, c.title, false, static_cast<int>(c.entries.size()));
     std::string want;
     for (const char* p = c.cells; *p; ++p) want += static_cast<char>(PictureChar(*p));
-    EXPECT_EQ(testing::Cells(rig.screen, c.row, c.col, LEN(want)), want) << c.name;
+    EXPECT_EQ(test::Cells(rig.screen, c.row, c.col, LEN(want)), want) << c.name;
   }
 }
 
@@ -247,7 +247,7 @@ TEST(NovMenuKeys, ChooseAndHighlight) {
       {"unknown letter and F2 do nothing", {'z', kF(2), kDown, kEnter}, 2, 2},
   };
   for (const Case& c : cases) {
-    testing::Rig rig;
+    test::Rig rig;
     SetUpCaller(rig);
     rig.ctx.shared.PCHOICES = {"APPLE", "BANANA", "avocado", "  cherry "};
     for (int key : c.keys) rig.console.Push(key);
@@ -268,7 +268,7 @@ TEST_F(NovMenu, EntriesAreTrimmedAndPadded) {
   const std::vector<std::string> want = {"apple ", "BANANA", "cherry", "left alone"};
   EXPECT_EQ(rig.ctx.shared.PCHOICES, want);
   // W 6: entries from column 38 on rows 12 to 14.
-  EXPECT_EQ(testing::Cells(rig.screen, 12, 37, 8),
+  EXPECT_EQ(test::Cells(rig.screen, 12, 37, 8),
             "\xB3"
             "apple \xBA");
 }

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "rig.h"
+#include "support/rig.h"
 
 namespace quendral {
 namespace {
 
-using testing::Cells;
-using testing::Rig;
+using test::Cells;
+using test::Rig;
 
 const std::string kEmpty(1, '\xb0'), kFull(1, '\xdb');
 

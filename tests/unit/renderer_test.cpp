@@ -1,4 +1,4 @@
-#include "services/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "rig.h"
 #include "run/quendral.h"
-#include "services/filenames.h"
 #include "services/keys.h"
 #include "services/quit.h"
-#include "tempdir.h"
+#include "support/rig.h"
+#include "support/tempdir.h"
+#include "tables/filenames.h"
 
 namespace quendral {
 namespace {
 
-using testing::Cells;
-using testing::Rig;
-using testing::TempDir;
-using testing::WriteFile;
+using test::Cells;
+using test::Rig;
+using test::TempDir;
+using test::WriteFile;
 
 const char kQuestion[] = " Unable to access file(s) -- Try again? ";
 
@@ -94,9 +94,8 @@ TEST_F(RunTest, YesShowsEmptyFieldsAgainAndFarewellFollows) {
   ASSERT_GE(fields_seen.size(), 2u);
   EXPECT_EQ(fields_seen.back(), std::string(24, ' ')) << "a new pass starts with empty fields";
   EXPECT_TRUE(farewell);
-  EXPECT_EQ(rig.ctx.shared.BBSFILE, "ALLFILES.");
-  EXPECT_EQ(rig.ctx.shared.MYFILE, "MINE.TXT");
-  EXPECT_FALSE(rig.ctx.shared.BADFILE);
+  EXPECT_EQ(rig.ctx.names.BBSFILE, "ALLFILES.");
+  EXPECT_EQ(rig.ctx.names.MYFILE, "MINE.TXT");
 }
 
 TEST_F(RunTest, FarewellEndsAfterThreeSecondsWithoutAKey) {
@@ -143,8 +142,8 @@ TEST_F(RunTest, NameRules) {
     rig.console.Type(std::string(c.typed) + "\r" + c.typed + "\r");
     rig.console.Push('N');
     RunToEnd(rig);
-    EXPECT_EQ(rig.ctx.shared.BBSFILE, c.name) << c.typed;
-    EXPECT_EQ(rig.ctx.shared.MYFILE, c.name) << c.typed;
+    EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << c.typed;
+    EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << c.typed;
   }
 }
 

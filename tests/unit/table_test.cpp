@@ -1,4 +1,4 @@
-#include "services/table.h"
+#include "tables/table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 const std::vector<FieldDef> kFields = {{"INPLINE", 'C', 70, 0}, {"FIELD_LEN", 'N', 3, 0}};
 constexpr CivilDate kToday{2026, 12, 22};

@@ -1,21 +1,21 @@
-#include "services/terminal.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "pty.h"
 #include "services/keys.h"
 #include "services/quit.h"
+#include "support/pty.h"
 
 namespace quendral {
 namespace {
 
-using testing::Pty;
-using testing::SameModes;
-using testing::Spawn;
-using testing::WaitStatus;
-using testing::WaitUntilSleeping;
+using test::Pty;
+using test::SameModes;
+using test::Spawn;
+using test::WaitStatus;
+using test::WaitUntilSleeping;
 
 TEST(DisplayEnvironment, Colour) {
   struct Case {

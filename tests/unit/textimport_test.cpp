@@ -1,16 +1,16 @@
-#include "services/textimport.h"
+#include "tables/textimport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 // The records a text gives in a work table (INPLINE 70 + KEY 12), fed in
 // blocks of `block` bytes.

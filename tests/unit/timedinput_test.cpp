@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "rig.h"
 #include "services/keys.h"
+#include "support/rig.h"
 
 namespace quendral {
 namespace {
@@ -71,7 +71,7 @@ TEST(ScanIn, KeysDeadlinesAndBeeps) {
        kDay - 120},
   };
   for (const ScanCase& c : cases) {
-    testing::Rig rig(true, c.start);
+    test::Rig rig(true, c.start);
     for (const Key& key : c.keys) rig.console.Push(key.code, key.after);
     EXPECT_EQ(SCAN_IN(rig.ctx, c.timeout), c.result) << c.name;
     EXPECT_EQ(rig.speaker.tones().size(), c.beeps) << c.name;
@@ -84,7 +84,7 @@ TEST(ScanIn, KeysDeadlinesAndBeeps) {
 }
 
 TEST(ScanIn, KeysTypedBeforeTheCallAreDropped) {
-  testing::Rig rig;
+  test::Rig rig;
   rig.ctx.keyboard.KEYBOARD("q\r");
   rig.console.TypeAhead("xyz\r");
   rig.console.Type("ok\r");
@@ -92,7 +92,7 @@ TEST(ScanIn, KeysTypedBeforeTheCallAreDropped) {
 }
 
 TEST(ScanIn, NoEchoNoCursorMove) {
-  testing::Rig rig;
+  test::Rig rig;
   rig.screen.Write(3, 4, "text");
   std::vector<std::string> before;
   for (int row = 0; row < kRows; ++row) before.push_back(rig.screen.RowText(row));

@@ -1,20 +1,20 @@
-#include "services/tty.h"
+#include "terminal/tty.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
 #include <atomic>
 
-#include "pty.h"
+#include "support/pty.h"
 
 namespace quendral {
 namespace {
 
-using testing::Pty;
-using testing::SameModes;
-using testing::Spawn;
-using testing::WaitStatus;
-using testing::WaitUntilSleeping;
+using test::Pty;
+using test::SameModes;
+using test::Spawn;
+using test::WaitStatus;
+using test::WaitUntilSleeping;
 
 constexpr std::string_view kGoodbye = "\x1b[0m\x1b[?25h";
 

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <functional>
 
-#include "rig.h"
 #include "services/quit.h"
-#include "tempdir.h"
+#include "support/rig.h"
+#include "support/tempdir.h"
 
 namespace quendral {
 namespace {
 
-using testing::ReadFile;
-using testing::Rig;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::Rig;
+using test::TempDir;
+using test::WriteFile;
 
 class WorkAreasTest : public ::testing::Test {
  protected:

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "rig.h"
 #include "services/keys.h"
+#include "support/rig.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 
 namespace quendral {
 namespace {
 
-using testing::Cells;
-using testing::Rig;
+using test::Cells;
+using test::Rig;
 
 const char kQuestion[] = "Unable to access file(s) -- Try again?";
 

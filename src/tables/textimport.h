@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/table.h"
+#include "tables/table.h"
 
 namespace quendral {
 

@@ -1,4 +1,4 @@
-#include "services/filenames.h"
+#include "tables/filenames.h"
 
 #include <dirent.h>
 #include <strings.h>

@@ -1,7 +1,7 @@
-#include "services/keydecoder.h"
+#include "terminal/keydecoder.h"
 
-#include "services/cp437.h"
 #include "services/keys.h"
+#include "terminal/cp437.h"
 
 namespace quendral {
 

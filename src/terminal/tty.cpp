@@ -1,4 +1,4 @@
-#include "services/tty.h"
+#include "terminal/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <thread>
 
-namespace quendral::testing {
+namespace quendral::test {
 
 struct Pty {
   Pty() {
@@ -105,4 +105,4 @@ inline bool WaitUntilSleeping(pid_t pid) {
   return false;
 }
 
-}  // namespace quendral::testing
+}  // namespace quendral::test

@@ -1,4 +1,4 @@
-#include "services/textimport.h"
+#include "tables/textimport.h"
 
 #include <algorithm>
 #include <cstring>

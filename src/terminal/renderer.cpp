@@ -1,8 +1,8 @@
-#include "services/renderer.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 
-#include "services/cp437.h"
+#include "terminal/cp437.h"
 
 namespace quendral {
 

@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "services/context.h"
-#include "services/fake_console.h"
+#include "run/run_context.h"
+#include "support/fake_clock.h"
+#include "support/fake_console.h"
+#include "support/recording_speaker.h"
 
-namespace quendral::testing {
+namespace quendral::test {
 
 struct Rig {
   explicit Rig(bool color = true, double seconds = 12 * 3600.0)
@@ -17,7 +19,7 @@ struct Rig {
   FakeClock clock;
   FakeConsole console;
   RecordingSpeaker speaker;
-  Context ctx;
+  RunContext ctx;
 };
 
 // The characters of `count` cells of a row from `col`, as bytes.
@@ -25,4 +27,4 @@ inline std::string Cells(const Screen& screen, int row, int col, int count) {
   return screen.RowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(count));
 }
 
-}  // namespace quendral::testing
+}  // namespace quendral::test

@@ -1,4 +1,4 @@
-#include "services/fileio.h"
+#include "tables/fileio.h"
 
 #include <unistd.h>
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/clock.h"
+#include "tables/date.h"
 
 namespace quendral {
 

@@ -1,4 +1,4 @@
-#include "services/table.h"
+#include "tables/table.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "services/fileio.h"
+#include "tables/fileio.h"
 
 namespace quendral {
 
@@ -26,7 +26,6 @@ constexpr size_t kMaxFields = 1024;
 // Offsets inside the 32-byte header and a field descriptor.
 constexpr size_t kCountAt = 4, kHeaderLengthAt = 8, kRecordLengthAt = 10;
 constexpr size_t kTypeAt = 11, kLengthAt = 16, kDecimalsAt = 17;
-
 
 std::vector<FieldInfo> Lay(const std::vector<FieldDef>& defs) {
   std::vector<FieldInfo> fields;

@@ -1,4 +1,4 @@
-#include "services/cp437.h"
+#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/bigbuffer.h"
-#include "services/table.h"
+#include "tables/bigbuffer.h"
+#include "tables/table.h"
 
 namespace quendral {
 

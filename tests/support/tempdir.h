@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quendral::testing {
+namespace quendral::test {
 
 class TempDir {
  public:
@@ -44,4 +44,4 @@ inline std::string ReadFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace quendral::testing
+}  // namespace quendral::test

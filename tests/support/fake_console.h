@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "services/clock.h"
 #include "services/console.h"
+#include "support/fake_clock.h"
 
-namespace quendral {
+namespace quendral::test {
 
 class FakeConsole : public Console {
  public:
@@ -63,4 +63,4 @@ class FakeConsole : public Console {
   std::vector<std::string> diagnostics_;
 };
 
-}  // namespace quendral
+}  // namespace quendral::test

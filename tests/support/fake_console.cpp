@@ -1,8 +1,8 @@
-#include "services/fake_console.h"
+#include "support/fake_console.h"
 
 #include "services/keys.h"
 
-namespace quendral {
+namespace quendral::test {
 
 void FakeConsole::Type(std::string_view text) {
   for (char ch : text) Push(static_cast<unsigned char>(ch));
@@ -36,4 +36,4 @@ void FakeConsole::DropPendingKeys() {
   while (!script_.empty() && script_.front().pending) script_.pop_front();
 }
 
-}  // namespace quendral
+}  // namespace quendral::test

@@ -1,4 +1,4 @@
-#include "services/keyindex.h"
+#include "tables/keyindex.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "services/fileio.h"
+#include "tables/fileio.h"
 
 namespace quendral {
 
@@ -132,7 +132,6 @@ void SortEntries(SortEntry* entries, size_t size, size_t key_length, const Entry
   }
   sort_parts();
 }
-
 
 }  // namespace
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "rig.h"
 #include "services/quit.h"
-#include "tempdir.h"
+#include "support/rig.h"
+#include "support/tempdir.h"
 
-namespace quendral::testing {
+namespace quendral::test {
 
 class PhaseTest : public ::testing::Test {
  protected:
   PhaseTest() {
     ctx.screen.SETCOLOR("GB+/B,N/BG");
-    ctx.shared.BBSFILE = "BBS.TXT";
-    ctx.shared.MYFILE = "MY.TXT";
+    ctx.names.BBSFILE = "BBS.TXT";
+    ctx.names.MYFILE = "MY.TXT";
   }
 
   // Writes both lists, each line ended by CR LF.
@@ -48,7 +48,7 @@ class PhaseTest : public ::testing::Test {
 
   TempDir dir;
   Rig rig;
-  Context& ctx = rig.ctx;
+  RunContext& ctx = rig.ctx;
 };
 
-}  // namespace quendral::testing
+}  // namespace quendral::test

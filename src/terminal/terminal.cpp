@@ -1,4 +1,4 @@
-#include "services/terminal.h"
+#include "terminal/terminal.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "services/keydecoder.h"
 #include "services/keys.h"
 #include "services/quit.h"
-#include "services/renderer.h"
-#include "services/tty.h"
+#include "terminal/keydecoder.h"
+#include "terminal/renderer.h"
+#include "terminal/tty.h"
 
 namespace quendral {
 
