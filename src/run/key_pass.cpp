@@ -48,6 +48,9 @@ void WalkTable(RunContext& ctx, int area, std::string_view message) {
     NUMDONE = NUMDONE + 1;
     PERCENTBAR(ctx, NUMDONE / NUMRECS);
   }
+  // The pass's last state, 100 Percent Complete, reaches the terminal
+  // before the next screen replaces it.
+  ctx.console.Flush();
 }
 
 }  // namespace

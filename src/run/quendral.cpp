@@ -10,6 +10,8 @@ namespace quendral {
 
 namespace {
 
+constexpr size_t kLongestName = 4096;  // bytes a name field takes; it shows 12
+
 void StartUp(RunContext& ctx) {
   ctx.form.SetStatusIndicators(false);
   ToolkitValues& shared = ctx.shared;
@@ -26,10 +28,13 @@ void ShowFileNameForm(RunContext& ctx) {
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
   ctx.screen.Write(6, 18, "BBS System's ALLFILE filename:");
-  ctx.form.Get(names.BBSFILE, "@!");
+  ctx.form.Get(names.BBSFILE, "@!", kLongestName);
   ctx.screen.Write(7, 28, "Your files filename:");
-  ctx.form.Get(names.MYFILE, "@!");
+  ctx.form.Get(names.MYFILE, "@!", kLongestName);
   ctx.form.Read();
+  // Typed as the code page's characters; looked up in the system's encoding.
+  names.BBSFILE = ctx.console.SystemName(names.BBSFILE);
+  names.MYFILE = ctx.console.SystemName(names.MYFILE);
 }
 
 void CompleteName(std::string& name) {
@@ -59,6 +64,7 @@ void SayFarewell(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   CENTER2(ctx, " Thank you for using QUENDRAL! ", 12);
+  ctx.screen.SetCursorVisible(false);  // the screen takes no input
   ctx.keyboard.INKEY(3);
 }
 

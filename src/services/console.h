@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quendral {
@@ -25,6 +26,10 @@ class Console {
   virtual void Bell() = 0;
   // A message of the error handling, for a user who cannot see the screen.
   virtual void Diagnostic(std::string_view message) = 0;
+  // Text typed as keys (code page codes) in the encoding of the system's
+  // file names, so that a name typed on the keyboard finds the file whose
+  // name has those characters. Unchanged unless the keys were translated.
+  virtual std::string SystemName(std::string_view typed) const { return std::string(typed); }
 };
 
 }  // namespace quendral

@@ -21,17 +21,37 @@ char Picture(int key, bool upper) {
 }
 }  // namespace
 
-void Form::Get(std::string& variable, std::string_view picture) {
+void Form::Get(std::string& variable, std::string_view picture, size_t capacity) {
   int col = screen_.cursor_col() + 1;
   int row = screen_.cursor_row();
-  Field field{&variable, row, col, picture.find('!') != std::string_view::npos, variable};
+  const int width = static_cast<int>(variable.size());
+  const int bytes = static_cast<int>(std::max(capacity, variable.size()));
+  Field field{&variable, row,   col,     picture.find('!') != std::string_view::npos,
+              width,     bytes, variable};
+  field.value.resize(static_cast<size_t>(bytes), ' ');
   DrawField(field, false);
   fields_.push_back(std::move(field));
 }
 
-void Form::DrawField(const Field& field, bool current) {
-  const Attribute attr = screen_.colours().Get(current ? kEnhanced : kStandard);
-  screen_.WriteAttr(field.row, field.col, field.value, attr);
+int Form::Field::TextEnd() const {
+  const size_t last = value.find_last_not_of(' ');
+  return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+// Draws the field's window; while it is edited the window follows the
+// cursor at `pos`, and a field left behind shows its start.
+void Form::DrawField(Field& field, bool current, int pos) {
+  if (!current)
+    field.scroll = 0;
+  else if (pos < field.scroll)
+    field.scroll = pos;
+  else if (pos >= field.scroll + field.width)
+    field.scroll = pos - field.width + 1;
+  std::string shown =
+      field.value.substr(static_cast<size_t>(field.scroll), static_cast<size_t>(field.width));
+  shown.resize(static_cast<size_t>(field.width), ' ');
+  const Attribute attr = screen_.colours().Get(current ? kEnhanced : kUnselected);
+  screen_.WriteAttr(field.row, field.col, shown, attr);
 }
 
 void Form::DrawStatus() {
@@ -44,7 +64,6 @@ int Form::Read() {
   size_t current = 0;
   while (current < fields_.size()) {
     Field& field = fields_[current];
-    DrawField(field, true);
     Exit exit = EditField(field, last_key);
     DrawField(field, false);
     if (exit == Exit::kEnd) break;
@@ -54,22 +73,30 @@ int Form::Read() {
       ++current;
     }
   }
-  for (Field& field : fields_) *field.variable = field.value;
+  screen_.SetCursorShape(CursorShape::kNormal);
+  for (Field& field : fields_) {
+    field.value.resize(static_cast<size_t>(std::max(field.width, field.TextEnd())));
+    *field.variable = std::move(field.value);
+  }
   fields_.clear();
   filled_field_ = false;
   return last_key;
 }
 
 // Edits one field until a key leaves it. Printable keys overwrite (or
-// insert) at the cursor and move on; typing past the last cell leaves the
-// field for the next one.
+// insert) at the cursor and move on. Typing past the last cell of a field
+// that does not scroll leaves it for the next one; a scrolling field lets
+// the cursor stand just past its last byte, where typing is refused.
 Form::Exit Form::EditField(Field& field, int& last_key) {
-  const int width = static_cast<int>(field.value.size());
+  const int width = field.width;
+  const int last_pos = field.scrolls() ? field.capacity : width - 1;
   int pos = 0;
   if (width == 0) return Exit::kNext;
   for (;;) {
     DrawStatus();
-    screen_.SetCursor(field.row, field.col + pos);
+    DrawField(field, true, pos);
+    screen_.SetCursorShape(insert_mode_ ? CursorShape::kInsert : CursorShape::kNormal);
+    screen_.SetCursor(field.row, field.col + pos - field.scroll);
     const int key = keyboard_.WaitKey();
     last_key = key;
     const bool after_filled_field = std::exchange(filled_field_, false);
@@ -90,44 +117,44 @@ Form::Exit Form::EditField(Field& field, int& last_key) {
         pos = std::max(pos - 1, 0);
         continue;
       case keys::kRight:
-        pos = std::min(pos + 1, width - 1);
+        // A scrolling field ends where its text ends, not after its last blank byte.
+        pos = std::min(pos + 1, field.scrolls() ? std::max(pos, field.TextEnd()) : last_pos);
         continue;
       case keys::kHome:
         pos = 0;
         continue;
-      case keys::kEnd: {
-        size_t last = field.value.find_last_not_of(' ');
-        pos = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, width - 1);
+      case keys::kEnd:
+        pos = std::min(field.TextEnd(), last_pos);
         continue;
-      }
       case keys::kIns:
         insert_mode_ = !insert_mode_;
         continue;
       case keys::kDel:
+        if (pos == field.capacity) continue;
         field.value.erase(static_cast<size_t>(pos), 1);
         field.value.push_back(' ');
-        break;
+        continue;
       case keys::kBackspace:
       case 127:
         if (pos == 0) continue;
         --pos;
         field.value.erase(static_cast<size_t>(pos), 1);
         field.value.push_back(' ');
-        break;
+        continue;
       default:
-        if (!IsTypable(key)) continue;
+        if (!IsTypable(key) || pos == field.capacity) continue;
         if (insert_mode_) {
+          // A scrolling field never loses its last byte to an insert.
+          if (field.scrolls() && field.value.back() != ' ') continue;
           field.value.insert(static_cast<size_t>(pos), 1, Picture(key, field.upper));
           field.value.pop_back();
         } else {
           field.value[static_cast<size_t>(pos)] = Picture(key, field.upper);
         }
-        DrawField(field, true);
-        if (++pos < width) continue;
+        if (++pos < width || field.scrolls()) continue;
         filled_field_ = true;
         return Exit::kNext;
     }
-    DrawField(field, true);
   }
 }
 

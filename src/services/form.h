@@ -18,13 +18,19 @@ class Form {
   // insert mode is on. Off, row 0 is never touched.
   void SetStatusIndicators(bool on) { status_on_ = on; }
 
-  // Adds an input field one blank column after the last output, as wide as
-  // the variable's value. Picture "@!" raises every letter typed. The
+  // Adds an input field one blank column after the last output, as wide on
+  // the screen as the variable's value. Picture "@!" raises every letter
+  // typed. The field takes up to `capacity` bytes (never fewer than its
+  // width): one that takes more than it shows scrolls sideways to keep the
+  // cursor in view, and is never left by typing into it; one that takes
+  // just its width moves on to the next field when typing fills it. The
   // variable must outlive the form read.
-  void Get(std::string& variable, std::string_view picture);
+  void Get(std::string& variable, std::string_view picture, size_t capacity = 0);
   // Lets the user edit the pending fields in order, the current one in the
-  // enhanced colour; writes each field's full-width value to its variable
-  // and releases the fields. Returns the key that ended the form.
+  // enhanced colour and the others in the unselected colour; writes each
+  // field's value to its variable (its text, padded with blanks to the
+  // field's width) and releases the fields. Returns the key that ended the
+  // form. Insert mode shows as the insert cursor while a field is edited.
   int Read();
   void ReleaseFields() { fields_.clear(); }
   size_t pending_fields() const { return fields_.size(); }
@@ -41,7 +47,12 @@ class Form {
     std::string* variable;
     int row, col;
     bool upper;
-    std::string value;
+    int width;          // cells shown
+    int capacity;       // bytes taken; more than width: the field scrolls
+    std::string value;  // always `capacity` bytes, blank-padded
+    int scroll = 0;     // the first byte shown
+    bool scrolls() const { return capacity > width; }
+    int TextEnd() const;  // just after the last non-blank byte
   };
   struct Prompt_ {
     int row, col;
@@ -50,7 +61,7 @@ class Form {
   enum class Exit { kNext, kPrevious, kEnd };
 
   Exit EditField(Field& field, int& last_key);
-  void DrawField(const Field& field, bool current);
+  void DrawField(Field& field, bool current, int pos = 0);
   void DrawStatus();
   void DrawPrompt(const Prompt_& prompt, bool highlighted);
 

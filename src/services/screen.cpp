@@ -147,6 +147,12 @@ void Screen::SetCursorVisible(bool on) {
   Changed();
 }
 
+void Screen::SetCursorShape(CursorShape shape) {
+  if (shape == cursor_shape_) return;
+  cursor_shape_ = shape;
+  Changed();
+}
+
 std::string Screen::RowText(int row) const {
   std::string s;
   for (int col = 0; col < kCols; ++col) s += static_cast<char>(At(row, col).ch);

@@ -14,6 +14,8 @@ namespace quendral {
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 
+enum class CursorShape { kNormal, kInsert };  // kInsert: a bar, for insert mode
+
 struct Cell {
   uint8_t ch = ' ';
   Attribute attr = 0x07;
@@ -65,12 +67,32 @@ class Screen {
   int cursor_col() const { return cursor_col_; }
   void SetCursorVisible(bool on);
   bool cursor_visible() const { return cursor_visible_; }
+  void SetCursorShape(CursorShape shape);
+  CursorShape cursor_shape() const { return cursor_shape_; }
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
   // The characters of one row as bytes, for tests and the plain-text dump.
   std::string RowText(int row) const;
 
   void SetObserver(ScreenObserver* observer) { observer_ = observer; }
+  // While a Batch lives the observer is not told of changes; it hears of
+  // them once when the outermost Batch ends, so that no frame shows half of
+  // an update (a bar ahead of its number).
+  class Batch {
+   public:
+    explicit Batch(Screen& screen) : screen_(screen) { ++screen_.batch_depth_; }
+    ~Batch() {
+      if (--screen_.batch_depth_ == 0 && screen_.held_change_) {
+        screen_.held_change_ = false;
+        if (screen_.observer_) screen_.observer_->ScreenChanged();
+      }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Screen& screen_;
+  };
   // Counts the changes (cells, cursor); equal revisions mean an unchanged screen.
   uint64_t revision() const { return revision_; }
 
@@ -78,7 +100,10 @@ class Screen {
   static size_t Index(int row, int col) { return static_cast<size_t>(row * kCols + col); }
   void Changed() {
     ++revision_;
-    if (observer_) observer_->ScreenChanged();
+    if (batch_depth_ > 0)
+      held_change_ = true;
+    else if (observer_)
+      observer_->ScreenChanged();
   }
   void Put(int row, int col, uint8_t ch, Attribute attr) { cells_[Index(row, col)] = {ch, attr}; }
 
@@ -87,6 +112,9 @@ class Screen {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
+  CursorShape cursor_shape_ = CursorShape::kNormal;
+  int batch_depth_ = 0;
+  bool held_change_ = false;
   ScreenObserver* observer_ = nullptr;
   uint64_t revision_ = 0;
 };

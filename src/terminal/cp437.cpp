@@ -52,8 +52,8 @@ constexpr char kAsciiHigh[] =
     "CueaaaaceeeiiiAA"                         // 128-143 accented letters
     "EaAooouuyOUcLYPf"                         // 144-159
     "aiounNao?--24!<>"                         // 160-175
-    "###|++++++|+++++"                         // 176-191 shades, lines
-    "++++-++++++++-++"                         // 192-207
+    ":%#|++++++|+++++"                         // 176-191 shades, lines
+    "++++-++++++++=++"                         // 192-207
     "+++++++++++#####"                         // 208-223 lines, blocks
     "aBGpSsutPTOd8fen"                         // 224-239 Greek and mathematics
     "=+><||/~o..vn2# ";                        // 240-255
@@ -111,6 +111,28 @@ void AppendUtf8(std::string& out, char32_t u) {
     out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (u & 0x3F));
   }
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 0x80)
+      out += c;
+    else
+      AppendUtf8(out, kUnicode[code]);
+  }
+  return out;
+}
+
+std::string Cp437ToLatin1(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code >= 0x80 && kUnicode[code] <= 0xFF) c = static_cast<char>(kUnicode[code]);
+  }
+  return out;
 }
 
 }  // namespace quendral

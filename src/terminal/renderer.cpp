@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
+constexpr const char* kBarCursor = "\x1b[6 q";
+constexpr const char* kOwnCursor = "\x1b[0 q";  // the terminal's own shape
 
 // The attribute's colour numbers run blue, green, red from bit 0; ANSI's
 // run red, green, blue: swap bits 0 and 2.
@@ -80,6 +82,11 @@ std::string Renderer::Frame(const Screen& screen, int rows) {
     out += kHideCursor;
   }
   cursor_shown_ = want_cursor;
+  const CursorShape shape = screen.cursor_shape();
+  if (shape != shape_ || (whole && shape != CursorShape::kNormal)) {
+    out += shape == CursorShape::kInsert ? kBarCursor : kOwnCursor;
+    shape_ = shape;
+  }
   return out;
 }
 

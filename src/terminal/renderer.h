@@ -5,7 +5,9 @@
 // change is not next to the last, and the colours are set only where the
 // attribute changes. Every cell is drawn as a character, blanks included,
 // so that a background colour never depends on how a terminal erases.
-// The screen is drawn at the top left of the terminal.
+// The screen is drawn at the top left of the terminal. The insert cursor
+// is shown as a bar (DECSCUSR 6), the normal one in the terminal's own
+// shape (DECSCUSR 0), which is set only after a bar was shown.
 #pragma once
 
 #include <array>
@@ -32,6 +34,8 @@ class Renderer {
   std::string Frame(const Screen& screen, int rows);
   // What the terminal shows is no longer known: the next frame is drawn whole.
   void Invalidate() { known_ = false; }
+  // True while the terminal shows the cursor in a shape of the renderer's.
+  bool cursor_shaped() const { return shape_ != CursorShape::kNormal; }
 
   // The SGR sequence for an attribute, e.g. "\x1b[0;96;44m" for bright cyan on blue.
   std::string Sgr(Attribute attr) const;
@@ -52,6 +56,7 @@ class Renderer {
   int at_row_ = -1;  // where the terminal's cursor is; -1: unknown
   int at_col_ = -1;
   bool cursor_shown_ = false;
+  CursorShape shape_ = CursorShape::kNormal;  // the shape the terminal shows
 };
 
 }  // namespace quendral

@@ -17,6 +17,7 @@
 
 #include "services/keys.h"
 #include "services/quit.h"
+#include "terminal/cp437.h"
 #include "terminal/keydecoder.h"
 #include "terminal/renderer.h"
 #include "terminal/tty.h"
@@ -27,9 +28,11 @@ namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 constexpr double kFrameInterval = 1.0 / 30;  // seconds between frames while working
-constexpr int kChangesPerClockCheck = 32;
+constexpr int kChangesPerClockCheck = 4;
 constexpr int kMinRows = 24;
 constexpr int kMinCols = 80;
+constexpr double kDefaultEscDelay = 0.4;  // seconds
+constexpr long kLongestEscDelay = 10000;  // milliseconds
 
 double Now() {
   timespec now{};
@@ -103,8 +106,8 @@ class DecodingConsole : public Console {
 // Keys from standard input, which is not a terminal; nothing is drawn.
 class ScriptConsole : public DecodingConsole {
  public:
-  explicit ScriptConsole(bool color)
-      : DecodingConsole({KeyDecoder::Charset::kCodePage, true, 0.05}), color_(color) {}
+  ScriptConsole(bool color, double esc_delay)
+      : DecodingConsole({KeyDecoder::Charset::kCodePage, true, esc_delay}), color_(color) {}
 
   // Every key of a script counts: none is dropped.
   void DropPendingKeys() override {}
@@ -141,13 +144,15 @@ class ScriptConsole : public DecodingConsole {
 // The real terminal: draws the screen and reads keys in raw mode.
 class TerminalConsole : public DecodingConsole, public ScreenObserver {
  public:
-  TerminalConsole(Screen& screen, std::unique_ptr<TerminalSession> session, bool color, bool utf8)
+  TerminalConsole(Screen& screen, std::unique_ptr<TerminalSession> session, bool color, bool utf8,
+                  double esc_delay)
       : DecodingConsole(
-            {utf8 ? KeyDecoder::Charset::kUtf8 : KeyDecoder::Charset::kLatin1, false, 0.05}),
+            {utf8 ? KeyDecoder::Charset::kUtf8 : KeyDecoder::Charset::kLatin1, false, esc_delay}),
         screen_(screen),
         session_(std::move(session)),
         renderer_({utf8, color}),
         color_(color),
+        utf8_(utf8),
         size_(session_->Size()) {
     MakeRoom();
     screen_.SetObserver(this);
@@ -173,9 +178,13 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     line += '\n';
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
   }
+  // The keys' characters back in the encoding they were typed in.
+  std::string SystemName(std::string_view typed) const override {
+    return utf8_ ? Cp437ToUtf8(typed) : Cp437ToLatin1(typed);
+  }
 
   // A loop that redraws per record changes the screen millions of times;
-  // the clock is read on every few dozen changes only.
+  // the clock is read on every few changes only (a progress update counts once).
   void ScreenChanged() override {
     if (++changes_unchecked_ < kChangesPerClockCheck) return;
     changes_unchecked_ = 0;
@@ -229,7 +238,8 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     const int rows = std::min(size_.rows, kRows);
     out += renderer_.Frame(screen_, rows);
     if (!out.empty()) session_->Write(out);
-    session_->SetDrawnRows(rows);
+    session_->SetDrawnRows(rows, size_.rows);
+    session_->SetCursorShaped(renderer_.cursor_shaped());
   }
 
   void ShowSizeRequest() {
@@ -237,7 +247,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     request_shown_ = true;
     renderer_.Invalidate();
     clear_first_ = true;
-    session_->SetDrawnRows(0);
+    session_->SetDrawnRows(0, size_.rows);
     session_->Write(
         "\x1b[0m\x1b[H\x1b[2J\x1b[?25hPlease enlarge the terminal to at least 80x24 (now " +
         std::to_string(size_.cols) + "x" + std::to_string(size_.rows) + ").");
@@ -247,6 +257,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   std::unique_ptr<TerminalSession> session_;
   Renderer renderer_;
   bool color_;
+  bool utf8_;
   TerminalSize size_;
   double last_frame_ = -kNever;
   int changes_unchecked_ = 0;
@@ -258,7 +269,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
 
 DisplayEnvironment CurrentEnvironment() {
   return {std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("LC_ALL"),
-          std::getenv("LC_CTYPE"), std::getenv("LANG")};
+          std::getenv("LC_CTYPE"), std::getenv("LANG"), std::getenv("ESCDELAY")};
 }
 
 bool ColourWanted(const DisplayEnvironment& env) {
@@ -273,21 +284,31 @@ bool Utf8Wanted(const DisplayEnvironment& env, const char* codeset) {
   return false;
 }
 
+double EscDelaySeconds(const DisplayEnvironment& env) {
+  if (Empty(env.escdelay)) return kDefaultEscDelay;
+  char* end = nullptr;
+  errno = 0;
+  const long ms = std::strtol(env.escdelay, &end, 10);
+  if (errno != 0 || *end != '\0' || ms < 0 || ms > kLongestEscDelay) return kDefaultEscDelay;
+  return static_cast<double>(ms) / 1000;
+}
+
 std::unique_ptr<Console> OpenConsole(Screen& screen) {
   const DisplayEnvironment env = CurrentEnvironment();
   const bool color = ColourWanted(env);
+  const double esc_delay = EscDelaySeconds(env);
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     std::string error;
     if (std::unique_ptr<TerminalSession> session =
             TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error)) {
       const std::optional<std::string> codeset = LocaleCodeset();
       const bool utf8 = Utf8Wanted(env, codeset ? codeset->c_str() : nullptr);
-      return std::make_unique<TerminalConsole>(screen, std::move(session), color, utf8);
+      return std::make_unique<TerminalConsole>(screen, std::move(session), color, utf8, esc_delay);
     }
     const std::string line = "quendral: " + error + "; reading keys as a script\n";
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
   }
-  return std::make_unique<ScriptConsole>(color);
+  return std::make_unique<ScriptConsole>(color, esc_delay);
 }
 
 }  // namespace quendral

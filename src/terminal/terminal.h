@@ -10,8 +10,11 @@
 // the last screen row is not shown. After a resize the terminal is erased
 // once, so that nothing stale stays beside or below the screen, and the
 // screen is drawn whole again. When the console is destroyed the
-// colours are reset, the cursor is shown below the drawn screen and the
-// terminal's modes are put back (see tty.h for the signals).
+// colours are reset, the cursor is shown below the drawn screen (on the
+// last row, emptied, when the screen fills the terminal, so that nothing
+// scrolls) and the terminal's modes are put back (see tty.h for the
+// signals). Names typed are handed to the system in the encoding the keys
+// came in (UTF-8 or Latin-1).
 //
 // As a script every byte of standard input is a key: CR, LF or CR LF is
 // Enter, escape sequences are decoded as on the terminal, bytes 128-255 are
@@ -37,6 +40,7 @@ struct DisplayEnvironment {
   const char* lc_all = nullptr;
   const char* lc_ctype = nullptr;
   const char* lang = nullptr;
+  const char* escdelay = nullptr;
 };
 DisplayEnvironment CurrentEnvironment();
 // ISCOLOR: false when NO_COLOR is set and not empty, or TERM is unset,
@@ -46,5 +50,10 @@ bool ColourWanted(const DisplayEnvironment& env);
 // for the locale the variables select, or null when it does not know that
 // locale; then the variables' own text decides.
 bool Utf8Wanted(const DisplayEnvironment& env, const char* codeset);
+// How long the key decoder waits after an Esc for the rest of a sequence,
+// in seconds: ESCDELAY in milliseconds (a whole number, 0 to 10000), else
+// 0.4, which keeps together a sequence whose bytes come 300 ms apart over a
+// slow link, at the price of a lone Esc taking that long to count.
+double EscDelaySeconds(const DisplayEnvironment& env);
 
 }  // namespace quendral

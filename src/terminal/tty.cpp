@@ -40,6 +40,8 @@ struct EmergencyState {
   std::atomic<int> end_signal{0};  // the signal that asked for the end
   std::atomic<int> refresh{0};     // SIGWINCH or SIGCONT came
   std::atomic<int> drawn_rows{0};  // rows of the screen on the terminal
+  std::atomic<int> terminal_rows{0};
+  std::atomic<int> cursor_shaped{0};  // the cursor's shape was changed
   struct sigaction previous[kHandledCount] = {};
   bool installed[kHandledCount] = {};
   bool own_stack = false;
@@ -72,32 +74,39 @@ void WriteAll(int fd, const char* data, size_t size) {
   }
 }
 
-// Colours reset, cursor shown, and the cursor on the line below the drawn
-// screen so that the shell's prompt comes there.
-size_t FormatGoodbye(char* buffer, int drawn_rows) {
-  static const char kReset[] = "\x1b[0m\x1b[?25h";
+void AppendText(char* buffer, size_t& len, const char* text) {
+  for (const char* p = text; *p; ++p) buffer[len++] = *p;
+}
+
+// Colours reset, cursor shown in the terminal's own shape, and the cursor
+// where the shell's prompt is to come: on the line below the drawn screen,
+// or on the last line, emptied, when the screen fills the terminal (a line
+// feed there would scroll the whole screen up).
+size_t FormatGoodbye(char* buffer, int drawn_rows, int terminal_rows, bool shaped) {
   size_t len = 0;
-  for (const char* p = kReset; *p; ++p) buffer[len++] = *p;
-  if (drawn_rows > 0) {
-    buffer[len++] = '\x1b';
-    buffer[len++] = '[';
-    char digits[8];
-    int count = 0;
-    for (int n = drawn_rows; n > 0 && count < 8; n /= 10)
-      digits[count++] = static_cast<char>('0' + n % 10);
-    while (count > 0) buffer[len++] = digits[--count];
-    buffer[len++] = ';';
-    buffer[len++] = '1';
-    buffer[len++] = 'H';
+  AppendText(buffer, len, "\x1b[0m\x1b[?25h");
+  if (shaped) AppendText(buffer, len, "\x1b[0 q");
+  if (drawn_rows <= 0) {
+    AppendText(buffer, len, "\r\n");
+    return len;
   }
-  buffer[len++] = '\r';
-  buffer[len++] = '\n';
+  const bool fills = drawn_rows >= terminal_rows;
+  buffer[len++] = '\x1b';
+  buffer[len++] = '[';
+  char digits[8];
+  int count = 0;
+  for (int n = fills ? drawn_rows : drawn_rows + 1; n > 0 && count < 8; n /= 10)
+    digits[count++] = static_cast<char>('0' + n % 10);
+  while (count > 0) buffer[len++] = digits[--count];
+  AppendText(buffer, len, fills ? ";1H\x1b[2K" : ";1H");
   return len;
 }
 
 void RestoreTerminal(int when) {
-  char goodbye[32];
-  WriteAll(g_state.out_fd, goodbye, FormatGoodbye(goodbye, g_state.drawn_rows.load()));
+  char goodbye[48];
+  WriteAll(g_state.out_fd, goodbye,
+           FormatGoodbye(goodbye, g_state.drawn_rows.load(), g_state.terminal_rows.load(),
+                         g_state.cursor_shaped.load() != 0));
   ::tcsetattr(g_state.in_fd, when, &g_state.saved);
 }
 
@@ -235,6 +244,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int in_fd, int out_fd, st
   g_state.end_signal = 0;
   g_state.refresh = 0;
   g_state.drawn_rows = 0;
+  g_state.terminal_rows = 0;
+  g_state.cursor_shaped = 0;
 
   g_state.raw = saved;
   termios& raw = g_state.raw;
@@ -326,6 +337,11 @@ TerminalSize TerminalSession::Size() const {
   return {ws.ws_row, ws.ws_col};
 }
 
-void TerminalSession::SetDrawnRows(int rows) { g_state.drawn_rows.store(rows); }
+void TerminalSession::SetDrawnRows(int rows, int terminal_rows) {
+  g_state.drawn_rows.store(rows);
+  g_state.terminal_rows.store(terminal_rows);
+}
+
+void TerminalSession::SetCursorShaped(bool shaped) { g_state.cursor_shaped.store(shaped ? 1 : 0); }
 
 }  // namespace quendral

@@ -56,9 +56,14 @@ class TerminalSession {
   // Discards keys typed but not yet read.
   void DropInput();
   TerminalSize Size() const;
-  // How many screen rows are drawn, so that an emergency restore can put
-  // the cursor below them.
-  void SetDrawnRows(int rows);
+  // How many screen rows are drawn on a terminal of `terminal_rows`, so
+  // that the restore can put the cursor below them: on the row after them,
+  // or, when they fill the terminal, on its last row, emptied, so that
+  // nothing scrolls.
+  void SetDrawnRows(int rows, int terminal_rows);
+  // Whether the cursor's shape was changed, so that the restore sets the
+  // terminal's own shape again.
+  void SetCursorShaped(bool shaped);
 
  private:
   TerminalSession(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}

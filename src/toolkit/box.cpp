@@ -1,5 +1,7 @@
 #include "toolkit/box.h"
 
+#include <algorithm>
+
 #include "textutil/strfuncs.h"
 #include "textutil/textutil.h"
 
@@ -36,6 +38,9 @@ double CENTER2(ToolkitContext& ctx, std::string_view _STR, double _LINE, std::op
   const double _POS = (_WIDTH - LEN(_STR)) / 2;
   MAKE_BOX(ctx, _LINE - 1, _POS - 1, _LINE + 1, _POS + LEN(_STR), ctx.shared.SHADOW);
   ctx.screen.Write(_LINE, _POS, _STR);
+  // The output ends on the right frame: the cursor is parked on the text's
+  // last cell instead, inside the box.
+  ctx.screen.SetCursor(ctx.screen.cursor_row(), std::max(ctx.screen.cursor_col() - 1, 0));
   return _POS;
 }
 

@@ -62,6 +62,7 @@ double PERCENTBAR(ToolkitContext& ctx, double PERCENT) {
   // Called after every record: most calls would redraw exactly what stands.
   ProgressMemo& memo = ctx.progress;
   if (memo.percent == percent && memo.screen_revision == screen.revision()) return 0;
+  const Screen::Batch one_frame(screen);  // the bar never shows ahead of its number
   screen.SetCursorVisible(false);
   const int LENGTH = 4 * percent / 5;
   if (LENGTH > 0)

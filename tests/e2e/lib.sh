@@ -180,14 +180,24 @@ wait_exit() {
   cat "$PANE/status"
 }
 
+# The rows of a screen of ROWS rows that stay where they stood after the end:
+# all of them when the pane is taller, all but the last when they fill it
+# (the last row, emptied, takes the prompt, so that nothing scrolls).
+kept_rows() { # ROWS
+  local height
+  height=$(t display -p '#{pane_height}')
+  echo $(($1 < height ? $1 : height - 1))
+}
+
 # After the end: the cursor was left shown, at the start of the line below
-# the ROWS rows the program drew, where the shell's END now stands.
+# the rows the program left standing (kept_rows), where the shell's END now
+# stands; nothing scrolled.
 expect_prompt_below() { # ROWS
-  local row col shown history
-  read -r row col shown history <<<"$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag} #{history_size}')"
+  local row col shown
+  read -r row col shown <<<"$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag}')"
   [[ $shown == 1 ]] || fail "cursor hidden after the end"
   [[ $(text_at "$row" 0 3) == END ]] || fail "the prompt line does not start at column 0"
-  ((row + history >= $1)) || fail "the prompt line is not below the screen"
+  ((row == $(kept_rows "$1"))) || fail "the prompt is on row $row, wanted $(kept_rows "$1")"
 }
 
 # wait_cursor ROW COL: polls until the cursor stands there (the end of a frame).
@@ -205,23 +215,16 @@ expect_modes_restored() {
     fail "terminal modes changed: $(cat "$PANE/before") -> $(cat "$PANE/after")"
 }
 
-# After the end: the ROWS screen rows the program left, which stand just
-# above the line where the cursor (and the shell's prompt) now is. With -e
-# as first argument the lines keep their SGR sequences.
+# After the end: the rows of a screen of ROWS rows that the program left
+# standing at the top of the pane (kept_rows of them). With -e as first
+# argument the lines keep their SGR sequences.
 final_screen() { # [-e] ROWS
   local escapes=()
   if [[ $1 == -e ]]; then
     escapes=(-e)
     shift
   fi
-  local rows=$1
-  local history cursor
-  history=$(t display -p '#{history_size}')
-  cursor=$(t display -p '#{cursor_y}')
-  local first=$((cursor - rows))
-  local last=$((cursor - 1))
-  ((first >= -history)) || fail "the final screen is not all there"
-  t capture-pane -p -N "${escapes[@]}" -S "$first" -E "$last"
+  t capture-pane -p -N "${escapes[@]}" -S 0 -E "$(($(kept_rows "$1") - 1))"
 }
 
 # Runs the program with its standard input from the bytes of FORMAT (as for
@@ -246,6 +249,7 @@ SHADE=░
 BANNER=" BBS List File Compare Utility -- Tessarvonik Software "
 STANDARD=14/4/ # bright cyan on blue
 ENHANCED=0/6/  # black on cyan
+UNSELECTED=0/7/ # black on white: a name field not being edited
 SHADOW=6/0/    # cyan on black
 
 rep() { # TEXT COUNT
@@ -297,8 +301,11 @@ expect_form_screen() { # ROWS
         expect_attrs 4 69 11 $STANDARD ;;
       6) expect_attrs 6 0 49 $STANDARD && expect_attrs 6 49 12 $ENHANCED &&
         expect_attrs 6 61 2 $STANDARD && expect_attrs 6 63 1 $SHADOW ;;
-      7 | 8) expect_attrs $r 0 63 $STANDARD && expect_attrs $r 63 1 $SHADOW &&
-        expect_attrs $r 64 16 $STANDARD ;;
+      7) expect_attrs 7 0 49 $STANDARD && expect_attrs 7 49 12 $UNSELECTED &&
+        expect_attrs 7 61 2 $STANDARD && expect_attrs 7 63 1 $SHADOW &&
+        expect_attrs 7 64 16 $STANDARD ;;
+      8) expect_attrs 8 0 63 $STANDARD && expect_attrs 8 63 1 $SHADOW &&
+        expect_attrs 8 64 16 $STANDARD ;;
       9) expect_attrs 9 0 17 $STANDARD && expect_attrs 9 17 47 $SHADOW &&
         expect_attrs 9 64 16 $STANDARD ;;
       *) expect_attrs $r 0 80 $STANDARD ;;
@@ -325,22 +332,25 @@ farewell_rows() {
   done
 }
 
-# Types two names that exist; the first fills its field and moves on.
+# Types two names that exist, each ended by Enter.
 enter_valid_names() {
   send_text "ALLFILES.TXT"
+  send_key Enter
   send_text "MYFILES.TXT"
   send_key Enter
 }
 
-# expect_final_farewell ROWS: after the end, the farewell screen's first
-# ROWS rows stand above the prompt line, in their colours.
+# expect_final_farewell ROWS: after the end, the farewell screen of ROWS
+# rows still stands where it was drawn (but for a last row given to the
+# prompt), in its colours.
 expect_final_farewell() {
-  local rows=$1
-  final_screen "$rows" >"$WORK/got"
+  local rows
+  rows=$(kept_rows "$1")
+  final_screen "$1" >"$WORK/got"
   farewell_rows >"$WORK/wanted"
   expect_rows "$WORK/got" "$WORK/wanted" "$rows"
   local cells
-  cells=$(final_screen -e "$rows" | cells_of_capture)
+  cells=$(final_screen -e "$1" | cells_of_capture)
   local expected
   expected=$(awk -v rows="$rows" 'BEGIN {
     for (r = 0; r < rows; r++) for (c = 0; c < 80; c++) {

@@ -1,11 +1,11 @@
-# A locale that is not UTF-8: the screen in plain ASCII, shades as #, double
-# box lines as + - |, in the usual colours.
+# A locale that is not UTF-8: the screen in plain ASCII, the light shade as
+# :, double box lines as + = |, in the usual colours.
 source "$(dirname "$0")/lib.sh"
 
 start_program 25 LANG=C
 wait_text 7 28 "Your files filename:"
 screen >"$WORK/got"
-form_rows | sed 'y/░╔╗╚╝═║/#++++-|/' >"$WORK/wanted"
+form_rows | sed 'y/░╔╗╚╝═║/:++++=|/' >"$WORK/wanted"
 expect_rows "$WORK/got" "$WORK/wanted" 25
 expect_attrs 0 0 80 $STANDARD
 expect_attrs 6 49 12 $ENHANCED

@@ -61,9 +61,9 @@ status=$?
 [ -s "$work/small.err" ] && fail "small pair: stderr: $(cat "$work/small.err")"
 check_report "$dir" small_expected.txt BBS.LST MY.LST
 
-# --- two real lists: 12-character names fill their fields and move on -------
+# --- two real lists, each name ended by Enter ---------------------------------
 dir=$(fresh_dir real BEEHIV94.LST BEEHIV92.LST)
-(cd "$dir" && printf 'BEEHIV94.LSTBEEHIV92.LST' | "$quendral" >/dev/null 2>&1)
+(cd "$dir" && printf 'BEEHIV94.LST\rBEEHIV92.LST\r' | "$quendral" >/dev/null 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "real pair: exit status $status"
 check_report "$dir" beehive_expected.txt BEEHIV94.LST BEEHIV92.LST

@@ -34,7 +34,7 @@ expect_question_box() {
 expect_cleared_final_screen() { # ROWS
   final_screen "$1" >"$WORK/got"
   for ((r = 0; r < $1; r++)); do rep ' ' 80 && echo; done >"$WORK/wanted"
-  expect_rows "$WORK/got" "$WORK/wanted" "$1"
+  expect_rows "$WORK/got" "$WORK/wanted" "$(kept_rows "$1")"
   local odd
   odd=$(final_screen -e "$1" | cells_of_capture | awk '$3 != "14/4/"' | head -3)
   [[ -z $odd ]] || fail "cleared screen not in the standard colour: $odd"
@@ -53,6 +53,7 @@ for rows in 25 24; do
   expect_form_screen "$rows"
 
   send_text "ALLFILES.TXT" # exists, but the second name does not
+  send_key Enter
   send_text "missing"
   send_key Enter
   expect_question_box

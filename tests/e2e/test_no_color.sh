@@ -8,12 +8,14 @@ for setting in NO_COLOR=1 TERM=dumb; do
   screen >"$WORK/got"
   form_rows >"$WORK/wanted"
   expect_rows "$WORK/got" "$WORK/wanted" 25
-  # W+/N for text and background, N/W for the field being edited, and the
-  # shadow's attribute 3 in plain video.
+  # W+/N for text and background, N/W for the field being edited and for
+  # the other (the unselected colour, never set), and the shadow's
+  # attribute 3 in plain video.
   expect_attrs 0 0 80 d/d/b
   expect_attrs 6 0 49 d/d/b
   expect_attrs 6 49 12 d/d/r
-  expect_attrs 7 49 12 d/d/b
+  expect_attrs 7 49 12 d/d/r
+  expect_attrs 7 0 49 d/d/b
   expect_attrs 4 12 57 d/d/
   expect_attrs 24 0 80 d/d/b
 done

@@ -29,19 +29,29 @@ for answer in "${!answers[@]}"; do
   expect_nothing_created "missing file, then $answer"
 done
 
-# A name typed in full fills its field and moves on to the next.
-run_piped 'ALLFILES.TXTMYFILES.TXT\n'
+run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
 expect_run "both names"
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
-
-# The Enter right after a name that filled its field confirms that field.
-rm -f "$WORK/QUENDRAL.TXT"
-run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
-expect_run "names on lines of their own"
 grep -q "Listing of files in MYFILES.TXT that are not included in ALLFILES.TXT" \
-  "$WORK/QUENDRAL.TXT" || fail "names on lines of their own: no complete report"
+  "$WORK/QUENDRAL.TXT" || fail "both names: no complete report"
 
-run_piped 'x\n\nYALLFILES.TXTMYFILES.TXT\r\n'
+# A name longer than its field's 12 cells stays in its field: the file of
+# that whole name is compared, not the one its first 12 bytes name.
+rm -f "$WORK/QUENDRAL.TXT"
+head -n 3 "$WORK/MYFILES.TXT" >"$WORK/MYFILES.TXT.OLD"
+run_piped 'ALLFILES.TXT\nMYFILES.TXT.OLD\n'
+expect_run "a long name"
+grep -q "Listing of files in MYFILES.TXT.OLD that are not included in ALLFILES.TXT" \
+  "$WORK/QUENDRAL.TXT" || fail "a long name: not the report on MYFILES.TXT.OLD"
+(($(wc -l <"$WORK/QUENDRAL.TXT") < 10)) || fail "a long name: more lines than MYFILES.TXT.OLD has"
+rm "$WORK/MYFILES.TXT.OLD" "$WORK/QUENDRAL.TXT"
+
+# Typed without Enter, the second name runs on in the first field.
+run_piped 'ALLFILES.TXTMYFILES.TXT\n\nN'
+expect_run "two names in one field"
+[[ ! -e $WORK/QUENDRAL.TXT ]] || fail "two names in one field: a report was written"
+
+run_piped 'x\n\nYALLFILES.TXT\rMYFILES.TXT\r\n'
 expect_run "a retry after a missing file"
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
 

@@ -15,7 +15,7 @@ for sig in TERM INT HUP; do
   expect_modes_restored
   final_screen 25 >"$WORK/got"
   form_rows >"$WORK/wanted"
-  expect_rows "$WORK/got" "$WORK/wanted" 25
+  expect_rows "$WORK/got" "$WORK/wanted" "$(kept_rows 25)"
   expect_prompt_below 25
 done
 

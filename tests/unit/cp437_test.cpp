@@ -15,11 +15,11 @@ TEST(Cp437, KnownGlyphs) {
   } cases[] = {
       {0, U' ', ' '},        {1, U'\u263A', 'o'},   {3, U'\u2665', 'o'},   {24, U'\u2191', '^'},
       {32, U' ', ' '},       {'A', U'A', 'A'},      {'~', U'~', '~'},      {127, U'\u2302', '^'},
-      {128, U'\u00C7', 'C'}, {130, U'\u00E9', 'e'}, {142, U'\u00C4', 'A'}, {176, U'\u2591', '#'},
-      {177, U'\u2592', '#'}, {178, U'\u2593', '#'}, {179, U'\u2502', '|'}, {186, U'\u2551', '|'},
+      {128, U'\u00C7', 'C'}, {130, U'\u00E9', 'e'}, {142, U'\u00C4', 'A'}, {176, U'\u2591', ':'},
+      {177, U'\u2592', '%'}, {178, U'\u2593', '#'}, {179, U'\u2502', '|'}, {186, U'\u2551', '|'},
       {187, U'\u2557', '+'}, {188, U'\u255D', '+'}, {191, U'\u2510', '+'}, {192, U'\u2514', '+'},
       {196, U'\u2500', '-'}, {197, U'\u253C', '+'}, {200, U'\u255A', '+'}, {201, U'\u2554', '+'},
-      {205, U'\u2550', '-'}, {218, U'\u250C', '+'}, {219, U'\u2588', '#'}, {223, U'\u2580', '#'},
+      {205, U'\u2550', '='}, {218, U'\u250C', '+'}, {219, U'\u2588', '#'}, {223, U'\u2580', '#'},
       {224, U'\u03B1', 'a'}, {225, U'\u00DF', 'B'}, {241, U'\u00B1', '+'}, {254, U'\u25A0', '#'},
       {255, U' ', ' '},
   };
@@ -41,6 +41,43 @@ TEST(Cp437, EveryCodeHasAGlyphAndAnAsciiStandIn) {
     if (code != 0 && code != 32 && code != 255) {
       EXPECT_TRUE(seen.insert(u).second) << "code " << code << " shares its glyph";
     }
+  }
+}
+
+// The stand-ins keep apart what the screens put side by side: the shaded
+// background and the bar's filled cells, double frames and single lines.
+TEST(Cp437, AsciiStandInsKeepThePictureReadable) {
+  EXPECT_EQ(Cp437ToAscii(176), ':') << "light shade";
+  EXPECT_NE(Cp437ToAscii(176), Cp437ToAscii(219)) << "empty and filled bar cells";
+  EXPECT_NE(Cp437ToAscii(176), Cp437ToAscii(177)) << "light and medium shade";
+  EXPECT_NE(Cp437ToAscii(177), Cp437ToAscii(178)) << "medium and dark shade";
+  EXPECT_EQ(Cp437ToAscii(205), '=') << "double horizontal";
+  EXPECT_NE(Cp437ToAscii(205), Cp437ToAscii(196)) << "double and single horizontal";
+  for (int corner : {201, 187, 188, 200})
+    EXPECT_EQ(Cp437ToAscii(static_cast<uint8_t>(corner)), '+');
+}
+
+TEST(Cp437, TypedTextBackInTheTerminalsEncoding) {
+  struct Case {
+    const char* cp437;
+    const char* utf8;
+    const char* latin1;
+  } cases[] = {
+      {"ALLFILES.TXT", "ALLFILES.TXT", "ALLFILES.TXT"},
+      {"CAF\x82.TXT", "CAF\xc3\xa9.TXT", "CAF\xe9.TXT"},             // e acute
+      {"\x8e\x99\x9a", "\xc3\x84\xc3\x96\xc3\x9c", "\xc4\xd6\xdc"},  // A O U umlaut
+      {"\xff", "\xc2\xa0", "\xa0"},                                  // no-break space
+      {"\xb0", "\xe2\x96\x91", "\xb0"},  // a shade has no Latin-1 code: left alone
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
+    EXPECT_EQ(Cp437ToLatin1(c.cp437), c.latin1) << c.cp437;
+  }
+  // The inverse of reading keys: every code a UTF-8 key gives comes back as that key.
+  for (int code = 128; code < 256; ++code) {
+    std::string utf8;
+    AppendUtf8(utf8, code == 255 ? U'\u00A0' : Cp437ToUnicode(static_cast<uint8_t>(code)));
+    EXPECT_EQ(Cp437ToUtf8(std::string(1, static_cast<char>(code))), utf8) << "code " << code;
   }
 }
 

@@ -12,13 +12,13 @@ using test::Cells;
 using test::Rig;
 
 struct FormRig : Rig {
-  FormRig() {
+  explicit FormRig(size_t capacity = 0) {
     ctx.screen.SETCOLOR("GB+/B,N/BG");
     ctx.form.SetStatusIndicators(false);
     ctx.screen.Write(6, 18, "BBS System's ALLFILE filename:");
-    ctx.form.Get(first, "@!");
+    ctx.form.Get(first, "@!", capacity);
     ctx.screen.Write(7, 28, "Your files filename:");
-    ctx.form.Get(second, "@!");
+    ctx.form.Get(second, "@!", capacity);
   }
   void Keys(std::initializer_list<int> keys) {
     for (int key : keys) console.Push(key);
@@ -32,21 +32,25 @@ TEST(FormRead, FieldsStandOneColumnAfterTheirLabels) {
   rig.console.Type("ab\r");
   rig.console.Type("c\r");
   int row = -1, col = -1;
-  Attribute attr = 0;
+  Attribute attr = 0, other_attr = 0;
   rig.console.OnRead([&] {
     if (row < 0) {
       row = rig.screen.cursor_row();
       col = rig.screen.cursor_col();
       attr = rig.screen.At(6, 49).attr;
+      other_attr = rig.screen.At(7, 60).attr;
     }
   });
   rig.ctx.form.Read();
   EXPECT_EQ(row, 6);
   EXPECT_EQ(col, 49);
   EXPECT_EQ(attr, 0x30) << "the current field is in the enhanced colour";
+  EXPECT_EQ(other_attr, 0x70) << "a field not yet edited is in the unselected colour, N/W";
   EXPECT_EQ(Cells(rig.screen, 6, 49, 12), "AB          ");
   EXPECT_EQ(Cells(rig.screen, 7, 49, 12), "C           ");
-  EXPECT_EQ(rig.screen.At(7, 49).attr, 0x1B) << "a field left behind is in the standard colour";
+  EXPECT_EQ(rig.screen.At(6, 60).attr, 0x70) << "a field left behind is in the unselected colour";
+  EXPECT_EQ(rig.screen.At(7, 49).attr, 0x70);
+  EXPECT_EQ(rig.screen.At(6, 47).attr, 0x1B) << "the label stays in the standard colour";
   EXPECT_EQ(rig.ctx.form.pending_fields(), 0u);
 }
 
@@ -97,6 +101,123 @@ TEST(FormRead, EditingKeys) {
     EXPECT_EQ(rig.second, second) << c.name;
     EXPECT_EQ(rig.console.keys_left(), 0u) << c.name;
   }
+}
+
+TEST(FormRead, UnselectedColourIsTheColourStringsFifthItem) {
+  Rig rig;
+  rig.screen.SETCOLOR("GB+/B,N/BG,N,N,R+/G");
+  std::string first = "    ", second = "    ";
+  rig.screen.Write(6, 18, "First:");
+  rig.ctx.form.Get(first, "@!");
+  rig.screen.Write(7, 18, "Second:");
+  rig.ctx.form.Get(second, "@!");
+  std::vector<Attribute> seen;
+  rig.console.OnRead([&] { seen.push_back(rig.screen.At(7, 26).attr); });
+  for (int key : {keys::kEnter, keys::kUp, keys::kEsc}) rig.console.Push(key);
+  rig.ctx.form.Read();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], 0x2C) << "not yet edited";
+  EXPECT_EQ(seen[1], 0x30) << "current: enhanced";
+  EXPECT_EQ(seen[2], 0x2C) << "left again";
+}
+
+// Fields that take more than their 12 cells: the window follows the cursor
+// and typing never spills into the next field.
+TEST(FormRead, LongNamesScrollInTheirField) {
+  using namespace keys;
+  const std::string long_name = "EXAMPLES/ALLFILES.TXT";  // 21 bytes
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // after typing the long name in the first field
+    const char* shown;      // the first field's 12 cells at the last read
+    int cursor_col;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"the window ends at the cursor", {}, "LLFILES.TXT ", 60, "EXAMPLES/ALLFILES.TXT", ""},
+      {"home shows the start", {kHome}, "EXAMPLES/ALL", 49, "EXAMPLES/ALLFILES.TXT", ""},
+      {"home then end", {kHome, kEnd}, "LLFILES.TXT ", 60, "EXAMPLES/ALLFILES.TXT", ""},
+      {"left stays in view",
+       {kHome, kRight, kRight, kLeft},
+       "EXAMPLES/ALL",
+       50,
+       "EXAMPLES/ALLFILES.TXT",
+       ""},
+      {"right stops after the text",
+       {kRight, kRight},
+       "LLFILES.TXT ",
+       60,
+       "EXAMPLES/ALLFILES.TXT",
+       ""},
+      {"scrolls back left past the window's start",
+       {kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft},
+       "ALLFILES.TXT",
+       49,
+       "EXAMPLES/ALLFILES.TXT",
+       ""},
+      {"backspace at the end",
+       {kBackspace, kBackspace, kBackspace, kBackspace},
+       "LLFILES     ",
+       56,
+       "EXAMPLES/ALLFILES",
+       ""},
+      {"insert in the middle",
+       {kHome, kIns, 'x'},
+       "XEXAMPLES/AL",
+       50,
+       "XEXAMPLES/ALLFILES.TXT",
+       ""},
+      {"del in the middle", {kHome, kDel}, "XAMPLES/ALLF", 49, "XAMPLES/ALLFILES.TXT", ""},
+      {"enter moves on; the next field is empty", {kEnter}, "", 0, "EXAMPLES/ALLFILES.TXT", ""},
+  };
+  for (const Case& c : cases) {
+    FormRig rig(4096);
+    rig.console.Type(long_name);
+    for (int key : c.keys) rig.console.Push(key);
+    std::string shown;
+    int col = -1;
+    rig.console.OnRead([&] {
+      if (rig.screen.cursor_row() != 6) return;
+      shown = Cells(rig.screen, 6, 49, 12);
+      col = rig.screen.cursor_col();
+    });
+    rig.console.Push(kCtrlW);
+    rig.ctx.form.Read();
+    if (*c.shown) {
+      EXPECT_EQ(shown, c.shown) << c.name;
+      EXPECT_EQ(col, c.cursor_col) << c.name;
+    }
+    std::string first = c.first, second = c.second;
+    first.resize(std::max<size_t>(first.size(), 12), ' ');
+    second.resize(12, ' ');
+    EXPECT_EQ(rig.first, first) << c.name;
+    EXPECT_EQ(rig.second, second) << c.name;
+    EXPECT_EQ(Cells(rig.screen, 6, 49, 12), first.substr(0, 12)) << c.name << ": shows its start";
+  }
+}
+
+TEST(FormRead, ALongFieldShowsItsStartOnceLeftAndTakesNoMoreThanItsCapacity) {
+  FormRig rig(16);
+  rig.console.Type("abcdefghijklmnopqrstuvwxyz\r");
+  rig.console.Type("my\r");
+  rig.ctx.form.Read();
+  EXPECT_EQ(rig.first, "ABCDEFGHIJKLMNOP") << "typing past the capacity is refused, not spilled";
+  EXPECT_EQ(rig.second, "MY          ");
+  EXPECT_EQ(Cells(rig.screen, 6, 49, 12), "ABCDEFGHIJKL");
+  EXPECT_EQ(rig.console.keys_left(), 0u);
+}
+
+TEST(FormRead, InsertModeShowsTheInsertCursorUntilTheFormEnds) {
+  FormRig rig;
+  std::vector<CursorShape> seen;
+  rig.console.OnRead([&] { seen.push_back(rig.screen.cursor_shape()); });
+  rig.Keys({'a', keys::kIns, 'b', keys::kIns, keys::kIns, keys::kEnter});
+  rig.ctx.form.Read();
+  const std::vector<CursorShape> wanted = {
+      CursorShape::kNormal, CursorShape::kNormal, CursorShape::kInsert, CursorShape::kInsert,
+      CursorShape::kNormal, CursorShape::kInsert, CursorShape::kInsert};
+  EXPECT_EQ(seen, wanted);
+  EXPECT_EQ(rig.screen.cursor_shape(), CursorShape::kNormal) << "back once the form ends";
 }
 
 TEST(FormRead, StatusIndicatorsOffLeaveRowZeroAlone) {

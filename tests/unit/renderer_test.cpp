@@ -100,10 +100,10 @@ TEST(Renderer, Utf8AndAsciiGlyphs) {
     uint8_t ch;
     const char* utf8;
     const char* ascii;
-  } cases[] = {{176, "\xe2\x96\x91", "#"},
+  } cases[] = {{176, "\xe2\x96\x91", ":"},
                {219, "\xe2\x96\x88", "#"},
                {201, "\xe2\x95\x94", "+"},
-               {205, "\xe2\x95\x90", "-"},
+               {205, "\xe2\x95\x90", "="},
                {186, "\xe2\x95\x91", "|"},
                {196, "\xe2\x94\x80", "-"},
                {255, " ", " "},

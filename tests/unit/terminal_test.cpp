@@ -151,9 +151,9 @@ TEST(TerminalConsole, DrawsBeforeWaitingReadsKeysAndEndsOnSigterm) {
   const int status = WaitStatus(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadAll(report.fds[0]), "colour " + std::string(kKeysRead) + "timeout quit 143");
-  const std::string output = pty.Read("\r\n");
+  const std::string output = pty.Read("\x1b[2K");
   EXPECT_NE(output.find('\a'), std::string::npos) << "no bell";
-  EXPECT_NE(output.find("\x1b[0m\x1b[?25h\x1b[25;1H\r\n"), std::string::npos) << "no goodbye";
+  EXPECT_NE(output.find("\x1b[0m\x1b[?25h\x1b[25;1H\x1b[2K"), std::string::npos) << "no goodbye";
   EXPECT_EQ(output.find("\x1b[?1049h"), std::string::npos) << "alternate screen";
   EXPECT_TRUE(SameModes(pty.Modes(), before));
 }

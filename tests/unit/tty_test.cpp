@@ -32,7 +32,7 @@ pid_t ChildWithSession(const Pty& pty, Then then) {
     std::string error;
     auto session = TerminalSession::Open(pty.slave, pty.slave, error);
     if (!session) return 99;
-    session->SetDrawnRows(25);
+    session->SetDrawnRows(25, 25);
     session->Write("ready");
     return then(*session);
   });
@@ -51,11 +51,38 @@ TEST(TerminalSession, RawModeWhileOpenAndModesBackAfter) {
     EXPECT_EQ(raw.c_cc[VMIN], 1);
     EXPECT_EQ(session->Size().rows, 25);
     EXPECT_EQ(session->Size().cols, 80);
-    session->SetDrawnRows(24);
+    session->SetDrawnRows(24, 30);
   }
   EXPECT_TRUE(SameModes(pty.Modes(), before));
-  EXPECT_EQ(pty.Read("\r\n"), std::string(kGoodbye) + "\x1b[24;1H\r\n")
+  EXPECT_EQ(pty.Read("H"), std::string(kGoodbye) + "\x1b[25;1H")
       << "colours reset, cursor shown, below the screen";
+}
+
+TEST(TerminalSession, GoodbyePutsThePromptWhereNothingScrolls) {
+  struct Case {
+    const char* name;
+    int drawn, terminal;
+    bool shaped;
+    const char* after_reset;
+  } cases[] = {
+      {"screen fills the terminal: last row, emptied", 25, 25, false, "\x1b[25;1H\x1b[2K"},
+      {"24 rows on 24", 24, 24, false, "\x1b[24;1H\x1b[2K"},
+      {"taller terminal: the row below the screen", 25, 40, false, "\x1b[26;1H"},
+      {"nothing drawn: a new line", 0, 25, false, "\r\n"},
+      {"cursor shape given back", 25, 30, true, "\x1b[0 q\x1b[26;1H"},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    {
+      auto session = OpenOn(pty);
+      session->SetDrawnRows(c.drawn, c.terminal);
+      session->SetCursorShaped(c.shaped);
+      session->Write("ready");
+    }
+    EXPECT_EQ(pty.Read(c.after_reset, 500), "ready" + std::string(kGoodbye) + c.after_reset)
+        << c.name;
+  }
 }
 
 TEST(TerminalSession, OnlyOneAtATime) {
@@ -148,7 +175,8 @@ TEST(TerminalSession, EndSignalWhileBusyRestoresAndExits) {
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig;
     EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << "signal " << sig;
-    EXPECT_NE(pty.Read("\r\n").find(std::string(kGoodbye) + "\x1b[25;1H\r\n"), std::string::npos);
+    EXPECT_NE(pty.Read("\x1b[2K").find(std::string(kGoodbye) + "\x1b[25;1H\x1b[2K"),
+              std::string::npos);
   }
 }
 
@@ -190,7 +218,7 @@ TEST(TerminalSession, CrashRestoresTheTerminalFirst) {
                 (WIFEXITED(status) && WEXITSTATUS(status) != 0))
         << crash.name;
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << crash.name;
-    EXPECT_NE(pty.Read("\r\n").find(kGoodbye), std::string::npos) << crash.name;
+    EXPECT_NE(pty.Read("\x1b[2K").find(kGoodbye), std::string::npos) << crash.name;
   }
 }
 
