@@ -218,6 +218,46 @@ TEST(KeyDecoder, SequenceFedInPieces) {
   }
 }
 
+// Over a slow link the bytes of one key come 100 to 300 ms apart: the
+// delay counts from the last byte, so the program's default of 400 ms
+// keeps them together and a lone Esc still ends after that pause.
+TEST(KeyDecoder, SlowLinkWithALongerDelay) {
+  KeyDecoder::Options slow;
+  slow.esc_delay = 0.4;
+  struct Piece {
+    const char* bytes;
+    double at;
+  };
+  struct Split {
+    std::vector<Piece> pieces;
+    std::vector<int> keys;
+  } splits[] = {
+      {{{"\x1b", 0}, {"[", 0.3}, {"A", 0.6}}, {keys::kUp}},
+      {{{"\x1b", 0}, {"[", 0.1}, {"1", 0.4}, {"5", 0.6}, {"~", 0.9}}, {keys::kF(5)}},
+      {{{"\x1b", 0}, {"O", 0.25}, {"P", 0.5}}, {keys::kF(1)}},
+      {{{"\x1b", 0}, {"[", 0.3}, {"A", 0.75}}, {keys::kEsc, '[', 'A'}},  // a pause of 450 ms
+  };
+  for (const Split& split : splits) {
+    KeyDecoder decoder(slow);
+    std::vector<int> keys;
+    for (const Piece& piece : split.pieces) {
+      decoder.Tick(piece.at);
+      for (int key : Drain(decoder)) keys.push_back(key);
+      decoder.Feed(piece.bytes, piece.at);
+      for (int key : Drain(decoder)) keys.push_back(key);
+    }
+    decoder.Tick(10);
+    for (int key : Drain(decoder)) keys.push_back(key);
+    EXPECT_EQ(keys, split.keys) << "last piece at " << split.pieces.back().at;
+  }
+  KeyDecoder decoder(slow);
+  decoder.Feed("\x1b", 5);
+  decoder.Tick(5.39);
+  EXPECT_EQ(decoder.Next(), std::nullopt);
+  decoder.Tick(5.4);
+  EXPECT_EQ(decoder.Next(), keys::kEsc);
+}
+
 TEST(KeyDecoder, FinishSettlesWithoutWaiting) {
   KeyDecoder decoder;
   decoder.Feed("a\x1b[1", 0);

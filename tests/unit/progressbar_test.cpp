@@ -111,5 +111,34 @@ TEST_F(ProgressBar, SameFractionAfterOtherOutputRedraws) {
   EXPECT_EQ(Cells(screen, 4, 27, 4), "  51");
 }
 
+// A terminal draws when the screen tells it of a change: whenever it is
+// told, the filled cells are those of the number shown, and one update
+// tells it once.
+TEST_F(ProgressBar, EveryChangeHeardShowsBarAndNumberAgreeing) {
+  struct Watcher : ScreenObserver {
+    explicit Watcher(const Screen& s) : screen(s) {}
+    void ScreenChanged() override {
+      ++heard;
+      const std::string number = Cells(screen, 4, 27, 4);
+      const int percent = number == "    " ? 0 : std::stoi(number);
+      const std::string bar = screen.RowText(5);
+      const auto filled = static_cast<int>(bar.find_first_not_of('\xdb'));
+      if (filled != 4 * percent / 5 && !(filled < 0 && percent == 100)) ++disagreeing;
+    }
+    const Screen& screen;
+    int heard = 0;
+    int disagreeing = 0;
+  } watcher(screen);
+  screen.SetObserver(&watcher);
+  for (int done = 1; done <= 300; ++done) {
+    const int before = watcher.heard;
+    PERCENTBAR(rig.ctx, done / 300.0);
+    EXPECT_LE(watcher.heard - before, 1) << done;
+  }
+  screen.SetObserver(nullptr);
+  EXPECT_EQ(watcher.heard, 101) << "once for each of 0 to 100";
+  EXPECT_EQ(watcher.disagreeing, 0);
+}
+
 }  // namespace
 }  // namespace quendral

@@ -144,6 +144,21 @@ TEST(Renderer, CursorShownWhereTheScreenHasIt) {
   EXPECT_EQ(d.Next(), "");
 }
 
+TEST(Renderer, InsertCursorIsABarUntilTheNormalShapeComesBack) {
+  Drawn d;
+  EXPECT_FALSE(d.renderer.cursor_shaped());
+  EXPECT_EQ(d.first.find(" q"), std::string::npos) << "the terminal's own shape left alone";
+  d.screen.SetCursorShape(CursorShape::kInsert);
+  EXPECT_EQ(d.Next(), "\x1b[6 q");
+  EXPECT_TRUE(d.renderer.cursor_shaped());
+  EXPECT_EQ(d.Next(), "") << "already a bar";
+  d.renderer.Invalidate();
+  EXPECT_NE(d.Next().find("\x1b[6 q"), std::string::npos) << "a whole frame sets it again";
+  d.screen.SetCursorShape(CursorShape::kNormal);
+  EXPECT_EQ(d.Next(), "\x1b[0 q");
+  EXPECT_FALSE(d.renderer.cursor_shaped());
+}
+
 TEST(Renderer, ShortTerminalDrawsTheRowsThatFit) {
   Drawn d;
   d.screen.Write(23, 0, "a");

@@ -87,6 +87,31 @@ TEST(ScreenBoxes, FrameStringAndLineBox) {
   EXPECT_EQ(screen.At(9, 10).ch, ' ');
 }
 
+TEST(ScreenBatch, ChangesAreHeardOnceWhenTheOutermostBatchEnds) {
+  struct Counter : ScreenObserver {
+    void ScreenChanged() override { ++heard; }
+    int heard = 0;
+  } counter;
+  Screen screen;
+  screen.SetObserver(&counter);
+  screen.Write(0, 0, "a");
+  EXPECT_EQ(counter.heard, 1);
+  {
+    const Screen::Batch outer(screen);
+    screen.Write(0, 0, "b");
+    {
+      const Screen::Batch inner(screen);
+      screen.SetCursor(3, 4);
+    }
+    screen.Write(1, 0, "c");
+    EXPECT_EQ(counter.heard, 1) << "held while a batch lives";
+  }
+  EXPECT_EQ(counter.heard, 2);
+  { const Screen::Batch idle(screen); }
+  EXPECT_EQ(counter.heard, 2) << "a batch without changes tells nothing";
+  screen.SetObserver(nullptr);
+}
+
 TEST(ScreenClear, UsesCharacter255InTheStandardColour) {
   Screen screen;
   screen.SETCOLOR("GB+/B");

@@ -41,6 +41,23 @@ TEST(DisplayEnvironment, Colour) {
   }
 }
 
+TEST(DisplayEnvironment, EscDelayInMilliseconds) {
+  struct Case {
+    const char* escdelay;
+    double seconds;
+  } cases[] = {
+      {nullptr, 0.4}, {"", 0.4},      {"25", 0.025},  {"0", 0},
+      {"1000", 1},    {"10000", 10},  {"10001", 0.4}, {"-5", 0.4},
+      {"abc", 0.4},   {"100ms", 0.4}, {"1.5", 0.4},   {"99999999999999999999", 0.4},
+  };
+  for (const Case& c : cases) {
+    DisplayEnvironment env;
+    env.escdelay = c.escdelay;
+    EXPECT_DOUBLE_EQ(EscDelaySeconds(env), c.seconds)
+        << "ESCDELAY=" << (c.escdelay ? c.escdelay : "(unset)");
+  }
+}
+
 TEST(DisplayEnvironment, Utf8) {
   struct Case {
     const char* lc_all;
