@@ -1,0 +1,192 @@
+"""Every frame the program sends, as a terminal shows it.
+
+Runs the program on a pseudo-terminal of 80x25 that this script reads
+itself, feeds every byte into a terminal emulator (pyte) and judges the
+screen at each frame's end, so that a frame that lives for a few
+milliseconds counts as much as one that stays:
+
+- every frame of a key pass shows as many filled bar cells as its number
+  gives, and the last frame of each pass shows 100 and the full bar (the
+  frames of a pass show the cursor, so each ends with the sequence that
+  shows it: that is where a frame is judged, never in the middle of one);
+- insert mode shows a bar cursor, and the terminal's own shape comes back;
+- the farewell's cursor is hidden or inside its box, never on a frame;
+- after the end the farewell still stands where it was drawn (nothing
+  scrolled) and the cursor waits at the start of the last row.
+
+    python3 every_frame.py <quendral> <work-dir>
+
+The work directory must hold BIG1.TXT and BIG2.TXT.
+"""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import signal
+import struct
+import sys
+import termios
+import time
+
+import pyte
+
+ROWS, COLS = 25, 80
+BANNER = " BBS List File Compare Utility -- Tessarvonik Software "
+FAREWELL = " Thank you for using QUENDRAL! "
+FULL, EMPTY = "\u2588", "\u2591"
+INSERT_KEY = b"\x1b[2~"
+BAR_CURSOR = b"\x1b[6 q"
+OWN_CURSOR = b"\x1b[0 q"
+# A frame in which the cursor is shown ends with the sequence that shows
+# it, perhaps followed by a cursor shape; it is drawn hidden.
+FRAME_END = re.compile(rb"\x1b\[\?25h(?:\x1b\[[0-6] q)?")
+TIMEOUT = 60  # seconds for the whole run
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message, file=sys.stderr)
+
+
+def start(program, work):
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        os.chdir(work)
+        env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "NO_COLOR")}
+        env.update(TERM="xterm-256color", LANG="C.UTF-8")
+        os.execve(program, [program], env)
+    return pid, fd
+
+
+class Terminal:
+    def __init__(self, fd):
+        self.fd = fd
+        self.screen = pyte.Screen(COLS, ROWS)
+        self.stream = pyte.ByteStream(self.screen)
+        self.raw = b""  # every byte received
+        self.unfed = b""  # received, not yet given to the emulator
+        self.ended = False
+
+    def row(self, r):
+        return self.screen.display[r]
+
+    def pending(self, timeout):
+        return bool(select.select([self.fd], [], [], timeout)[0])
+
+    def read(self, timeout, on_frame):
+        """Reads what came within `timeout` and calls on_frame at the end of
+        every frame that shows the cursor. A frame in progress is never
+        judged: the emulator is held back at the last frame end until more
+        bytes come or none are waiting."""
+        if not self.pending(timeout):
+            return
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # the program's side is closed
+            data = b""
+        if not data:
+            self.stream.feed(self.unfed)
+            self.unfed = b""
+            self.ended = True
+            return
+        self.raw += data
+        self.unfed += data
+        start = 0
+        for end in FRAME_END.finditer(self.unfed):
+            self.stream.feed(self.unfed[start : end.end()])
+            start = end.end()
+            on_frame(self)
+        self.unfed = self.unfed[start:]
+        if not self.pending(0):
+            self.stream.feed(self.unfed)
+            self.unfed = b""
+
+    def wait(self, what, predicate, on_frame=lambda t: None):
+        deadline = time.monotonic() + TIMEOUT
+        while not predicate(self):
+            if self.ended or time.monotonic() > deadline:
+                raise SystemExit("FAIL: no %s; screen:\n%s" % (what, "\n".join(self.screen.display)))
+            self.read(0.05, on_frame)
+
+
+class PassJudge:
+    """Judges every frame that shows a key pass's screen."""
+
+    def __init__(self):
+        self.last = {}  # message -> the last percentage shown
+        self.seen = []  # the percentages of the frames judged
+
+    def __call__(self, term):
+        found = re.search(r"\u2551( Processing \w+ file list\. )\u2551", term.row(15))
+        if "Percent Complete" not in term.row(4) or not found:
+            return
+        message = found.group(1)
+        bar = term.row(5)
+        number = term.row(4)[27:31].strip()
+        percent = int(number) if number else 0
+        filled = len(bar) - len(bar.lstrip(FULL))
+        if bar.strip(FULL + EMPTY) or filled != 4 * percent // 5:
+            fail("%s: %d filled cells with %r" % (message, filled, number))
+        self.last[message] = percent
+        self.seen.append(percent)
+
+
+def main():
+    program, work = sys.argv[1], sys.argv[2]
+    pid, fd = start(program, work)
+    term = Terminal(fd)
+    try:
+        term.wait("form", lambda t: "Your files filename:" in t.row(7))
+
+        os.write(fd, INSERT_KEY)
+        term.wait("bar cursor", lambda t: BAR_CURSOR in t.raw)
+        os.write(fd, INSERT_KEY)
+        term.wait("own cursor shape", lambda t: OWN_CURSOR in t.raw[t.raw.index(BAR_CURSOR) :])
+
+        judge = PassJudge()
+        os.write(fd, b"BIG1.TXT\rBIG2.TXT\r")
+        term.wait("farewell", lambda t: FAREWELL in t.row(12), judge)
+        for message in (" Processing BBS file list. ", " Processing YOUR file list. "):
+            shown = judge.last.get(message)
+            if shown != 100:
+                fail("%r ended at %s Percent Complete, not 100" % (message, shown))
+        print("key pass frames judged: %d, showing %s" % (len(judge.seen), judge.seen))
+
+        while term.pending(0.05):
+            term.read(0, lambda t: None)
+        cursor = term.screen.cursor
+        in_box = cursor.y == 12 and 24 <= cursor.x <= 54
+        if not cursor.hidden and not in_box:
+            fail("farewell: cursor shown at row %d col %d" % (cursor.y, cursor.x))
+
+        os.write(fd, b"x")  # ends the farewell's wait
+        while not term.ended:
+            term.read(1, lambda t: None)
+        _, status = os.waitpid(pid, 0)
+        pid = 0
+        if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0):
+            fail("exit status %r" % status)
+        if BANNER not in term.row(2) or FAREWELL not in term.row(12):
+            fail("the farewell moved after the end:\n" + "\n".join(term.screen.display))
+        if term.row(0) != EMPTY * COLS or term.row(23) != EMPTY * COLS:
+            fail("rows 0 and 23 no longer the background: %r %r" % (term.row(0), term.row(23)))
+        if term.row(24).strip():
+            fail("the last row not emptied for the prompt: %r" % term.row(24))
+        cursor = term.screen.cursor
+        if (cursor.y, cursor.x, cursor.hidden) != (24, 0, False):
+            fail("after the end the cursor is at row %d col %d, hidden %s"
+                 % (cursor.y, cursor.x, cursor.hidden))
+    finally:
+        if pid:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
