@@ -23,6 +23,7 @@ std::string DoubleBox() {
 
 void MAKE_BOX(ToolkitContext& ctx, double Y1, double X1, double Y2, double X2,
               std::optional<double> SHADOW) {
+  const Screen::Batch one_frame(ctx.screen);  // never a shadow without its box
   const double attribute = SHADOW.value_or(3);
   ShadeRectangle(ctx.screen, Y2 + 1, X1 + 1, Y2 + 1, X2 + 1, attribute);
   ShadeRectangle(ctx.screen, Y1 + 1, X2 + 1, Y2 + 1, X2 + 1, attribute);
@@ -30,12 +31,16 @@ void MAKE_BOX(ToolkitContext& ctx, double Y1, double X1, double Y2, double X2,
 }
 
 void PAINTSCREE(ToolkitContext& ctx) {
+  const Screen::Batch one_frame(ctx.screen);
   for (int KNT = 0; KNT <= 24; ++KNT) ctx.screen.Write(KNT, 0, REPLICATE(CHR(176), 80));
 }
 
 double CENTER2(ToolkitContext& ctx, std::string_view _STR, double _LINE, std::optional<double>) {
   const double _WIDTH = 80;
   const double _POS = (_WIDTH - LEN(_STR)) / 2;
+  // A terminal is shown the box with its text, never an empty box or the
+  // cursor on its frame.
+  const Screen::Batch one_frame(ctx.screen);
   MAKE_BOX(ctx, _LINE - 1, _POS - 1, _LINE + 1, _POS + LEN(_STR), ctx.shared.SHADOW);
   ctx.screen.Write(_LINE, _POS, _STR);
   // The output ends on the right frame: the cursor is parked on the text's

@@ -9,6 +9,7 @@ milliseconds counts as much as one that stays:
   gives, and the last frame of each pass shows 100 and the full bar (the
   frames of a pass show the cursor, so each ends with the sequence that
   shows it: that is where a frame is judged, never in the middle of one);
+- no frame of the phases shows the cursor on a box's frame;
 - insert mode shows a bar cursor, and the terminal's own shape comes back;
 - the farewell's cursor is hidden or inside its box, never on a frame;
 - after the end the farewell still stands where it was drawn (nothing
@@ -36,6 +37,7 @@ ROWS, COLS = 25, 80
 BANNER = " BBS List File Compare Utility -- Tessarvonik Software "
 FAREWELL = " Thank you for using QUENDRAL! "
 FULL, EMPTY = "\u2588", "\u2591"
+BOX_LINES = "\u2554\u2557\u255a\u255d\u2550\u2551"
 INSERT_KEY = b"\x1b[2~"
 BAR_CURSOR = b"\x1b[6 q"
 OWN_CURSOR = b"\x1b[0 q"
@@ -114,14 +116,22 @@ class Terminal:
             self.read(0.05, on_frame)
 
 
-class PassJudge:
-    """Judges every frame that shows a key pass's screen."""
+class FrameJudge:
+    """Judges every frame of the phases: the cursor they show stands on no
+    box's frame, and a key pass's bar agrees with its number."""
 
     def __init__(self):
         self.last = {}  # message -> the last percentage shown
-        self.seen = []  # the percentages of the frames judged
+        self.seen = []  # the percentages of the key pass frames judged
+        self.frames = 0
 
     def __call__(self, term):
+        self.frames += 1
+        cursor = term.screen.cursor
+        under = term.screen.buffer[cursor.y][cursor.x].data
+        if under in BOX_LINES:
+            fail("cursor on a frame at row %d col %d:\n%s"
+                 % (cursor.y, cursor.x, "\n".join(term.screen.display)))
         found = re.search(r"\u2551( Processing \w+ file list\. )\u2551", term.row(15))
         if "Percent Complete" not in term.row(4) or not found:
             return
@@ -148,14 +158,15 @@ def main():
         os.write(fd, INSERT_KEY)
         term.wait("own cursor shape", lambda t: OWN_CURSOR in t.raw[t.raw.index(BAR_CURSOR) :])
 
-        judge = PassJudge()
+        judge = FrameJudge()
         os.write(fd, b"BIG1.TXT\rBIG2.TXT\r")
         term.wait("farewell", lambda t: FAREWELL in t.row(12), judge)
         for message in (" Processing BBS file list. ", " Processing YOUR file list. "):
             shown = judge.last.get(message)
             if shown != 100:
                 fail("%r ended at %s Percent Complete, not 100" % (message, shown))
-        print("key pass frames judged: %d, showing %s" % (len(judge.seen), judge.seen))
+        print("frames judged: %d; of the key passes %d, showing %s"
+              % (judge.frames, len(judge.seen), judge.seen))
 
         while term.pending(0.05):
             term.read(0, lambda t: None)

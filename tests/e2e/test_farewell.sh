@@ -1,6 +1,7 @@
 # The farewell: ended at once by a key, or by itself after three seconds;
-# either way it stays on the terminal above the prompt, the program ends
-# with status 0 and the terminal's modes are as before.
+# either way it stays on the terminal where it stood, with the prompt on its
+# last row (or below it on a taller terminal), the program ends with status 0
+# and the terminal's modes are as before.
 source "$(dirname "$0")/lib.sh"
 
 start_program 25
@@ -26,5 +27,17 @@ waited=$(($(now_ms) - shown))
 ((status == 0)) || fail "exit status $status"
 ((waited >= 2500 && waited < 6000)) || fail "the farewell lasted $waited ms"
 expect_modes_restored
+expect_final_farewell 25
+expect_prompt_below 25
+
+# On a taller terminal the prompt comes on the row below the drawing, and the
+# farewell's 25 rows all stay where they stood.
+start_program 30
+wait_text 6 18 "BBS System's ALLFILE filename:"
+enter_valid_names
+wait_text 12 24 "$FAREWELL"
+send_key x
+status=$(wait_exit 5000)
+((status == 0)) || fail "30 rows: exit status $status"
 expect_final_farewell 25
 expect_prompt_below 25

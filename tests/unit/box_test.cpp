@@ -143,6 +143,31 @@ TEST_F(BoxTest, CenteredPositions) {
   EXPECT_EQ(screen().At(12, 60).ch, 188);
 }
 
+// A terminal draws when told of a change: it is told once, when the box
+// holds its text and the cursor stands inside it, never on the frame.
+TEST_F(BoxTest, CenterTwoIsOneChangeWithTheCursorInsideItsBox) {
+  struct Watcher : ScreenObserver {
+    explicit Watcher(const Screen& s) : screen(s) {}
+    void ScreenChanged() override {
+      ++heard;
+      cursor = {screen.cursor_row(), screen.cursor_col()};
+      text = Cells(screen, 12, 24, 31);
+    }
+    const Screen& screen;
+    int heard = 0;
+    std::pair<int, int> cursor;
+    std::string text;
+  } watcher(screen());
+  rig.screen.SetObserver(&watcher);
+  const std::string farewell = " Thank you for using QUENDRAL! ";
+  CENTER2(rig.ctx, farewell, 12);
+  rig.screen.SetObserver(nullptr);
+  EXPECT_EQ(watcher.heard, 1);
+  EXPECT_EQ(watcher.text, farewell);
+  EXPECT_EQ(watcher.cursor, std::make_pair(12, 54)) << "the text's last cell, left of the frame";
+  EXPECT_EQ(screen().At(12, 55).ch, 186);
+}
+
 TEST_F(BoxTest, CenterTwoOnRowOneReachesRowZero) {
   CENTER2(rig.ctx, " BBS List File Compare Utility -- Tessarvonik Software ", 1);
   EXPECT_EQ(screen().At(0, 11).ch, 201);
