@@ -44,7 +44,7 @@ OWN_CURSOR = b"\x1b[0 q"
 # A frame in which the cursor is shown ends with the sequence that shows
 # it, perhaps followed by a cursor shape; it is drawn hidden.
 FRAME_END = re.compile(rb"\x1b\[\?25h(?:\x1b\[[0-6] q)?")
-TIMEOUT = 60  # seconds for the whole run
+TIMEOUT = 60  # seconds that one wait for a screen may take
 
 failures = []
 
