@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -168,7 +169,18 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     decoder_.Clear();
     session_->DropInput();
   }
-  void Flush() override { Draw(); }
+  // A flush comes where a state must be seen (the end of a pass, a message
+  // before long work): the frame it replaces has stood for a frame interval
+  // first, so that the state drawn just before it (a pass's 100 Percent
+  // Complete) does not vanish before the terminal can show it.
+  void Flush() override {
+    const double rest = last_frame_ + kFrameInterval - Now();
+    if (rest > 0 && screen_.revision() != drawn_revision_) {
+      const timespec pause{0, static_cast<long>(rest * 1e9)};
+      ::nanosleep(&pause, nullptr);  // a signal cuts it short, and is seen after the frame
+    }
+    Draw();
+  }
   bool IsColor() const override { return color_; }
   void Bell() override { session_->Write("\a"); }
   // The message is on the screen already; a log file gets it too.
@@ -228,6 +240,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
       request_shown_ = false;
     }
     last_frame_ = Now();
+    drawn_revision_ = screen_.revision();
     if (TooSmall()) {
       ShowSizeRequest();
       return;
@@ -260,6 +273,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   bool utf8_;
   TerminalSize size_;
   double last_frame_ = -kNever;
+  uint64_t drawn_revision_ = ~uint64_t{0};  // the screen's revision at the last frame
   int changes_unchecked_ = 0;
   bool clear_first_ = false;
   bool request_shown_ = false;

@@ -5,7 +5,9 @@
 // On the terminal the screen is drawn at the top left, without the
 // alternate screen, so the last screen stays visible after the end. It is
 // brought up to date before every wait for a key, at most 30 times a second
-// while the program works, and by Flush. A terminal smaller than 80x24
+// while the program works, and by Flush, whose frame comes no sooner than
+// a frame interval after the one before, so that every state flushed stays
+// on the terminal long enough to be seen. A terminal smaller than 80x24
 // shows a request to enlarge it instead until it is large enough; on 80x24
 // the last screen row is not shown. After a resize the terminal is erased
 // once, so that nothing stale stays beside or below the screen, and the

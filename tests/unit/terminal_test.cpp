@@ -206,6 +206,34 @@ TEST(TerminalConsole, DrawsWhileBusyAndAsksForRoomWhenSmall) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
 }
 
+// A state flushed just after another frame (a pass's last one) is not
+// replaced before a frame interval has passed.
+TEST(TerminalConsole, AFlushedFrameComesAFrameIntervalAfterTheLast) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  Pipe report;
+  const pid_t child = Spawn([&] {
+    ::dup2(pty.slave, STDIN_FILENO);
+    ::dup2(pty.slave, STDOUT_FILENO);
+    ::setenv("TERM", "xterm", 1);
+    Screen screen;
+    std::unique_ptr<Console> console = OpenConsole(screen);
+    screen.Write(0, 0, "ONE");
+    console->Flush();
+    const auto start = std::chrono::steady_clock::now();
+    screen.Write(0, 0, "TWO");
+    console->Flush();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    Report(report.fds[1], waited >= std::chrono::milliseconds(30) ? "paced" : "at once");
+    return 0;
+  });
+  report.CloseWrite();
+  EXPECT_NE(pty.Read("TWO").find("ONE"), std::string::npos);
+  const int status = WaitStatus(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadAll(report.fds[0]), "paced");
+}
+
 TEST(ScriptConsole, KeysFromStandardInputEscAtTheEnd) {
   Pipe in, out, err, report;
   const pid_t child = Spawn([&] {
