@@ -1,7 +1,6 @@
 // The program: the real terminal or script under the main procedure, and
 // the way out.
 #include <cerrno>
-#include <csignal>
 #include <new>
 
 #include "run/quendral.h"
@@ -9,6 +8,7 @@
 #include "services/errors.h"
 #include "services/quit.h"
 #include "services/speaker.h"
+#include "terminal/process.h"
 #include "terminal/terminal.h"
 
 namespace quendral {
@@ -31,10 +31,7 @@ int RunToTheEnd(RunContext& ctx) {
 }
 
 int RunProgram() {
-  // A file that would grow past the size limit must fail its write (EFBIG),
-  // which the error handling reports, instead of ending the process on the
-  // spot with the terminal still in raw mode.
-  std::signal(SIGXFSZ, SIG_IGN);
+  PrepareProcess();
   // Declared in this order so that the context (and its files) goes first
   // and the console, which restores the terminal, after it.
   Screen screen;

@@ -53,9 +53,15 @@ void AskForFileNames(RunContext& ctx) {
     const bool my_exists = FILE_(names.MYFILE);
     if (bbs_exists && my_exists) {
       BADFILE = false;
-    } else if (!YES(ctx, "Unable to access file(s) -- Try again?")) {
+      continue;
+    }
+    // The question names no file; a script's log says which.
+    if (!bbs_exists) ctx.console.Diagnostic("Unable to access file(s): " + names.BBSFILE);
+    if (!my_exists) ctx.console.Diagnostic("Unable to access file(s): " + names.MYFILE);
+    if (!YES(ctx, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();
-      ctx.Quit(0);
+      // Input that ended gave no answer: nothing was compared.
+      ctx.Quit(ctx.console.KeysRanOut() ? 1 : 0);
     }
   }
 }

@@ -30,6 +30,10 @@ class Console {
   // file names, so that a name typed on the keyboard finds the file whose
   // name has those characters. Unchanged unless the keys were translated.
   virtual std::string SystemName(std::string_view typed) const { return std::string(typed); }
+  // True when the last key ReadKey gave was typed by no one: the Esc that
+  // stands in for input that has ended (a script used up, a terminal hung
+  // up). A question answered that way was not answered.
+  virtual bool KeysRanOut() const { return false; }
 };
 
 }  // namespace quendral

@@ -68,9 +68,13 @@ class DecodingConsole : public Console {
   std::optional<int> ReadKey(double seconds) override {
     BeforeWait();
     const double deadline = seconds > 0 ? Now() + seconds : kNever;
+    ran_out_ = false;
     for (;;) {
       if (std::optional<int> key = decoder_.Next()) return key;
-      if (at_end_) return keys::kEsc;
+      if (at_end_) {
+        ran_out_ = true;
+        return keys::kEsc;
+      }
       const double now = Now();
       if (now >= deadline) return std::nullopt;
       double until = deadline;
@@ -79,6 +83,7 @@ class DecodingConsole : public Console {
       decoder_.Tick(Now());
     }
   }
+  bool KeysRanOut() const override { return ran_out_; }
 
  protected:
   virtual void BeforeWait() {}
@@ -86,6 +91,15 @@ class DecodingConsole : public Console {
   virtual bool WaitForInput(double seconds) = 0;
   // Like read(2), but 0 for the end of input and -1 for nothing ready yet.
   virtual long ReadInput(char* buffer, unsigned long size) = 0;
+
+  // One line on standard error. A reader that has gone away (EPIPE) leaves
+  // the program as if it had no standard error.
+  void ToStandardError(std::string_view message) {
+    if (stderr_gone_) return;
+    std::string line(message);
+    line += '\n';
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EPIPE) stderr_gone_ = true;
+  }
 
   KeyDecoder decoder_;
 
@@ -102,43 +116,40 @@ class DecodingConsole : public Console {
   }
 
   bool at_end_ = false;
+  bool ran_out_ = false;
+  bool stderr_gone_ = false;
 };
+
+void QuitIfAsked(const TerminalSession& session) {
+  if (const int sig = session.EndRequested()) throw QuitProgram{128 + sig};
+}
 
 // Keys from standard input, which is not a terminal; nothing is drawn.
 class ScriptConsole : public DecodingConsole {
  public:
-  ScriptConsole(bool color, double esc_delay)
-      : DecodingConsole({KeyDecoder::Charset::kCodePage, true, esc_delay}), color_(color) {}
+  ScriptConsole(std::unique_ptr<TerminalSession> session, bool color, double esc_delay)
+      : DecodingConsole({KeyDecoder::Charset::kCodePage, true, esc_delay}),
+        session_(std::move(session)),
+        color_(color) {}
 
   // Every key of a script counts: none is dropped.
   void DropPendingKeys() override {}
   void Flush() override {}
   bool IsColor() const override { return color_; }
   void Bell() override {}
-  void Diagnostic(std::string_view message) override {
-    std::string line(message);
-    line += '\n';
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-  }
+  void Diagnostic(std::string_view message) override { ToStandardError(message); }
 
  protected:
+  void BeforeWait() override { QuitIfAsked(*session_); }
   bool WaitForInput(double seconds) override {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    const int ms =
-        seconds < 0 ? -1 : static_cast<int>(std::ceil(std::min(seconds, 86400.0) * 1000));
-    return ::poll(&in, 1, ms) > 0;
+    const TerminalSession::Wakeup wakeup = session_->Wait(seconds);
+    QuitIfAsked(*session_);
+    return wakeup.input;
   }
-  long ReadInput(char* buffer, unsigned long size) override {
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer, size);
-      if (n >= 0) return n;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) return -1;
-      return 0;
-    }
-  }
+  long ReadInput(char* buffer, unsigned long size) override { return session_->Read(buffer, size); }
 
  private:
+  std::unique_ptr<TerminalSession> session_;
   bool color_;
 };
 
@@ -185,10 +196,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   void Bell() override { session_->Write("\a"); }
   // The message is on the screen already; a log file gets it too.
   void Diagnostic(std::string_view message) override {
-    if (::isatty(STDERR_FILENO)) return;
-    std::string line(message);
-    line += '\n';
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    if (!::isatty(STDERR_FILENO)) ToStandardError(message);
   }
   // The keys' characters back in the encoding they were typed in.
   std::string SystemName(std::string_view typed) const override {
@@ -217,9 +225,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   long ReadInput(char* buffer, unsigned long size) override { return session_->Read(buffer, size); }
 
  private:
-  void QuitIfAsked() {
-    if (const int sig = session_->EndRequested()) throw QuitProgram{128 + sig};
-  }
+  void QuitIfAsked() { quendral::QuitIfAsked(*session_); }
 
   // Scrolls what the terminal showed into its history, so that drawing from
   // the top left overwrites nothing the user may still want.
@@ -322,7 +328,8 @@ std::unique_ptr<Console> OpenConsole(Screen& screen) {
     const std::string line = "quendral: " + error + "; reading keys as a script\n";
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
   }
-  return std::make_unique<ScriptConsole>(color, esc_delay);
+  return std::make_unique<ScriptConsole>(TerminalSession::OpenScript(STDIN_FILENO), color,
+                                         esc_delay);
 }
 
 }  // namespace quendral

@@ -21,7 +21,9 @@
 // As a script every byte of standard input is a key: CR, LF or CR LF is
 // Enter, escape sequences are decoded as on the terminal, bytes 128-255 are
 // the code page's keys. Diagnostics go to standard error. When the input is
-// used up, every further ReadKey, timed or not, returns Esc at once.
+// used up, every further ReadKey, timed or not, returns Esc at once. Signals
+// are handled as on the terminal (see tty.h), so a script's run that a
+// signal ends has the same status, 128 + signal.
 #pragma once
 
 #include <memory>

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,12 +18,26 @@ namespace quendral {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Signals whose default action ends the process ask the program to end; the
+// real-time signals (SIGRTMIN to SIGRTMAX) join them in EndSignals(). Not
+// among them: SIGPIPE and SIGXFSZ, which the program ignores so that the
+// write fails instead (see process.h), and SIGKILL and SIGSTOP, which
+// cannot be caught.
+constexpr int kEndSignals[] = {
+    SIGTERM,   SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Faults, and the signals sent to get a core dump: the terminal is restored,
+// then the signal takes its previous course.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kRefreshSignals[] = {SIGWINCH, SIGCONT};
-constexpr int kHandled[] = {SIGTERM, SIGHUP,  SIGINT,  SIGSEGV, SIGBUS,   SIGFPE,
-                            SIGILL,  SIGABRT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
-constexpr size_t kHandledCount = std::size(kHandled);
+constexpr cc_t kCtrlC = 0x03;
 
 static_assert(std::atomic<int>::is_always_lock_free, "handlers need lock-free flags");
 
@@ -36,25 +51,20 @@ struct EmergencyState {
   termios raw{};
   int wake_read = -1;
   int wake_write = -1;
+  bool terminal = false;           // false: a script's run, no modes to restore
   std::atomic<int> waiting{0};     // the program sits in Wait()
   std::atomic<int> end_signal{0};  // the signal that asked for the end
   std::atomic<int> refresh{0};     // SIGWINCH or SIGCONT came
   std::atomic<int> drawn_rows{0};  // rows of the screen on the terminal
   std::atomic<int> terminal_rows{0};
-  std::atomic<int> cursor_shaped{0};  // the cursor's shape was changed
-  struct sigaction previous[kHandledCount] = {};
-  bool installed[kHandledCount] = {};
+  std::atomic<int> cursor_shaped{0};     // the cursor's shape was changed
+  struct sigaction previous[NSIG] = {};  // by signal number
+  bool installed[NSIG] = {};
   bool own_stack = false;
 };
 
 EmergencyState g_state;
 alignas(16) char g_alt_stack[64 * 1024];  // for a crash on stack overflow
-
-size_t IndexOf(int sig) {
-  for (size_t i = 0; i < kHandledCount; ++i)
-    if (kHandled[i] == sig) return i;
-  return 0;
-}
 
 // ---- async-signal-safe pieces ----
 
@@ -103,6 +113,7 @@ size_t FormatGoodbye(char* buffer, int drawn_rows, int terminal_rows, bool shape
 }
 
 void RestoreTerminal(int when) {
+  if (!g_state.terminal) return;
   char goodbye[48];
   WriteAll(g_state.out_fd, goodbye,
            FormatGoodbye(goodbye, g_state.drawn_rows.load(), g_state.terminal_rows.load(),
@@ -130,7 +141,7 @@ void OnEndSignal(int sig) {
 
 void OnCrashSignal(int sig, siginfo_t* info, void*) {
   RestoreTerminal(TCSANOW);
-  ::sigaction(sig, &g_state.previous[IndexOf(sig)], nullptr);
+  ::sigaction(sig, &g_state.previous[sig], nullptr);
   // A fault happens again when the handler returns; a signal that was sent
   // has to be sent again.
   if (info == nullptr || info->si_code <= 0) ::raise(sig);
@@ -152,23 +163,28 @@ void OnRefreshSignal(int) {
 
 // ---- installation ----
 
-sigset_t DeferrableSignals() {
+sigset_t EndSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : kEndSignals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  return set;
+}
+
+sigset_t DeferrableSignals() {
+  sigset_t set = EndSignals();
   for (int sig : kRefreshSignals) sigaddset(&set, sig);
   sigaddset(&set, SIGTSTP);
   return set;
 }
 
 void Install(int sig, struct sigaction& action) {
-  const size_t i = IndexOf(sig);
-  if (::sigaction(sig, nullptr, &g_state.previous[i]) != 0) return;
+  if (::sigaction(sig, nullptr, &g_state.previous[sig]) != 0) return;
   // A signal the parent set to be ignored stays ignored (as under nohup).
   const bool ignored =
-      !(g_state.previous[i].sa_flags & SA_SIGINFO) && g_state.previous[i].sa_handler == SIG_IGN;
+      !(g_state.previous[sig].sa_flags & SA_SIGINFO) && g_state.previous[sig].sa_handler == SIG_IGN;
   if (ignored && sig != SIGWINCH && sig != SIGCONT) return;
-  g_state.installed[i] = ::sigaction(sig, &action, nullptr) == 0;
+  g_state.installed[sig] = ::sigaction(sig, &action, nullptr) == 0;
 }
 
 void InstallHandlers() {
@@ -177,7 +193,9 @@ void InstallHandlers() {
 
   action.sa_flags = SA_RESTART;
   action.sa_handler = OnEndSignal;
-  for (int sig : kEndSignals) Install(sig, action);
+  const sigset_t ends = EndSignals();
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&ends, sig) == 1) Install(sig, action);
   action.sa_handler = OnRefreshSignal;
   for (int sig : kRefreshSignals) Install(sig, action);
   action.sa_handler = OnStop;
@@ -189,9 +207,9 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-  for (size_t i = 0; i < kHandledCount; ++i) {
-    if (g_state.installed[i]) ::sigaction(kHandled[i], &g_state.previous[i], nullptr);
-    g_state.installed[i] = false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_state.installed[sig]) ::sigaction(sig, &g_state.previous[sig], nullptr);
+    g_state.installed[sig] = false;
   }
 }
 
@@ -218,6 +236,19 @@ void ClosePipe() {
   g_state.wake_read = g_state.wake_write = -1;
 }
 
+void ResetState(int in_fd, int out_fd, const int wake[2]) {
+  g_state.in_fd = in_fd;
+  g_state.out_fd = out_fd;
+  g_state.wake_read = wake[0];
+  g_state.wake_write = wake[1];
+  g_state.waiting = 0;
+  g_state.end_signal = 0;
+  g_state.refresh = 0;
+  g_state.drawn_rows = 0;
+  g_state.terminal_rows = 0;
+  g_state.cursor_shaped = 0;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalSession> TerminalSession::Open(int in_fd, int out_fd, std::string& error) {
@@ -235,24 +266,22 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int in_fd, int out_fd, st
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
     return nullptr;
   }
-  g_state.in_fd = in_fd;
-  g_state.out_fd = out_fd;
+  ResetState(in_fd, out_fd, wake);
+  g_state.terminal = true;
   g_state.saved = saved;
-  g_state.wake_read = wake[0];
-  g_state.wake_write = wake[1];
-  g_state.waiting = 0;
-  g_state.end_signal = 0;
-  g_state.refresh = 0;
-  g_state.drawn_rows = 0;
-  g_state.terminal_rows = 0;
-  g_state.cursor_shaped = 0;
 
   g_state.raw = saved;
   termios& raw = g_state.raw;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // Ctrl-C is the interrupt, as a user expects, even in a pass that reads
+  // no keys; the other signal keys stay keys.
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = kCtrlC;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
 
@@ -265,6 +294,19 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int in_fd, int out_fd, st
   InstallAltStack();
   InstallHandlers();
   return std::unique_ptr<TerminalSession>(new TerminalSession(in_fd, out_fd));
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::OpenScript(int in_fd) {
+  assert(g_state.in_fd < 0 && "one session at a time");
+  int wake[2] = {-1, -1};
+  // Without the pipe a signal still ends a wait (poll gives EINTR), only one
+  // that comes just before the wait is noticed when input comes.
+  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
+  ResetState(in_fd, -1, wake);
+  g_state.terminal = false;
+  InstallAltStack();
+  InstallHandlers();
+  return std::unique_ptr<TerminalSession>(new TerminalSession(in_fd, -1));
 }
 
 TerminalSession::~TerminalSession() {
@@ -280,7 +322,9 @@ TerminalSession::~TerminalSession() {
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
-void TerminalSession::EnterRawMode() { ::tcsetattr(in_fd_, TCSANOW, &g_state.raw); }
+void TerminalSession::EnterRawMode() {
+  if (g_state.terminal) ::tcsetattr(in_fd_, TCSANOW, &g_state.raw);
+}
 
 TerminalSession::Wakeup TerminalSession::Wait(double seconds) {
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {g_state.wake_read, POLLIN, 0}};

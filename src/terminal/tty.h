@@ -1,19 +1,25 @@
-// The terminal in raw mode, for as long as a TerminalSession lives.
+// The terminal in raw mode, for as long as a TerminalSession lives, and the
+// program's signal handling, which a script's run gets as well.
 //
-// Raw mode: no echo, no line editing, no signal keys (Ctrl-C is a key), no
-// flow control (Ctrl-S and Ctrl-Q are keys), no output processing. The
+// Raw mode: no echo, no line editing, no flow control (Ctrl-S and Ctrl-Q are
+// keys), no output processing. Of the signal keys only Ctrl-C is left: it
+// sends SIGINT, so byte 3 never arrives as a key (INKEY code 3, PgDn, comes
+// from the PgDn key's escape sequence); Ctrl-\ and Ctrl-Z are keys. The
 // destructor puts back the modes and the signal dispositions it found.
 //
-// Signals: SIGTERM, SIGHUP and SIGINT ask the program to end. While the
-// program waits in Wait() the handler only records the signal and wakes the
-// wait, and the caller unwinds normally; at any other time (a long pass
-// that never waits) the handler restores the terminal itself and ends the
-// process with status 128 + signal. A crash signal (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT, SIGQUIT) restores the terminal and then takes its
-// previous course. SIGTSTP from outside restores the terminal before the
-// process stops; SIGCONT and SIGWINCH ask for a refresh: raw mode again and
-// the whole screen redrawn. Every restore done inside a handler uses only
-// async-signal-safe calls.
+// Signals: every signal whose default action ends the process (SIGTERM,
+// SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+// SIGIO, SIGPWR, SIGSTKFLT and the real-time signals) asks the program to
+// end. While the program waits in Wait() the handler only records the
+// signal and wakes the wait, and the caller unwinds normally; at any other
+// time (a long pass that never waits) the handler restores the terminal
+// itself and ends the process with status 128 + signal. A crash signal
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS)
+// restores the terminal and then takes its previous course. A signal that
+// the parent left ignored (as under nohup) stays ignored. SIGTSTP from
+// outside restores the terminal before the process stops; SIGCONT and
+// SIGWINCH ask for a refresh: raw mode again and the whole screen redrawn.
+// Every restore done inside a handler uses only async-signal-safe calls.
 #pragma once
 
 #include <memory>
@@ -33,6 +39,10 @@ class TerminalSession {
   // one session may exist at a time. Nothing and a message in `error` when
   // the modes cannot be read or set.
   static std::unique_ptr<TerminalSession> Open(int in_fd, int out_fd, std::string& error);
+  // The same signal handling for a run without a terminal, keys read from
+  // `in_fd` (a pipe or a file): no mode is changed and nothing restored.
+  // Only one session may exist at a time.
+  static std::unique_ptr<TerminalSession> OpenScript(int in_fd);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -49,7 +59,7 @@ class TerminalSession {
   bool TakeRefresh();
 
   // Reads what is ready, at most `size` bytes; 0 at the end of input
-  // (the terminal hung up), -1 when nothing was ready.
+  // (the terminal hung up, the script ended), -1 when nothing was ready.
   long Read(char* buffer, unsigned long size);
   // Writes all of `bytes`, retrying short writes; errors are ignored.
   void Write(std::string_view bytes);

@@ -35,12 +35,13 @@ records_of() { # FILE
     print $n' "$1"
 }
 
-# run NAMES DESCRIPTION: a whole run with the names typed; it must end with
-# status 0 and say nothing, and leave no work files.
+# run NAMES DESCRIPTION [STATUS [STDERR]]: a whole run with the names typed;
+# it must end with STATUS (0) and say STDERR (nothing), and leave no work
+# files.
 run() {
   run_piped "$1"
-  ((RUN_STATUS == 0)) || fail "$2: exit status $RUN_STATUS, stderr: $(head -c 300 stderr)"
-  [[ ! -s stderr ]] || fail "$2: stderr: $(head -c 300 stderr)"
+  ((RUN_STATUS == ${3:-0})) || fail "$2: exit status $RUN_STATUS, stderr: $(head -c 300 stderr)"
+  [[ $(cat stderr) == "${4:-}" ]] || fail "$2: stderr: $(head -c 300 stderr)"
   expect_no_work_files "$WORK" "$2"
 }
 
@@ -95,11 +96,12 @@ long=$(peak_kb 'LONG.TXT\nLONG.TXT\n')
   fail "peak memory $long KB for the 50 MB line, $baseline KB for an empty list"
 
 # A directory fails the existence test: the question comes, the end of the
-# input answers No (nothing created), Yes gives the form again.
+# input gives no answer (status 1, nothing created), Yes gives the form again.
 rm -f QUENDRAL.TXT
-run "ADIR\nMY.LST\n" "a directory as the board's list"
+run "ADIR\nMY.LST\n" "a directory as the board's list" 1 "Unable to access file(s): ADIR."
 [[ ! -e QUENDRAL.TXT ]] || fail "a directory as the board's list: a report was made"
-run "MY.LST\nADIR\nYBBS.LST\nMY.LST\n" "a directory, then the right names"
+run "MY.LST\nADIR\nYBBS.LST\nMY.LST\n" "a directory, then the right names" 0 \
+  "Unable to access file(s): ADIR."
 cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
   fail "a directory, then the right names: the report differs from small_expected.txt"
 

@@ -1,6 +1,6 @@
 # Editing keys as a real terminal sends them (tmux's own sequences for the
-# cursor keys, Home, End, Ins, Del, Backspace), and Ctrl-C as a key that
-# ends the form like PgDn instead of killing the program.
+# cursor keys, Home, End, Ins, Del, Backspace, PgDn). Ctrl-C, which ends
+# the program, is in test_signals.sh.
 source "$(dirname "$0")/lib.sh"
 
 start_program 25
@@ -34,7 +34,7 @@ expect_field 7 "Q"
 send_key Up
 expect_cursor 6 49
 
-send_key C-c # a key: ends the form as PgDn does
+send_key PgDn # ends the form
 wait_text 11 20 " Unable to access file(s) -- Try again? "
 expect_text 6 49 "ZCDE        "
 send_key Down Enter # No

@@ -1,12 +1,14 @@
 # Keys piped into the program: nothing is drawn, each byte is a key, the end
 # of the input answers every further question with Esc and cuts the
-# farewell's wait short, and the program always ends with status 0.
+# farewell's wait short. A name not found is named on standard error; a
+# question that a key answered ends with status 0, one that only the end of
+# the input answered with status 1, since nothing was compared.
 source "$(dirname "$0")/lib.sh"
 
-expect_run() { # DESCRIPTION
-  ((RUN_STATUS == 0)) || fail "$1: exit status $RUN_STATUS"
+expect_run() { # DESCRIPTION [STATUS [STDERR]]
+  ((RUN_STATUS == ${2:-0})) || fail "$1: exit status $RUN_STATUS, wanted ${2:-0}"
   [[ ! -s $WORK/stdout ]] || fail "$1: something written to standard output"
-  [[ ! -s $WORK/stderr ]] || fail "$1: standard error: $(cat "$WORK/stderr")"
+  [[ $(cat "$WORK/stderr") == "${3:-}" ]] || fail "$1: standard error: $(cat "$WORK/stderr")"
 }
 
 # No work files may be left after giving up at the question.
@@ -16,16 +18,20 @@ expect_nothing_created() { # DESCRIPTION
   [[ -z $files ]] || fail "$1: left behind: $files"
 }
 
-declare -A answers=(
-  ["No"]='nope\n\nN'
-  ["Esc"]='nope\n\n\033'
-  ["Down and Enter"]='nope\r\n\r\n\033[B\r'
-  ["the end of the input"]='nope\n\n'
-  ["no input at all"]=''
+# answer|keys|status|the names said to be missing, in order
+cases=(
+  'No|nope\n\nN|0|NOPE. .'
+  'Esc|nope\n\n\033|0|NOPE. .'
+  'Down and Enter|nope\r\n\r\n\033[B\r|0|NOPE. .'
+  'the end of the input|nope\n\n|1|NOPE. .'
+  'no input at all||1|. .'
+  'Yes, then the end of the input|ALLFILES.TXT\nnope\nYnope\nMYFILES.TXT\n|1|NOPE. NOPE.'
 )
-for answer in "${!answers[@]}"; do
-  run_piped "${answers[$answer]}"
-  expect_run "missing file, then $answer"
+for case in "${cases[@]}"; do
+  IFS='|' read -r answer keys status names <<<"$case"
+  wanted=$(for name in $names; do echo "Unable to access file(s): $name"; done)
+  run_piped "$keys"
+  expect_run "missing file, then $answer" "$status" "$wanted"
   expect_nothing_created "missing file, then $answer"
 done
 
@@ -48,17 +54,22 @@ rm "$WORK/MYFILES.TXT.OLD" "$WORK/QUENDRAL.TXT"
 
 # Typed without Enter, the second name runs on in the first field.
 run_piped 'ALLFILES.TXTMYFILES.TXT\n\nN'
-expect_run "two names in one field"
+expect_run "two names in one field" 0 "Unable to access file(s): ALLFILES.TXTMYFILES.TXT
+Unable to access file(s): ."
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "two names in one field: a report was written"
 
 run_piped 'x\n\nYALLFILES.TXT\rMYFILES.TXT\r\n'
-expect_run "a retry after a missing file"
+expect_run "a retry after a missing file" 0 "Unable to access file(s): X.
+Unable to access file(s): ."
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
 
-# Standard output a terminal but the keys from a file: still nothing drawn.
+# Standard output a terminal but the keys from a file: still nothing drawn,
+# only the messages on standard error.
 printf 'nope\n\nN' >"$WORK/keys"
 STDIN_FILE=$WORK/keys start_program 25
 status=$(wait_exit)
 ((status == 0)) || fail "keys from a file on a terminal: exit status $status"
-[[ $(screen | tr -d ' \n') == END ]] || fail "keys from a file on a terminal: something drawn"
+[[ $(screen | sed 's/ *$//' | grep .) == "Unable to access file(s): NOPE.
+Unable to access file(s): .
+END" ]] || fail "keys from a file on a terminal: something drawn"
 expect_modes_restored

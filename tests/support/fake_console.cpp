@@ -15,6 +15,7 @@ void FakeConsole::TypeAhead(std::string_view text) {
 std::optional<int> FakeConsole::ReadKey(double seconds) {
   ++flushes_;
   if (on_read_) on_read_();
+  ran_out_ = script_.empty() && seconds <= 0;
   if (script_.empty()) {
     if (seconds <= 0) return keys::kEsc;
     Advance(seconds);

@@ -38,6 +38,7 @@ class FakeConsole : public Console {
   bool IsColor() const override { return color_; }
   void Bell() override { ++bells_; }
   void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
+  bool KeysRanOut() const override { return ran_out_; }
 
   int bells() const { return bells_; }
   int flushes() const { return flushes_; }
@@ -58,6 +59,7 @@ class FakeConsole : public Console {
   bool color_;
   std::deque<Step> script_;
   std::function<void()> on_read_;
+  bool ran_out_ = false;
   int bells_ = 0;
   int flushes_ = 0;
   std::vector<std::string> diagnostics_;
