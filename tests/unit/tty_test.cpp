@@ -1,9 +1,11 @@
 #include "terminal/tty.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "support/pty.h"
 
@@ -25,10 +27,22 @@ std::unique_ptr<TerminalSession> OpenOn(const Pty& pty) {
   return session;
 }
 
+// A long pass that never waits for a key; a signal that fails to end it
+// fails the test after a while instead of hanging it.
+int Busy(TerminalSession&) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::atomic<long> turns{0};
+  while (std::chrono::steady_clock::now() < end) turns.fetch_add(1, std::memory_order_relaxed);
+  return 1;
+}
+
 // In a child: opens a session on the pty, says "ready", then does `then`.
+// With `controlling`, the pty is the child's controlling terminal first, so
+// that its signal keys reach the child.
 template <class Then>
-pid_t ChildWithSession(const Pty& pty, Then then) {
-  return Spawn([&pty, then] {
+pid_t ChildWithSession(const Pty& pty, Then then, bool controlling = false) {
+  return Spawn([&pty, then, controlling] {
+    if (controlling && (::setsid() < 0 || ::ioctl(pty.slave, TIOCSCTTY, 0) != 0)) return 98;
     std::string error;
     auto session = TerminalSession::Open(pty.slave, pty.slave, error);
     if (!session) return 99;
@@ -45,7 +59,11 @@ TEST(TerminalSession, RawModeWhileOpenAndModesBackAfter) {
   {
     auto session = OpenOn(pty);
     const termios raw = pty.Modes();
-    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN));
+    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | IEXTEN));
+    EXPECT_TRUE(raw.c_lflag & ISIG) << "Ctrl-C interrupts";
+    EXPECT_EQ(raw.c_cc[VINTR], 3);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE) << "Ctrl-\\ is a key";
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE) << "Ctrl-Z is a key";
     EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP));
     EXPECT_FALSE(raw.c_oflag & OPOST);
     EXPECT_EQ(raw.c_cc[VMIN], 1);
@@ -158,17 +176,13 @@ TEST(TerminalSession, EndSignalWhileWaitingIsReportedToTheWait) {
 }
 
 TEST(TerminalSession, EndSignalWhileBusyRestoresAndExits) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  // Every signal whose default action ends the process.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                  SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     const termios before = pty.Modes();
-    const pid_t child = ChildWithSession(pty, [](TerminalSession&) {
-      // A long pass that never waits for a key.
-      std::atomic<long> turns{0};
-      while (turns.fetch_add(1, std::memory_order_relaxed) < 100'000'000'000L) {
-      }
-      return 1;
-    });
+    const pid_t child = ChildWithSession(pty, Busy);
     pty.Read("ready");
     ::kill(child, sig);
     const int status = WaitStatus(child);
@@ -178,6 +192,119 @@ TEST(TerminalSession, EndSignalWhileBusyRestoresAndExits) {
     EXPECT_NE(pty.Read("\x1b[2K").find(std::string(kGoodbye) + "\x1b[25;1H\x1b[2K"),
               std::string::npos);
   }
+}
+
+// Reads PgDn as its bytes, then waits: Ctrl-C must end the wait as SIGINT.
+int PgDnThenWait(TerminalSession& session) {
+  char buffer[16];
+  if (!session.Wait(10).input || session.Read(buffer, sizeof buffer) != 4) return 1;
+  if (std::string(buffer, 4) != "\x1b[6~") return 2;
+  session.Write("key");
+  const TerminalSession::Wakeup wakeup = session.Wait(10);
+  return wakeup.signal && session.EndRequested() == SIGINT ? 42 : 3;
+}
+
+TEST(TerminalSession, CtrlCInterruptsAndPgDnIsAKey) {
+  const struct {
+    const char* name;
+    int (*then)(TerminalSession&);
+    int wanted;
+  } cases[] = {
+      {"PgDn read as its bytes, then Ctrl-C as SIGINT in a wait", PgDnThenWait, 42},
+      {"Ctrl-C at once in a pass that reads no keys", Busy, 128 + SIGINT},
+  };
+  for (const auto& c : cases) {
+    // A pty of its own: one whose controlling process has gone sends no
+    // signal to the next session's.
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const termios before = pty.Modes();
+    const pid_t child = ChildWithSession(pty, c.then, /*controlling=*/true);
+    pty.Read("ready");
+    if (c.then == PgDnThenWait) {
+      pty.Type("\x1b[6~");
+      pty.Read("key");
+      ASSERT_TRUE(WaitUntilSleeping(child));
+    }
+    pty.Type("\x03");
+    const int status = WaitStatus(child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.wanted) << c.name;
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << c.name;
+  }
+}
+
+TEST(TerminalSession, ASignalTheParentIgnoredStaysIgnored) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  const pid_t child = Spawn([&pty] {
+    ::signal(SIGHUP, SIG_IGN);  // as under nohup
+    std::string error;
+    auto session = TerminalSession::Open(pty.slave, pty.slave, error);
+    if (!session) return 99;
+    session->Write("ready");
+    return Busy(*session);
+  });
+  pty.Read("ready");
+  ::kill(child, SIGHUP);
+  ::kill(child, SIGTERM);
+  const int status = WaitStatus(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "SIGHUP ignored, SIGTERM handled";
+}
+
+TEST(ScriptSession, EndSignalsAsOnTheTerminal) {
+  struct Case {
+    const char* name;
+    int (*then)(TerminalSession&);
+    int wanted;
+  } cases[] = {
+      {"waiting",
+       [](TerminalSession& session) {
+         const TerminalSession::Wakeup wakeup = session.Wait(10);
+         return wakeup.signal && session.EndRequested() == SIGUSR1 ? 42 : 1;
+       },
+       42},
+      {"busy", Busy, 128 + SIGUSR1},
+  };
+  for (const Case& c : cases) {
+    int keys[2];
+    int ready[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = Spawn([&] {
+      auto session = TerminalSession::OpenScript(keys[0]);
+      [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+      return c.then(*session);
+    });
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    if (c.wanted == 42) {
+      ASSERT_TRUE(WaitUntilSleeping(child));
+    }
+    ::kill(child, SIGUSR1);
+    const int status = WaitStatus(child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.wanted) << c.name;
+    for (int fd : {keys[0], keys[1], ready[0], ready[1]}) ::close(fd);
+  }
+}
+
+TEST(ScriptSession, ReadsKeysUntilTheEnd) {
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  auto session = TerminalSession::OpenScript(keys[0]);
+  char buffer[16];
+  EXPECT_FALSE(session->Wait(0.01).input);
+  EXPECT_EQ(session->Read(buffer, sizeof buffer), -1) << "nothing ready";
+  ASSERT_EQ(::write(keys[1], "ab", 2), 2);
+  ::close(keys[1]);
+  EXPECT_TRUE(session->Wait(5).input);
+  EXPECT_EQ(session->Read(buffer, sizeof buffer), 2);
+  EXPECT_TRUE(session->Wait(5).input);
+  EXPECT_EQ(session->Read(buffer, sizeof buffer), 0) << "the end of the input";
+  session.reset();
+  ::close(keys[0]);
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
