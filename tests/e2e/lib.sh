@@ -69,7 +69,9 @@ start_program() {
   pane=$(printf '%q' "$PANE")
   local program="echo \$\$ >$pane/pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
 ${PROGRAM_PREFIX:+$PROGRAM_PREFIX }$(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
-  local script="cd $(printf '%q' "$WORK") && stty -g >$pane/before; sh -c $(printf '%q' "$program"); \
+  # The holding shell catches SIGINT (its children still get the default),
+  # so that Ctrl-C typed in the pane ends the program but not the shell.
+  local script="trap : INT; cd $(printf '%q' "$WORK") && stty -g >$pane/before; sh -c $(printf '%q' "$program"); \
 echo \$? >$pane/status; stty -g >$pane/after; printf END; exec sleep 600"
   t -f /dev/null new-session -d -x 80 -y "$rows" "sh -c $(printf '%q' "$script")"
   t set-option -g status off
