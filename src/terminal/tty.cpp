@@ -143,8 +143,10 @@ void OnCrashSignal(int sig, siginfo_t* info, void*) {
   RestoreTerminal(TCSANOW);
   ::sigaction(sig, &g_state.previous[sig], nullptr);
   // A fault happens again when the handler returns; a signal that was sent
-  // has to be sent again.
-  if (info == nullptr || info->si_code <= 0) ::raise(sig);
+  // has to be sent again, and so does a trap or a refused system call,
+  // after which the program would go on.
+  const bool sent = info == nullptr || info->si_code <= 0;
+  if (sent || sig == SIGTRAP || sig == SIGSYS) ::raise(sig);
 }
 
 void OnStop(int) {

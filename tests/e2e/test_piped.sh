@@ -73,3 +73,12 @@ status=$(wait_exit)
 Unable to access file(s): .
 END" ]] || fail "keys from a file on a terminal: something drawn"
 expect_modes_restored
+
+# The retry question answered only by the end of the input: status 1, and
+# the question on standard error.
+rm -f "$WORK/QUENDRAL.TXT"
+mkdir "$WORK/QUENDRAL.TXT"
+run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
+((RUN_STATUS == 1)) || fail "retry question at the end of the input: exit status $RUN_STATUS"
+grep -q 'open error QUENDRAL.TXT.*(21).*Retry? (Y/N)$' "$WORK/stderr" ||
+  fail "retry question at the end of the input: stderr: $(cat "$WORK/stderr")"
