@@ -46,9 +46,10 @@ wait_text 11 20 " Unable to access file(s) -- Try again? "
 send_key C-c
 ends "C-c in the Yes/No box" 130
 
-# The crash signals: the shell sees the program die of the signal.
+# The crash signals: the shell sees the program die of the signal. (A
+# sanitizer's own SIGSEGV handler would report and end with status 1.)
 for sig in SEGV ABRT QUIT TRAP SYS; do
-  start_program 25
+  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
   wait_text 7 28 "Your files filename:"
   kill -s "$sig" "$(program_pid)"
   status=$(wait_exit)
