@@ -238,8 +238,10 @@ run_piped() { # FORMAT [VAR=value ...]
   local start
   start=$(now_ms)
   set +e
+  # The limit only catches a hang: a sanitizer build on a loaded machine
+  # takes well over ten seconds for the million-line lists.
   # shellcheck disable=SC2059
-  printf "$input" | (cd "$WORK" && env "$@" timeout 20 "$QUENDRAL" >"$WORK/stdout" 2>"$WORK/stderr")
+  printf "$input" | (cd "$WORK" && env "$@" timeout 90 "$QUENDRAL" >"$WORK/stdout" 2>"$WORK/stderr")
   RUN_STATUS=$?
   set -e
   RUN_MS=$(($(now_ms) - start))
