@@ -163,7 +163,8 @@ expect_attrs() {
   [[ -z $bad ]] || fail "row $row from col $col: wanted $wanted, $bad"
 }
 
-# expect_cursor ROW COL: the terminal's cursor stands there and is shown.
+# expect_cursor ROW COL: the terminal's cursor stands there and is shown now
+# (a check of a frame already waited for; after a key use wait_cursor).
 expect_cursor() {
   local got
   got=$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag}')
@@ -202,11 +203,14 @@ expect_prompt_below() { # ROWS
   ((row == $(kept_rows "$1"))) || fail "the prompt is on row $row, wanted $(kept_rows "$1")"
 }
 
-# wait_cursor ROW COL: polls until the cursor stands there (the end of a frame).
+# wait_cursor ROW COL: polls until the cursor stands there and is shown. The
+# cursor is hidden while a frame is drawn and shown at its end, so this also
+# waits for the frame to be whole. Use it, not expect_cursor, after a key.
 wait_cursor() {
   local deadline=$(($(now_ms) + 5000))
-  until [[ $(t display -p '#{cursor_y} #{cursor_x}') == "$1 $2" ]]; do
-    (($(now_ms) < deadline)) || fail "cursor not at row $1 col $2"
+  local got
+  until got=$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag}') && [[ $got == "$1 $2 1" ]]; do
+    (($(now_ms) < deadline)) || fail "cursor: wanted '$1 $2 1' (row col shown), got '$got'"
     sleep 0.02
   done
 }

@@ -4,6 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_program 25 LANG=C
 wait_text 7 28 "Your files filename:"
+wait_cursor 6 49 # the whole first frame
 screen >"$WORK/got"
 form_rows | sed 'y/░╔╗╚╝═║/:++++=|/' >"$WORK/wanted"
 expect_rows "$WORK/got" "$WORK/wanted" 25

@@ -8,4 +8,4 @@ expect_form_screen 25
 send_text "allfiles"
 wait_text 6 49 "ALLFILES    "
 expect_attrs 6 49 12 $ENHANCED
-expect_cursor 6 57
+wait_cursor 6 57

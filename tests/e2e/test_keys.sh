@@ -16,11 +16,11 @@ send_text "abcd"
 expect_field 6 "ABCD"
 send_key Left Left BSpace # Backspace at the third cell takes the second
 expect_field 6 "ACD"
-expect_cursor 6 50
+wait_cursor 6 50
 send_key Home DC # Del at the first cell
 expect_field 6 "CD"
 send_key End
-expect_cursor 6 51
+wait_cursor 6 51
 send_key Home IC # insert mode: typing pushes the rest right
 send_text "z"
 expect_field 6 "ZCD"
@@ -28,11 +28,11 @@ send_key Right Right
 send_text "e"
 expect_field 6 "ZCDE"
 send_key Down
-expect_cursor 7 49
+wait_cursor 7 49
 send_text "q"
 expect_field 7 "Q"
 send_key Up
-expect_cursor 6 49
+wait_cursor 6 49
 
 send_key PgDn # ends the form
 wait_text 11 20 " Unable to access file(s) -- Try again? "

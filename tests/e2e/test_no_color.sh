@@ -5,6 +5,7 @@ source "$(dirname "$0")/lib.sh"
 for setting in NO_COLOR=1 TERM=dumb; do
   start_program 25 "$setting"
   wait_text 7 28 "Your files filename:"
+  wait_cursor 6 49 # the whole first frame
   screen >"$WORK/got"
   form_rows >"$WORK/wanted"
   expect_rows "$WORK/got" "$WORK/wanted" 25

@@ -37,7 +37,8 @@ send_key BSpace BSpace BSpace
 expect_form_screen 24
 
 resize 100 30
-wait_text 6 18 "BBS System's ALLFILE filename:"
+wait_text 24 0 "$(rep $SHADE 80)" # the row that 80x24 had not: the new frame
+wait_cursor 6 49
 form_rows >"$WORK/wanted"
 screen >"$WORK/wide"
 beyond=""
@@ -92,14 +93,15 @@ resize 60 15
 resize 40 10
 wait_request 40 10
 resize 80 25
+# The screen comes back over several frames: poll until the rows that do
+# not move agree with those from before, then check the rest of that capture.
+steady() { sed -n '1,4p;7,14p;19,25p' "$1"; }
 deadline=$(($(now_ms) + 5000))
-until [[ $(text_at 15 25 13) == "║ Processing " && $(text_at 1 12 55) == "$BANNER" ]]; do
-  (($(now_ms) < deadline)) || fail "the key pass screen did not come back"
+until screen >"$WORK/pass_after" && [[ $(steady "$WORK/pass_after") == $(steady "$WORK/pass_before") &&
+  $(sed -n 16p "$WORK/pass_after") =~ ║\ Processing\ (BBS|YOUR)\ file\ list\.\ ║ ]]; do
+  (($(now_ms) < deadline)) || expect_rows <(steady "$WORK/pass_after") <(steady "$WORK/pass_before") 19
   sleep 0.02
 done
-screen >"$WORK/pass_after"
-expect_rows <(sed -n '1,4p;7,14p;19,25p' "$WORK/pass_after") \
-  <(sed -n '1,4p;7,14p;19,25p' "$WORK/pass_before") 19
 row() { sed -n "$(($1 + 1))p" "$WORK/pass_after"; }
 [[ $(row 4) =~ ^\ {27}[\ 0-9]{3}[0-9]\ Percent\ Complete\ +$ ]] || fail "percent row: '$(row 4)'"
 bar=$(row 5)
