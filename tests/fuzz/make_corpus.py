@@ -45,6 +45,13 @@ def listjob_seeds(lists_dir):
         + crlf(b"\xb3 cont", b"\x80\x81.ZIP", b"\xc4\xc4\xc4", b"\xff\xfe.ZIP", b"\x84berall"),
         "dots_and_blanks": crlf(b".ZIP", b"FOOBAR.ZIP", b"FO.ZIP") + SEP
         + crlf(b"", b"FOO.ZIP", b"FOOBARX.ZIP", b"..", b" .", b"A B.C"),
+        # Keys are the first 12 characters of the name: these differ only in
+        # the 12th (one on each side, one on mine only), or only past the 12th.
+        "key_12th_character": crlf(b"ABCDEFGHIJKL.ZIP board", b"TWELVECHARSA x") + SEP
+        + crlf(b"ABCDEFGHIJKM.ZIP mine", b"TWELVECHARSB y", b"ABCDEFGHIJKL.ARC same key"),
+        "key_past_12_characters": crlf(b"LONGERTHAN12XYZ.ZIP board", b"ABCDEFGHIJKLMN") + SEP
+        + crlf(b"LONGERTHAN12ABC.ZIP same key", b"ABCDEFGHIJKLQQ.ARC same key",
+               b"LONGERTHAN1.ZIP shorter", b"ABCDEFGHIJK other"),
         "equal_keys": crlf(b"X.ZIP") + SEP
         + crlf(b"DUP.ZIP first", b"AAA.ZIP", b"DUP.ARC second", b"ZZZ.ZIP", b"dup.lbr third"),
     }

@@ -56,6 +56,8 @@ TEST(Renderer, SendsOnlyChangedCells) {
       {"rewritten with the same", [](Screen& s) { s.Write(0, 0, "  "); }, ""},
       {"colour set once for a run", [](Screen& s) { s.WriteAttr(0, 0, "ab", 0x1B); },
        "\x1b[1;1H\x1b[0;96;44mab"},
+      {"the same characters in a new colour", [](Screen& s) { s.WriteAttr(3, 10, "  ", 0x1B); },
+       "\x1b[4;11H\x1b[0;96;44m  "},
   };
   for (const Case& c : cases) {
     Drawn d;
