@@ -1,6 +1,7 @@
+#include "run/quendral.h"
+
 #include <gtest/gtest.h>
 
-#include "run/quendral.h"
 #include "services/keys.h"
 #include "services/quit.h"
 #include "support/rig.h"
