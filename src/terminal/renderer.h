@@ -45,7 +45,6 @@ class Renderer {
  private:
   void MoveTo(std::string& out, int row, int col);
   void DrawCell(std::string& out, int row, int col, const Cell& cell);
-  void PlaceCursor(std::string& out, const Screen& screen, int rows);
 
   Options options_;
   bool known_ = false;  // shown_ and the cursor state below match the terminal
