@@ -1,6 +1,15 @@
 // The device under the program: where keys come from and where the screen
 // is shown. The real terminal, the script read from standard input and the
-// test fake all implement it.
+// test fake all implement it, and all keep the same contract:
+//
+// - Keys come in the order they were typed, each as its INKEY code.
+// - A wait without a limit returns only with a key. A timed wait returns
+//   a key that is there already at once, a key that comes before the time
+//   is up as soon as it comes, and nothing once the time is up.
+// - Once the input has ended (a script used up, a terminal that hung up),
+//   the keys read before are all there was: every further read, timed or
+//   not, returns Esc at once, as often as it is asked.
+// - Before every wait the display is brought up to date, as by Flush.
 #pragma once
 
 #include <optional>
@@ -13,18 +22,23 @@ class Console {
  public:
   virtual ~Console() = default;
   // Waits up to `seconds` for the next key (seconds <= 0: no limit) and
-  // returns its INKEY code, or nothing when the time ran out. The display is
-  // brought up to date before the wait.
+  // returns its INKEY code, or nothing when the time ran out; Esc at once
+  // when the input has ended. The display is brought up to date first.
   virtual std::optional<int> ReadKey(double seconds) = 0;
-  // Forgets keys typed but not yet read.
+  // Forgets keys typed ahead, before now, and not yet read, where the
+  // console can tell them from keys to come: a terminal does, a script keeps
+  // every key (each was written for a question to come).
   virtual void DropPendingKeys() = 0;
-  // Brings the display up to date with the screen now.
+  // Brings the display up to date with the screen now; nothing where
+  // nothing is shown. No key is read or lost.
   virtual void Flush() = 0;
-  // False for a monochrome display.
+  // False for a monochrome display; fixed for the console's life.
   virtual bool IsColor() const = 0;
-  // The speaker: one short sound.
+  // The speaker: one short sound, or nothing where there is none.
   virtual void Bell() = 0;
-  // A message of the error handling, for a user who cannot see the screen.
+  // A message of the error handling, for a user who cannot see the screen:
+  // it goes, once and as one line, where that user reads (standard error,
+  // unless that is the terminal that shows the message already).
   virtual void Diagnostic(std::string_view message) = 0;
   // Text typed as keys (code page codes) in the encoding of the system's
   // file names, so that a name typed on the keyboard finds the file whose

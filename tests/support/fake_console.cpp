@@ -15,12 +15,8 @@ void FakeConsole::TypeAhead(std::string_view text) {
 std::optional<int> FakeConsole::ReadKey(double seconds) {
   ++flushes_;
   if (on_read_) on_read_();
-  ran_out_ = script_.empty() && seconds <= 0;
-  if (script_.empty()) {
-    if (seconds <= 0) return keys::kEsc;
-    Advance(seconds);
-    return std::nullopt;
-  }
+  ran_out_ = script_.empty();
+  if (ran_out_) return keys::kEsc;  // the input has ended
   Step& next = script_.front();
   if (seconds > 0 && next.delay > seconds) {
     next.delay -= seconds;

@@ -1,7 +1,9 @@
-// A console for tests: keys come from a script, each after an optional
-// delay measured on a FakeClock; timed waits move that clock instead of
-// sleeping. When the script is used up every untimed wait yields Esc, as at
-// the end of a piped script.
+// A console for tests that keeps the contract of services/console.h: keys
+// come from a script, each after an optional delay measured on a FakeClock;
+// timed waits move that clock instead of sleeping. The script is all the
+// input there is: once it is used up every read, timed or not, returns Esc
+// at once and the clock stays. A test that needs a timed wait to run out
+// queues a key that comes later than the time-out.
 #pragma once
 
 #include <deque>

@@ -102,9 +102,11 @@ TEST_F(RunTest, YesShowsEmptyFieldsAgainAndFarewellFollows) {
 TEST_F(RunTest, FarewellEndsAfterThreeSecondsWithoutAKey) {
   Rig rig;
   rig.console.Type("allfiles\rmine.txt\r");
+  rig.console.Push('x', 10);  // only long after the farewell
   const double start = rig.clock.Seconds();
   EXPECT_EQ(RunToEnd(rig), 0);
   EXPECT_DOUBLE_EQ(rig.clock.Seconds() - start, 3);
+  EXPECT_EQ(rig.console.keys_left(), 1u);
   EXPECT_EQ(Cells(rig.screen, 12, 24, 31), " Thank you for using QUENDRAL! ");
   EXPECT_EQ(Cells(rig.screen, 2, 12, 55), kBanner);
 }

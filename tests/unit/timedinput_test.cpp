@@ -14,6 +14,9 @@ namespace {
 constexpr double kNoon = 12 * 3600.0;
 constexpr double kDay = 86400;
 const std::string kEscText = "\x1b";
+// A key long after every time-out here: the input stays open until then, so
+// that a timed wait runs out instead of meeting the end of input.
+constexpr double kMuchLater = 1000;
 
 struct Key {
   int code;
@@ -45,12 +48,12 @@ TEST(ScanIn, KeysDeadlinesAndBeeps) {
        "A",
        0,
        0},
-      {"one minute runs out with a beep per second", 1, {}, kEscText, 60, 61},
+      {"one minute runs out with a beep per second", 1, {{kEnter, kMuchLater}}, kEscText, 60, 61},
       {"key after the deadline is dropped", 1, {{kEnter, 60.5}}, kEscText, 60, 60.5},
       {"no beep before the last minute", 2, {{kEnter, 60.5}}, "", 0, 60.5},
       {"beeps start in the last minute", 2, {{kEnter, 62.5}}, "", 2, 62.5},
-      {"half a minute is all warning", 0.5, {}, kEscText, 30, 31},
-      {"time-out 0 ends once the clock moves", 0, {}, kEscText, 0, 1},
+      {"half a minute is all warning", 0.5, {{kEnter, kMuchLater}}, kEscText, 30, 31},
+      {"time-out 0 ends once the clock moves", 0, {{kEnter, kMuchLater}}, kEscText, 0, 1},
       {"time-out 0 still reads a key at once", 0, {{kEnter, 0}}, "", 0, 0},
       {"negative time-out ends at the first test", -1, {{kEnter, 0}}, kEscText, 0, 0},
       {"F2 is ignored and counts as idle",
