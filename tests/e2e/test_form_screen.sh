@@ -7,5 +7,5 @@ expect_form_screen 25
 
 send_text "allfiles"
 wait_text 6 49 "ALLFILES    "
+wait_cursor 6 57 # the frame is whole
 expect_attrs 6 49 12 $ENHANCED
-wait_cursor 6 57

@@ -23,7 +23,7 @@ done
 
 # The farewell comes in the same scheme.
 enter_valid_names
-wait_text 12 24 "$FAREWELL"
+wait_text 12 23 "║$FAREWELL║" # the whole row of the box
 expect_attrs 12 23 33 d/d/b
 send_key Enter
 status=$(wait_exit)
