@@ -35,25 +35,25 @@ void PAINTSCREE(ToolkitContext& ctx) {
   for (int KNT = 0; KNT <= 24; ++KNT) ctx.screen.Write(KNT, 0, REPLICATE(CHR(176), 80));
 }
 
-double CENTER2(ToolkitContext& ctx, std::string_view _STR, double _LINE, std::optional<double>) {
-  const double _WIDTH = 80;
-  const double _POS = (_WIDTH - LEN(_STR)) / 2;
+double CENTER2(ToolkitContext& ctx, std::string_view STR_, double LINE_, std::optional<double>) {
+  const double WIDTH_ = 80;
+  const double POS_ = (WIDTH_ - LEN(STR_)) / 2;
   // A terminal is shown the box with its text, never an empty box or the
   // cursor on its frame.
   const Screen::Batch one_frame(ctx.screen);
-  MAKE_BOX(ctx, _LINE - 1, _POS - 1, _LINE + 1, _POS + LEN(_STR), ctx.shared.SHADOW);
-  ctx.screen.Write(_LINE, _POS, _STR);
+  MAKE_BOX(ctx, LINE_ - 1, POS_ - 1, LINE_ + 1, POS_ + LEN(STR_), ctx.shared.SHADOW);
+  ctx.screen.Write(LINE_, POS_, STR_);
   // The output ends on the right frame: the cursor is parked on the text's
   // last cell instead, inside the box.
   ctx.screen.SetCursor(ctx.screen.cursor_row(), std::max(ctx.screen.cursor_col() - 1, 0));
-  return _POS;
+  return POS_;
 }
 
-double CENTER(ToolkitContext& ctx, std::string_view _STR, double _LINE,
-              std::optional<double> _WIDTH) {
-  const double _POS = (_WIDTH.value_or(80) - LEN(_STR)) / 2;
-  ctx.screen.Write(_LINE, _POS, _STR);
-  return _POS;
+double CENTER(ToolkitContext& ctx, std::string_view STR_, double LINE_,
+              std::optional<double> WIDTH_) {
+  const double POS_ = (WIDTH_.value_or(80) - LEN(STR_)) / 2;
+  ctx.screen.Write(LINE_, POS_, STR_);
+  return POS_;
 }
 
 }  // namespace quendral

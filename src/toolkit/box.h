@@ -18,14 +18,14 @@ void MAKE_BOX(ToolkitContext& ctx, double Y1, double X1, double Y2, double X2,
 // Covers the whole screen with the light-shade pattern.
 void PAINTSCREE(ToolkitContext& ctx);
 
-// Writes `_STR` centred across 80 columns on row `_LINE` inside a box with
-// the shared shadow; `_WIDTH` is accepted and ignored. Returns the text's
+// Writes `STR_` centred across 80 columns on row `LINE_` inside a box with
+// the shared shadow; `WIDTH_` is accepted and ignored. Returns the text's
 // column, with its half for an odd length.
-double CENTER2(ToolkitContext& ctx, std::string_view _STR, double _LINE,
-               std::optional<double> _WIDTH = std::nullopt);
+double CENTER2(ToolkitContext& ctx, std::string_view STR_, double LINE_,
+               std::optional<double> WIDTH_ = std::nullopt);
 
-// Writes `_STR` centred across `_WIDTH` columns (80 when not given), no box.
-double CENTER(ToolkitContext& ctx, std::string_view _STR, double _LINE,
-              std::optional<double> _WIDTH = std::nullopt);
+// Writes `STR_` centred across `WIDTH_` columns (80 when not given), no box.
+double CENTER(ToolkitContext& ctx, std::string_view STR_, double LINE_,
+              std::optional<double> WIDTH_ = std::nullopt);
 
 }  // namespace quendral

@@ -8,10 +8,10 @@
 
 namespace quendral {
 
-// Asks `_STR` on row `_LINE` (11 when not given) with the bar starting on
+// Asks `STR_` on row `LINE_` (11 when not given) with the bar starting on
 // "Yes" when `DEF` is true (the default). Returns true for "Yes", false for
 // "No" and for Esc. The screen is as before the call afterwards.
-bool YES(ToolkitContext& ctx, std::string _STR, std::optional<double> _LINE = std::nullopt,
+bool YES(ToolkitContext& ctx, std::string STR_, std::optional<double> LINE_ = std::nullopt,
          std::optional<bool> DEF = std::nullopt);
 
 }  // namespace quendral

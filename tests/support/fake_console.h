@@ -38,11 +38,10 @@ class FakeConsole : public Console {
   void DropPendingKeys() override;
   void Flush() override { ++flushes_; }
   bool IsColor() const override { return color_; }
-  void Bell() override { ++bells_; }
+  void Bell() override {}  // beeps are counted at the speaker (recording_speaker.h)
   void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
   bool KeysRanOut() const override { return ran_out_; }
 
-  int bells() const { return bells_; }
   int flushes() const { return flushes_; }
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
   size_t keys_left() const { return script_.size(); }
@@ -62,7 +61,6 @@ class FakeConsole : public Console {
   std::deque<Step> script_;
   std::function<void()> on_read_;
   bool ran_out_ = false;
-  int bells_ = 0;
   int flushes_ = 0;
   std::vector<std::string> diagnostics_;
 };
