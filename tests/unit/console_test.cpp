@@ -59,17 +59,27 @@ struct Got {
 
 // --- the fake ---------------------------------------------------------------
 
-// The fake is given every key up front: a late one comes when the reads
-// before it that run out have used their time, and a little after that.
+// The fake is given every key up front. A late key comes half a second
+// after the reads before it have run out: those past the typed keys.
+double FakeDelay(const Session& session, const Late& late) {
+  double delay = 0.5;
+  int read = 0;
+  for (const Step& step : session.steps) {
+    if (step.flush) continue;
+    if (read == late.read) break;
+    if (read >= static_cast<int>(session.typed.size()) && step.seconds > 0) delay += step.seconds;
+    ++read;
+  }
+  return delay;
+}
+
 struct FakeBench {
   static std::vector<Got> Run(const Session& session) {
     test::FakeClock clock;
     test::FakeConsole console(&clock);
     console.Type(session.typed);
     for (const Late& late : session.late) {
-      double delay = 0.5;
-      for (int i = 0; i < late.read; ++i)
-        if (session.steps[static_cast<size_t>(i)].seconds == kShort) delay += kShort;
+      double delay = FakeDelay(session, late);
       for (char ch : late.bytes) {
         console.Push(static_cast<unsigned char>(ch), delay);
         delay = 0;
