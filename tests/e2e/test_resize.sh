@@ -88,25 +88,37 @@ send_key Enter
 send_text BIG.TXT
 send_key Enter
 wait_text 15 26 " Processing BBS file list. " 60000
+# The pass's first frame may still be on its way: wait for its last row,
+# blank where the form had its shading.
+deadline=$(($(now_ms) + 5000))
+until [[ -z $(screen | sed -n 25p | tr -d ' ') ]]; do
+  (($(now_ms) < deadline)) || fail "the key pass screen is not whole"
+  sleep 0.02
+done
 screen >"$WORK/pass_before"
 resize 60 15
 resize 40 10
 wait_request 40 10
 resize 80 25
-# The screen comes back over several frames: poll until the rows that do
-# not move agree with those from before, then check the rest of that capture.
+# The screen comes back over several frames, and a frame at the start of
+# the user's pass may come before its first percentage: poll until the rows
+# that do not move agree with those from before and the pass's rows are
+# whole, then check the rest of that capture.
 steady() { sed -n '1,4p;7,14p;19,25p' "$1"; }
+row() { sed -n "$(($1 + 1))p" "$WORK/pass_after"; }
+PERCENT_ROW='^ {27}[ 0-9]{3}[0-9] Percent Complete +$'
+MESSAGE_ROW='║ Processing (BBS|YOUR) file list\. ║'
 deadline=$(($(now_ms) + 5000))
 until screen >"$WORK/pass_after" && [[ $(steady "$WORK/pass_after") == $(steady "$WORK/pass_before") &&
-  $(sed -n 16p "$WORK/pass_after") =~ ║\ Processing\ (BBS|YOUR)\ file\ list\.\ ║ ]]; do
-  (($(now_ms) < deadline)) || expect_rows <(steady "$WORK/pass_after") <(steady "$WORK/pass_before") 19
+  $(row 4) =~ $PERCENT_ROW && $(row 15) =~ $MESSAGE_ROW ]]; do
+  if (($(now_ms) >= deadline)); then
+    expect_rows <(steady "$WORK/pass_after") <(steady "$WORK/pass_before") 19
+    fail "percent row: '$(row 4)', message row: '$(row 15)'"
+  fi
   sleep 0.02
 done
-row() { sed -n "$(($1 + 1))p" "$WORK/pass_after"; }
-[[ $(row 4) =~ ^\ {27}[\ 0-9]{3}[0-9]\ Percent\ Complete\ +$ ]] || fail "percent row: '$(row 4)'"
 bar=$(row 5)
 [[ $bar =~ ^█*░*$ && ${#bar} == 80 ]] || fail "bar row: '$bar'"
-[[ $(row 15) =~ ║\ Processing\ (BBS|YOUR)\ file\ list\.\ ║ ]] || fail "message row: '$(row 15)'"
 [[ $(text_at 15 25 13) == "║ Processing " ]] || fail "the key pass ended before SIGTERM"
 kill -s TERM "$(program_pid)"
 status=$(wait_exit 20000)
