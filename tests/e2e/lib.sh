@@ -290,6 +290,16 @@ expect_rows() {
 $diff"
 }
 
+# wait_rows EXPECTED_FILE COUNT: polls until the pane's first COUNT rows are
+# those of the file (left in $WORK/got); fails with the difference.
+wait_rows() {
+  local deadline=$(($(now_ms) + 5000))
+  until screen >"$WORK/got" && cmp -s <(head -n "$2" "$WORK/got") <(head -n "$2" "$1"); do
+    (($(now_ms) < deadline)) || expect_rows "$WORK/got" "$1" "$2"
+    sleep 0.02
+  done
+}
+
 # The form as the user first sees it on a pane of ROWS rows: every
 # character of the visible rows, the colours where they change, the cursor
 # in the first field.
@@ -297,9 +307,8 @@ expect_form_screen() { # ROWS
   local rows=$1
   wait_text 7 28 "Your files filename:"
   wait_cursor 6 49
-  screen >"$WORK/got"
   form_rows >"$WORK/wanted"
-  expect_rows "$WORK/got" "$WORK/wanted" "$rows"
+  wait_rows "$WORK/wanted" "$rows"
   local r
   for ((r = 0; r < rows; r++)); do
     case $r in
