@@ -8,7 +8,8 @@
 //   is up as soon as it comes, and nothing once the time is up.
 // - Once the input has ended (a script used up, a terminal that hung up),
 //   the keys read before are all there was: every further read, timed or
-//   not, returns Esc at once, as often as it is asked.
+//   not, returns Esc at once, as often as it is asked, and KeysRanOut says
+//   that Esc was typed by no one.
 // - Before every wait the display is brought up to date, as by Flush.
 #pragma once
 

@@ -55,6 +55,7 @@ struct Session {
 struct Got {
   std::optional<int> key;
   double seconds;
+  bool ran_out;  // KeysRanOut after the read
 };
 
 // --- the fake ---------------------------------------------------------------
@@ -93,7 +94,7 @@ struct FakeBench {
       }
       const double start = clock.Seconds();
       const std::optional<int> key = console.ReadKey(step.seconds);
-      got.push_back({key, clock.Seconds() - start});
+      got.push_back({key, clock.Seconds() - start, console.KeysRanOut()});
     }
     return got;
   }
@@ -126,7 +127,7 @@ void WriteAll(int fd, std::string_view bytes) {
 
 // In the child: runs the steps, telling `progress` the number of each read
 // before it starts and writing to `report` a line per read: key (-1 for
-// none) and seconds.
+// none), seconds and KeysRanOut.
 int RunSteps(const Session& session, int progress, int report) {
   ::alarm(60);  // a read that never returns ends the child
   Screen screen;
@@ -142,7 +143,8 @@ int RunSteps(const Session& session, int progress, int report) {
     const auto start = std::chrono::steady_clock::now();
     const std::optional<int> key = console->ReadKey(step.seconds);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    WriteAll(report, std::to_string(key ? *key : -1) + " " + std::to_string(took.count()) + "\n");
+    WriteAll(report, std::to_string(key ? *key : -1) + " " + std::to_string(took.count()) + " " +
+                         (console->KeysRanOut() ? "1" : "0") + "\n");
   }
   return 0;
 }
@@ -173,8 +175,9 @@ std::vector<Got> ParseReport(const std::string& text) {
   std::istringstream lines(text);
   int key;
   double seconds;
-  while (lines >> key >> seconds)
-    got.push_back({key < 0 ? std::nullopt : std::optional<int>(key), seconds});
+  int ran_out;
+  while (lines >> key >> seconds >> ran_out)
+    got.push_back({key < 0 ? std::nullopt : std::optional<int>(key), seconds, ran_out != 0});
   return got;
 }
 
@@ -340,6 +343,8 @@ TYPED_TEST(ConsoleContract, KeysTimedWaitsAndTheEndOfInput) {
       const Want& want = c.reads[read];
       const double took = got[read].seconds;
       EXPECT_EQ(Describe(got[read].key), Describe(want.key)) << "read " << read;
+      // No case types Esc: every Esc here stands for the end of the input.
+      EXPECT_EQ(got[read].ran_out, want.key == kEsc) << "read " << read << ": KeysRanOut";
       if (want.wait == Wait::kEarly) {
         EXPECT_LT(took, step.seconds / 2) << "read " << read << " waited";
       } else if (want.wait == Wait::kFull) {
