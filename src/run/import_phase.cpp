@@ -1,5 +1,7 @@
 #include "run/phases.h"
 #include "run/quendral.h"
+#include "tables/fileio.h"
+#include "tables/filenames.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -16,12 +18,25 @@ void DescribeField(WorkAreas& db, const char* name, double length) {
 
 }  // namespace
 
+std::string ListClash(const ListNames& names) {
+  for (const std::string* list : {&names.BBSFILE, &names.MYFILE}) {
+    // The file the import will read.
+    const std::string path = ResolvePath(WithDefaultExtension(*list, ".TXT"));
+    for (const char* work : kWorkFiles)
+      if (SameFile(path.c_str(), work)) return *list + " is the work file " + work;
+    if (SameFile(path.c_str(), kReportFile)) return *list + " is the report file " + kReportFile;
+  }
+  return {};
+}
+
 void CreateWorkTables(RunContext& ctx) {
   WorkAreas& db = ctx.tables;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   CENTER2(ctx, " Creating databases. ", 7);
 
+  db.LockFolder();
+  LineOutput::RemoveLeftover(kReportFile);
   db.CreateStructure("TEMPSTRU");
   DescribeField(db, "INPLINE", 70);
   DescribeField(db, "KEY", 12);

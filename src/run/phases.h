@@ -1,11 +1,23 @@
 // The three working phases of a comparison run, in the order QUENDRAL calls them.
 #pragma once
 
+#include <string>
+
 #include "run/run_context.h"
 
 namespace quendral {
 
-// Creates TEMPSTRU, TEMP1 and TEMP2 and imports BBSFILE into TEMP1 (area 1)
+// The files a run writes in the current folder, under these exact names.
+inline constexpr const char* kWorkFiles[] = {"TEMPSTRU.DBF", "TEMP1.DBF", "TEMP2.DBF", "TEMP1.NTX",
+                                             "TEMP2.NTX"};
+inline constexpr const char* kReportFile = "QUENDRAL.TXT";
+
+// Empty when neither list is one of the files a run writes (the same file,
+// by device and inode, whatever its name); else what to tell the user.
+std::string ListClash(const ListNames& names);
+
+// Takes the folder's lock, removes a report a stopped run left unfinished,
+// creates TEMPSTRU, TEMP1 and TEMP2 and imports BBSFILE into TEMP1 (area 1)
 // and MYFILE into TEMP2 (area 2).
 void CreateWorkTables(RunContext& ctx);
 // Gives every record of TEMP1, then TEMP2, its key, with a progress bar.

@@ -37,9 +37,11 @@ void ShowFileNameForm(RunContext& ctx) {
   names.MYFILE = ctx.console.SystemName(names.MYFILE);
 }
 
+// A name whose last component has no dot has no extension: the dot makes
+// that plain to the check and to the import alike.
 void CompleteName(std::string& name) {
   name = TRIM(name);
-  if (AT(".", name) == 0) name += ".";
+  if (!HasExtension(name)) name += ".";
 }
 
 void AskForFileNames(RunContext& ctx) {
@@ -52,7 +54,17 @@ void AskForFileNames(RunContext& ctx) {
     const bool bbs_exists = FILE_(names.BBSFILE);
     const bool my_exists = FILE_(names.MYFILE);
     if (bbs_exists && my_exists) {
-      BADFILE = false;
+      // A list that is a file the run writes would be lost before it is read.
+      const std::string clash = ListClash(names);
+      if (clash.empty()) {
+        BADFILE = false;
+        continue;
+      }
+      ctx.console.Diagnostic(clash);
+      if (!YES(ctx, clash + " -- Try again?")) {
+        ctx.ClearScreen();
+        ctx.Quit(1);
+      }
       continue;
     }
     // The question names no file; a script's log says which.

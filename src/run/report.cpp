@@ -62,7 +62,7 @@ void WriteReport(RunContext& ctx) {
   BuildIndexes(ctx);
   CENTER2(ctx, " Creating QUENDRAL.TXT file. ", 15);
 
-  out.SetPrinterFile("QUENDRAL.TXT");
+  out.SetPrinterFile(kReportFile);
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
   WriteHeading(ctx);
@@ -71,8 +71,7 @@ void WriteReport(RunContext& ctx) {
   out.SetScreenEcho(true);
 
   db.CloseAll();
-  for (const char* file : {"TEMPSTRU.DBF", "TEMP1.DBF", "TEMP2.DBF", "TEMP1.NTX", "TEMP2.NTX"})
-    ERASE(file);
+  for (const char* file : kWorkFiles) ERASE(file);
 }
 
 }  // namespace quendral

@@ -26,8 +26,8 @@ class Context {
         keyboard(console),
         form(screen, keyboard),
         errors(screen, keyboard, console),
-        out(screen, errors),
-        tables(errors, clock) {
+        tables(errors, clock),
+        out(screen, errors) {
     tables.SetBeforePass([&console] { console.Flush(); });
   }
   Context(const Context&) = delete;
@@ -49,8 +49,8 @@ class Context {
   Keyboard keyboard;
   Form form;
   ErrorHandler errors;
+  WorkAreas tables;  // holds the folder's lock until the printer file is dealt with
   LineOutput out;
-  WorkAreas tables;
 };
 
 }  // namespace quendral

@@ -26,15 +26,28 @@ std::string FunctionName(const SourceLocation& where) {
 }  // namespace
 
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
-                      const SourceLocation& where) {
+                      const SourceLocation& where, const char* reason) {
   std::string text = FunctionName(where) + "(" + std::to_string(where.line()) + ")  ";
   text += what;
   if (!file.empty()) {
     text += ' ';
     text += file;
   }
-  if (error_number != 0) text += " (" + std::to_string(error_number) + ")";
+  if (error_number != 0) {
+    // The words are the system's own, in the C locale's English.
+    const char* words = strerrordesc_np(error_number);
+    text += ": ";
+    text += words ? words : "unknown error";
+    text += " (" + std::to_string(error_number) + ")";
+  } else if (reason) {
+    text += ": ";
+    text += reason;
+  }
   return text;
+}
+
+std::string ErrorText(const IoStatus& status, std::string_view file, const SourceLocation& where) {
+  return ErrorText(status.what(), file, status.error, where, status.reason);
 }
 
 bool ErrorHandler::AskRetry(std::string_view message) {

@@ -9,6 +9,7 @@
 #include "services/console.h"
 #include "services/keyboard.h"
 #include "services/screen.h"
+#include "tables/status.h"
 
 namespace quendral {
 
@@ -31,10 +32,13 @@ class SourceLocation {
   unsigned line_;
 };
 
-// "QUENDRAL(12)  open error TEMP1.DBF (13)": where the failing call stands,
-// what failed, on which file, with the system's error number.
+// "QUENDRAL(12)  open error TEMP1.DBF: Permission denied (13)": where the
+// failing call stands, what failed, on which file, and why: the system's
+// error in words with its number (nothing when `error_number` is 0), or
+// else `reason` when one is given.
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
-                      const SourceLocation& where);
+                      const SourceLocation& where, const char* reason = nullptr);
+std::string ErrorText(const IoStatus& status, std::string_view file, const SourceLocation& where);
 
 class ErrorHandler {
  public:
@@ -46,6 +50,25 @@ class ErrorHandler {
   bool AskRetry(std::string_view message);
   // Shows `message` on row 0 and ends the program with status 1.
   [[noreturn]] void Fail(std::string_view message);
+  [[noreturn]] void Fail(const IoStatus& status, std::string_view file,
+                         const SourceLocation& where) {
+    Fail(ErrorText(status, file, where));
+  }
+
+  // The one retry loop: runs `attempt(IoStatus&)` until its result is true
+  // (or non-null) and returns that result. A failure the user may mend (an
+  // open error, a folder in use) asks "Retry? (Y/N)"; any other ends the
+  // program through Fail.
+  template <typename Attempt>
+  auto Retrying(std::string_view file, const SourceLocation& where, Attempt attempt) {
+    for (;;) {
+      IoStatus status;
+      auto result = attempt(status);
+      if (result) return result;
+      if (!status.retry_offered()) Fail(status, file, where);
+      AskRetry(ErrorText(status, file, where));
+    }
+  }
 
  private:
   Screen& screen_;

@@ -1,6 +1,7 @@
 #include "services/lineout.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,14 +11,42 @@
 namespace quendral {
 
 namespace {
+
 constexpr size_t kBufferSize = 1 << 16;
+
+// The folder part of `path` ("." for none), for syncing the rename.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// An existing `path` must be one the program may replace: a regular file
+// it could write. A missing one is fine.
+IoStatus CheckReplaceable(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
+  int fd;
+  IoStatus status = OpenRegular(path.c_str(), O_WRONLY, fd);
+  if (status.ok()) ::close(fd);
+  return status;
+}
+
+}  // namespace
+
 LineOutput::~LineOutput() {
-  if (fd_ >= 0) {
-    if (!buffer_.empty()) (void)!::write(fd_, buffer_.data(), buffer_.size());
-    ::close(fd_);
-  }
+  if (!partial_.empty()) (void)::unlink(partial_.c_str());
+}
+
+std::string LineOutput::PartialName(std::string_view name) {
+  return ExactPath(WithDefaultExtension(name, ".PRN")) + ".partial";
+}
+
+void LineOutput::RemoveLeftover(std::string_view name) {
+  const std::string leftover = PartialName(name);
+  struct stat st {};
+  // Only a file: a folder or link of that name is not a leftover of ours.
+  if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(leftover.c_str());
 }
 
 void LineOutput::NewLine() {
@@ -35,50 +64,75 @@ void LineOutput::Out(std::string_view value) {
 
 void LineOutput::SetPrinterEcho(bool on) {
   printer_echo_ = on;
-  if (!on) FlushPrinter();
+  if (!on) {
+    FlushPrinter();
+    PutInPlace();
+  }
 }
 
 void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& where) {
   ClosePrinter();
-  std::string path = ResolvePath(WithDefaultExtension(name, ".PRN"));
-  for (;;) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ >= 0) break;
-    if (!errors_.AskRetry(ErrorText("open error", path, errno, where))) return;
-  }
+  const std::string path = ExactPath(WithDefaultExtension(name, ".PRN"));
+  const std::string partial = PartialName(name);
+  errors_.Retrying(path, where, [&](IoStatus& status) {
+    status = CheckReplaceable(path);
+    if (!status.ok()) return false;
+    RemoveLeftover(name);
+    int fd;
+    status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
+    if (!status.ok()) return false;
+    file_.Reset(fd);
+    return true;
+  });
+  // The new file keeps the permissions the old one had.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 07777);
   path_ = path;
+  partial_ = partial;
   buffer_.reserve(kBufferSize);
 }
 
 void LineOutput::Print(std::string_view bytes) {
-  if (fd_ < 0) return;
+  if (file_.fd < 0) return;
   buffer_ += bytes;
   if (buffer_.size() >= kBufferSize) FlushPrinter();
 }
 
 void LineOutput::FlushPrinter() {
-  size_t done = 0;
-  while (fd_ >= 0 && done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n < 0 ? errno : ENOSPC;
-      buffer_.clear();
-      // What did get written is a report cut short, which would pass for a
-      // whole one that lists fewer lines: better none.
-      (void)::ftruncate(fd_, 0);
-      errors_.Fail(ErrorText("write error", path_, error, SourceLocation::current()));
-    }
-    done += static_cast<size_t>(n);
+  if (file_.fd >= 0 && !buffer_.empty()) {
+    const int error = WriteAll(file_.fd, buffer_.data(), buffer_.size());
+    if (error != 0) WriteFailed(error);
   }
   buffer_.clear();
 }
 
+// On the disk first, then renamed: after a crash the name holds the old
+// file or the whole new one.
+void LineOutput::PutInPlace() {
+  if (file_.fd < 0 || partial_.empty()) return;
+  if (::fsync(file_.fd) != 0) WriteFailed(errno);
+  if (::rename(partial_.c_str(), path_.c_str()) != 0) WriteFailed(errno);
+  partial_.clear();
+  FileCloser folder{::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd >= 0) (void)::fsync(folder.fd);
+}
+
+void LineOutput::WriteFailed(int error) {
+  buffer_.clear();
+  // What did get written is a report cut short, which would pass for a
+  // whole one that lists fewer lines: it never takes the old one's place.
+  file_.Reset();
+  if (!partial_.empty()) (void)::unlink(partial_.c_str());
+  partial_.clear();
+  errors_.Fail({StatusCode::kWriteError, error}, path_, SourceLocation::current());
+}
+
 void LineOutput::ClosePrinter() {
-  if (fd_ < 0) return;
+  if (file_.fd < 0) return;
   FlushPrinter();
-  ::close(fd_);
-  fd_ = -1;
+  PutInPlace();
+  if (const int error = file_.Close(); error != 0)
+    errors_.Fail({StatusCode::kCloseError, error}, path_, SourceLocation::current());
 }
 
 }  // namespace quendral

@@ -7,12 +7,15 @@
 
 #include "services/errors.h"
 #include "services/screen.h"
+#include "tables/fileio.h"
 
 namespace quendral {
 
 class LineOutput {
  public:
   LineOutput(Screen& screen, ErrorHandler& errors) : screen_(screen), errors_(errors) {}
+  // A printer file not yet put in place is removed; the file it was to
+  // replace stays as it was.
   ~LineOutput();
   LineOutput(const LineOutput&) = delete;
   LineOutput& operator=(const LineOutput&) = delete;
@@ -23,29 +26,45 @@ class LineOutput {
   void Out(std::string_view value);
 
   void SetScreenEcho(bool on) { screen_echo_ = on; }
-  // Switching the printer echo off pushes everything written so far to the
-  // file. A write to the file that fails (a full disk) leaves it empty and
-  // ends the program through the error handling.
+  // Switching the printer echo off puts the printer file in place: what was
+  // written so far goes to the disk, and the file is renamed over the
+  // printer file's name in one step. A write that fails (a full disk)
+  // removes what was written, leaves the old file as it was and ends the
+  // program through the error handling.
   void SetPrinterEcho(bool on);
 
-  // Sends the printer channel to `name` (".PRN" added without an extension),
-  // created or emptied now; never through a symbolic link. An open failure
-  // goes to the error handling, which may retry.
+  // Sends the printer channel to `name` (".PRN" added without an
+  // extension; the exact name, letter case as given). The file is written
+  // under PartialName(name) beside it and only replaces the old one when
+  // the echo is switched off, so that a run stopped on the way leaves the
+  // old file as it was. An existing file of that name that could not be
+  // replaced by writing it (read-only, a symbolic link, a directory, a
+  // FIFO or device) is an open error, which the error handling offers to
+  // retry, before anything is written.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
-  // Writes out what is buffered and closes the printer file.
+  // Writes out what is buffered, puts the file in place and closes it.
   void ClosePrinter();
+
+  // The name under which the printer file `name` is written until it is
+  // put in place. A file of that name is a leftover of a stopped run.
+  static std::string PartialName(std::string_view name);
+  // Removes the leftover of the printer file `name` that a stopped run left.
+  static void RemoveLeftover(std::string_view name);
 
  private:
   void Print(std::string_view bytes);
   void FlushPrinter();
+  void PutInPlace();
+  [[noreturn]] void WriteFailed(int error);
 
   Screen& screen_;
   ErrorHandler& errors_;
   bool screen_echo_ = true;
   bool printer_echo_ = false;
-  int fd_ = -1;
-  std::string path_;
+  FileCloser file_;
+  std::string path_;     // the name the file is to have
+  std::string partial_;  // where it is written until then; empty once in place
   std::string buffer_;
 };
 

@@ -1,6 +1,7 @@
 #include "services/workarea.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,12 +22,20 @@ namespace {
 
 constexpr size_t kImportBlock = size_t{1} << 20;
 
-bool IsOpenError(const IoStatus& status) {
-  return status.what && std::strcmp(status.what, kOpenError) == 0;
+// The program's own tables and indexes go by their exact names.
+std::string TablePath(std::string_view name) {
+  return ExactPath(WithDefaultExtension(name, ".DBF"));
 }
 
-std::string TablePath(std::string_view name) {
-  return ResolvePath(WithDefaultExtension(name, ".DBF"));
+std::string IndexPath(std::string_view name) {
+  return ExactPath(WithDefaultExtension(name, ".NTX"));
+}
+
+bool SameInode(int fd, const std::string& path) {
+  struct stat a {
+  }, b{};
+  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 double NumberOf(std::string_view text) {
@@ -55,32 +64,44 @@ void WorkAreas::SELECT(int area) {
   if (area >= 1 && area <= kAreas) current_ = area;
 }
 
-// Runs `attempt` until it succeeds: a file that cannot be opened or created
-// asks "Retry? (Y/N)"; any other failure ends the program.
-template <typename Attempt>
-auto WorkAreas::Retrying(const std::string& path, const Where& where, Attempt attempt) {
-  for (;;) {
-    IoStatus status;
-    auto result = attempt(status);
-    if (result) return result;
-    if (!IsOpenError(status)) Fail(status.what, path, status.error, where);
-    errors_.AskRetry(ErrorText(status.what, path, status.error, where));
-  }
-}
-
 std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where& where) {
   // A second opening of a file reads what the first has written so far.
   for (WorkArea& area : areas_)
     if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
-  return Retrying(path, where,
-                  [&](IoStatus& status) { return Table::Open(path, clock_.Today(), status); });
+  return errors_.Retrying(path, where, [&](IoStatus& status) -> std::unique_ptr<Table> {
+    // A table this run created is opened again through the descriptor it
+    // was created with, which a umask may have made the only one that can
+    // write it.
+    for (const Created& created : created_)
+      if (created.path == path && SameInode(created.fd.fd, path)) {
+        const int fd = ::fcntl(created.fd.fd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+          status = {kOpenError, errno};
+          return nullptr;
+        }
+        return Table::Open(fd, path, clock_.Today(), status);
+      }
+    return Table::Open(path, clock_.Today(), status);
+  });
 }
 
 std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
                                               const std::vector<FieldDef>& fields,
                                               const Where& where) {
-  return Retrying(path, where, [&](IoStatus& status) {
+  std::unique_ptr<Table> table = errors_.Retrying(path, where, [&](IoStatus& status) {
     return Table::Create(path, fields, clock_.Today(), status);
+  });
+  std::erase_if(created_, [&](const Created& created) { return created.path == path; });
+  const int fd = ::fcntl(table->fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) created_.emplace_back(path, fd);
+  return table;
+}
+
+void WorkAreas::LockFolder(const Where& where) {
+  if (folder_lock_.fd >= 0) return;  // held since an earlier call
+  errors_.Retrying(".", where, [&](IoStatus& status) {
+    status = quendral::LockFolder(".", folder_lock_);
+    return status.ok();
   });
 }
 
@@ -100,7 +121,7 @@ void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
   area = WorkArea{};
   if (!table) return;
   IoStatus status = table->Close();
-  if (!status.ok()) Fail(status.what, table->path(), status.error, where);
+  if (!status.ok()) errors_.Fail(status, table->path(), where);
 }
 
 void WorkAreas::Close(const Where& where) { CloseArea(Area(), where); }
@@ -217,10 +238,14 @@ double WorkAreas::FieldNumber(std::string_view field, const Where& where) {
 void WorkAreas::ImportText(std::string_view file, const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
+  // The list's name is typed by the user: letter case as the file-name
+  // services match it.
   const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
-  int fd;
-  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
-    errors_.AskRetry(ErrorText(kOpenError, path, errno, where));
+  int fd = -1;
+  errors_.Retrying(path, where, [&](IoStatus& status) {
+    status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+    return status.ok();
+  });
   FileCloser closer{fd};
   BeforePass();
   Table& table = *area.table;
@@ -229,7 +254,7 @@ void WorkAreas::ImportText(std::string_view file, const Where& where) {
   for (;;) {
     ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("read error", path, errno, where);
+    if (n < 0) errors_.Fail({StatusCode::kReadError, errno}, path, where);
     if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) break;
   }
   Check(table, where);
@@ -285,8 +310,8 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   BeforePass();
   std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
   if (!index) Check(*area.table, where);
-  const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));
-  Retrying(path, where, [&](IoStatus& status) {
+  const std::string path = IndexPath(file);
+  errors_.Retrying(path, where, [&](IoStatus& status) {
     status = index->Write(path);
     return status.ok();
   });
@@ -300,9 +325,9 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
 void WorkAreas::SetIndex(std::string_view file, const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
-  const std::string path = ResolvePath(WithDefaultExtension(file, ".NTX"));
+  const std::string path = IndexPath(file);
   std::unique_ptr<KeyIndex> index =
-      Retrying(path, where, [&](IoStatus& status) { return KeyIndex::Open(path, status); });
+      errors_.Retrying(path, where, [&](IoStatus& status) { return KeyIndex::Open(path, status); });
   const int field = area.table->FieldIndex(index->expression());
   if (field < 0 ||
       static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].def.length) !=
@@ -327,7 +352,7 @@ void WorkAreas::SEEK(std::string_view value, const Where& where) {
 
 void WorkAreas::Check(const Table& table, const Where& where) {
   const IoStatus& status = table.status();
-  if (!status.ok()) Fail(status.what, table.path(), status.error, where);
+  if (!status.ok()) errors_.Fail(status, table.path(), where);
 }
 
 void WorkAreas::Fail(std::string_view what, std::string_view file, int error, const Where& where) {

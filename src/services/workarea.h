@@ -1,16 +1,18 @@
 // Work areas 1 to 250, each holding at most one open table with its index;
 // one area is current (area 1 at start) and the table operations act on
-// it. Names are file names as typed: the default extension (".DBF" for
-// tables, ".NTX" for indexes, ".TXT" for the text import) is added to a
-// name whose last component has no dot, and letter case is matched as the
-// file-name services do.
+// it. The default extension (".DBF" for tables, ".NTX" for indexes, ".TXT"
+// for the text import) is added to a name whose last component has no dot.
+// Tables and indexes are the program's own files, under their exact names;
+// the text import's file is named by the user, and its letter case is
+// matched as the file-name services do. Only regular files are opened.
 //
 // Failures go to the error handling: a file that cannot be opened or
 // created shows "open error" and offers a retry (Y tries the same
 // operation again, N ends the program with status 1); every other failure
-// (a read or write error, a full disk, a bad file, an unknown field) shows
-// its message and ends the program with status 1. Each message names the
-// routine and line of the call, taken from the `where` argument's default.
+// (a read or write error, a full disk, a full table, a bad file, an
+// unknown field) shows its message and ends the program with status 1.
+// Each message names the routine and line of the call, taken from the
+// `where` argument's default, and the cause in words.
 //
 // A field value read (a std::string_view) stays valid until the next call on
 // the same area.
@@ -21,9 +23,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/clock.h"
 #include "services/errors.h"
+#include "tables/fileio.h"
 #include "tables/keyindex.h"
 #include "tables/table.h"
 
@@ -46,6 +50,11 @@ class WorkAreas {
   // Area `area` (1 to 250) becomes current.
   void SELECT(int area);
   int Selected() const { return current_; }
+
+  // Takes the lock on the current folder that keeps a second run out of
+  // its work files until this one ends; while another run holds it, row 0
+  // says "another run is using this folder" and offers a retry.
+  void LockFolder(const Where& where = Where::current());
 
   // Closes the area's table and opens the named one at its first record.
   void USE(std::string_view name, const Where& where = Where::current());
@@ -133,8 +142,6 @@ class WorkAreas {
   void Check(const Table& table, const Where& where);
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
                          const Where& where);
-  template <typename Attempt>
-  auto Retrying(const std::string& path, const Where& where, Attempt attempt);
 
   void BeforePass() {
     if (before_pass_) before_pass_();
@@ -145,6 +152,14 @@ class WorkAreas {
   std::function<void()> before_pass_;
   std::array<WorkArea, kAreas + 1> areas_;  // [0] unused
   int current_ = 1;
+  // Every table created by this run, with a descriptor kept open on it.
+  struct Created {
+    Created(std::string p, int descriptor) : path(std::move(p)), fd(descriptor) {}
+    std::string path;
+    FileCloser fd;
+  };
+  std::vector<Created> created_;
+  FileCloser folder_lock_;
 };
 
 // Erases the file of exactly that name; a failure is ignored.

@@ -1,5 +1,9 @@
 #include "tables/fileio.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,8 +51,85 @@ int WriteAll(int fd, const void* data, size_t size) {
   return 0;
 }
 
+void WriteAllSignalSafe(int fd, const void* data, size_t size) {
+  const int saved_errno = errno;
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd out{fd, POLLOUT, 0};
+        if (::poll(&out, 1, 1000) > 0) continue;
+      }
+      break;
+    }
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  errno = saved_errno;
+}
+
 FileCloser::~FileCloser() {
   if (fd >= 0) ::close(fd);
+}
+
+void FileCloser::Reset(int descriptor) {
+  if (fd >= 0) ::close(fd);
+  fd = descriptor;
+}
+
+int FileCloser::Release() {
+  const int taken = fd;
+  fd = -1;
+  return taken;
+}
+
+int FileCloser::Close() {
+  if (fd < 0) return 0;
+  const int result = ::close(Release());
+  return result == 0 ? 0 : errno;
+}
+
+IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links) {
+  static const char kNotRegular[] = "not a regular file";
+  fd = -1;
+  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
+  FileCloser opened{::open(path, flags, 0644)};
+  if (opened.fd < 0) {
+    const int error = errno;
+    // A FIFO without a reader or a socket refuses a non-blocking open.
+    struct stat st {};
+    if (error == ENXIO && ::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+      return {kOpenError, 0, kNotRegular};
+    return {kOpenError, error};
+  }
+  struct stat st {};
+  if (::fstat(opened.fd, &st) != 0) return {kOpenError, errno};
+  if (!S_ISREG(st.st_mode)) return {kOpenError, 0, kNotRegular};
+  const int mode = ::fcntl(opened.fd, F_GETFL);
+  if (mode < 0 || ::fcntl(opened.fd, F_SETFL, mode & ~O_NONBLOCK) != 0) return {kOpenError, errno};
+  fd = opened.Release();
+  return {};
+}
+
+IoStatus LockFolder(const char* dir, FileCloser& held) {
+  FileCloser folder{::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd < 0) return {kOpenError, errno};
+  while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return {StatusCode::kFolderInUse, 0};
+    return {kOpenError, errno};
+  }
+  held.Reset(folder.Release());
+  return {};
+}
+
+bool SameFile(const char* list, const char* name) {
+  struct stat a {
+  }, b{};
+  return ::stat(list, &a) == 0 && ::lstat(name, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 }  // namespace quendral

@@ -1,11 +1,14 @@
-// Whole-buffer reads and writes at a file offset, and a closer for a
-// descriptor, for the services that keep their own files.
+// Whole-buffer reads and writes at a file offset, the one owner of a
+// descriptor, opening a file that must be a regular one, and the lock on
+// a folder, for the services that keep their own files.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+
+#include "tables/status.h"
 
 namespace quendral {
 
@@ -17,6 +20,10 @@ int ReadAll(int fd, void* data, size_t size, off_t offset);
 int WriteAll(int fd, const void* data, size_t size, off_t offset);
 // Writes all `size` bytes at the current position.
 int WriteAll(int fd, const void* data, size_t size);
+// The same from a signal handler: only async-signal-safe calls, errno left
+// as it was, and a descriptor that takes no more for a second (a stalled
+// terminal) given up on; returns nothing, since a handler cannot act on it.
+void WriteAllSignalSafe(int fd, const void* data, size_t size);
 
 // Little-endian integers inside the files' headers and entries.
 inline void PutU16(unsigned char* at, size_t v) {
@@ -31,13 +38,43 @@ inline uint32_t GetU32(const unsigned char* at) {
   return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
-// Closes the descriptor it holds on destruction, unless it was taken (-1).
+// The owner of a descriptor: closes it on destruction, unless it was
+// taken (fd set to -1, or Release()).
 struct FileCloser {
-  explicit FileCloser(int descriptor) : fd(descriptor) {}
+  explicit FileCloser(int descriptor = -1) : fd(descriptor) {}
   ~FileCloser();
   FileCloser(const FileCloser&) = delete;
   FileCloser& operator=(const FileCloser&) = delete;
+  FileCloser(FileCloser&& other) noexcept : fd(other.Release()) {}
+  FileCloser& operator=(FileCloser&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  // Closes the descriptor held (if any) and holds `descriptor` instead.
+  void Reset(int descriptor = -1);
+  // Gives the descriptor up to the caller.
+  int Release();
+  // Closes now; 0 or the error number of close().
+  int Close();
   int fd;
 };
+
+// Opens `path` with `flags` (O_RDWR, O_CREAT, O_TRUNC... ; never blocking,
+// never as the controlling terminal, and through a symbolic link only with
+// `follow_links`) and requires a regular file: a directory, FIFO, device
+// or socket is an open error "not a regular file", with the descriptor
+// closed. On success `fd` holds the descriptor, in blocking mode.
+IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links = false);
+
+// Takes an advisory lock on the folder `dir` itself, which the system
+// drops when the process ends, however it ends: ok with `held` holding the
+// locked descriptor, kFolderInUse while another process holds it, or an
+// open error when the folder cannot be opened.
+IoStatus LockFolder(const char* dir, FileCloser& held);
+
+// True when `list` (followed through links) is the very file (device and
+// inode) that stands under `name` (not followed: a link there is a file of
+// its own, which is never written through).
+bool SameFile(const char* list, const char* name);
 
 }  // namespace quendral

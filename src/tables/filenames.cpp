@@ -51,10 +51,19 @@ std::string WithDefaultExtension(std::string_view name, std::string_view extensi
   return path;
 }
 
-std::string ResolvePath(std::string_view name) {
+bool HasExtension(std::string_view name) {
+  return LastComponent(Normalised(name)).find('.') != std::string_view::npos;
+}
+
+std::string ExactPath(std::string_view name) {
   std::string path = Normalised(name);
   std::string_view last = LastComponent(path);
   if (last.size() > 1 && last.back() == '.' && last != "..") path.pop_back();
+  return path;
+}
+
+std::string ResolvePath(std::string_view name) {
+  std::string path = ExactPath(name);
   if (path.empty() || Exists(path)) return path;
 
   std::string resolved = path.front() == '/' ? "/" : "";

@@ -187,13 +187,11 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& status) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    status = {kOpenError, errno};
-    return nullptr;
-  }
+  int fd;
+  status = OpenRegular(path.c_str(), O_RDONLY, fd);
+  if (!status.ok()) return nullptr;
   FileCloser closer{fd};
-  status = {"not an index file", 0};
+  status = {StatusCode::kNotAnIndex, 0};
   struct stat st {};
   unsigned char header[kHeaderSize];
   if (fstat(fd, &st) != 0 || ReadAll(fd, header, sizeof header, 0) != 0) return nullptr;
@@ -210,7 +208,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& stat
   int error =
       ReadAll(fd, index->entries_.As<unsigned char>(), count * index->entry_size_, kHeaderSize);
   if (error != 0) {
-    status = {"read error", error};
+    status = {StatusCode::kReadError, error};
     return nullptr;
   }
   status = {};
@@ -218,8 +216,9 @@ std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& stat
 }
 
 IoStatus KeyIndex::Write(const std::string& path) const {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return {kOpenError, errno};
+  int fd;
+  if (IoStatus status = OpenRegular(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fd); !status.ok())
+    return status;
   FileCloser closer{fd};
   unsigned char header[kHeaderSize] = {};
   std::memcpy(header, kSignature, sizeof kSignature);
@@ -230,9 +229,9 @@ IoStatus KeyIndex::Write(const std::string& path) const {
               std::min(expression_.size(), kExpressionSize - 1));
   int error = WriteAll(fd, header, sizeof header);
   if (error == 0) error = WriteAll(fd, entries_.As<unsigned char>(), count_ * entry_size_);
-  closer.fd = -1;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return {"write error", error};
+  const int close_error = closer.Close();
+  if (error == 0) error = close_error;
+  if (error != 0) return {StatusCode::kWriteError, error};
   return {};
 }
 

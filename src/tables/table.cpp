@@ -22,6 +22,7 @@ constexpr char kHeaderEnd = 0x0D;
 constexpr char kFileEnd = 0x1A;
 constexpr size_t kWindowBytes = size_t{1} << 20;
 constexpr size_t kMaxFields = 1024;
+constexpr uint32_t kMaxRecords = 0xFFFFFFFF;
 
 // Offsets inside the 32-byte header and a field descriptor.
 constexpr size_t kCountAt = 4, kHeaderLengthAt = 8, kRecordLengthAt = 10;
@@ -77,20 +78,18 @@ std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<
                                      CivilDate today, IoStatus& status) {
   if (fields.empty() || fields.size() > kMaxFields ||
       !std::all_of(fields.begin(), fields.end(), Valid)) {
-    status = {"bad structure", 0};
+    status = {StatusCode::kBadStructure, 0};
     return nullptr;
   }
   size_t record_length = 1;
   for (const FieldDef& def : fields) record_length += static_cast<size_t>(def.length);
   if (record_length > 0xFFFF) {
-    status = {"bad structure", 0};
+    status = {StatusCode::kBadStructure, 0};
     return nullptr;
   }
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    status = {kOpenError, errno};
-    return nullptr;
-  }
+  int fd;
+  status = OpenRegular(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, fd);
+  if (!status.ok()) return nullptr;
   std::unique_ptr<Table> table(new Table(fd, path, Lay(fields), 0, today));
   table->changed_ = true;
   if (!table->Flush()) {
@@ -102,15 +101,17 @@ std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<
 }
 
 std::unique_ptr<Table> Table::Open(const std::string& path, CivilDate today, IoStatus& status) {
-  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    status = {kOpenError, errno};
-    return nullptr;
-  }
+  int fd;
+  status = OpenRegular(path.c_str(), O_RDWR, fd);
+  return status.ok() ? Open(fd, path, today, status) : nullptr;
+}
+
+std::unique_ptr<Table> Table::Open(int fd, const std::string& path, CivilDate today,
+                                   IoStatus& status) {
   FileCloser closer{fd};
   unsigned char header[kHeaderSize];
   int error = ReadAll(fd, header, sizeof header, 0);
-  status = {"not a table file", error};
+  status = {StatusCode::kNotATable, error};
   if (error != 0 || header[0] != kVersion) return nullptr;
   const size_t header_length = GetU16(header + kHeaderLengthAt);
   const size_t descriptors = header_length < kHeaderSize + 1 ? 0 : header_length - kHeaderSize - 1;
@@ -132,7 +133,7 @@ Table::~Table() { (void)Close(); }
 IoStatus Table::Close() {
   if (fd_ < 0) return status_;
   Flush();
-  if (::close(fd_) != 0 && status_.ok()) status_ = {"close error", errno};
+  if (::close(fd_) != 0 && status_.ok()) status_ = {StatusCode::kCloseError, errno};
   fd_ = -1;
   return status_;
 }
@@ -172,6 +173,10 @@ char* Table::MutableRecord(uint32_t recno) {
 
 char* Table::AppendBlank() {
   if (!status_.ok()) return nullptr;
+  if (record_count_ == kMaxRecords) {
+    Fail(StatusCode::kTableFull, 0);
+    return nullptr;
+  }
   const bool window_at_end = first_ + count_ == record_count_ + 1;
   if (!window_at_end || count_ == capacity_) {
     if (!WriteWindow()) return nullptr;
@@ -198,7 +203,7 @@ bool Table::Load(uint32_t recno) {
   const uint32_t count = std::min(wanted, record_count_ - recno + 1);
   const off_t at = static_cast<off_t>(header_length_ + (recno - 1) * record_length_);
   int error = ReadAll(fd_, window_.data(), count * record_length_, at);
-  if (error != 0) return Fail("read error", error);
+  if (error != 0) return Fail(StatusCode::kReadError, error);
   first_ = recno;
   count_ = count;
   return true;
@@ -212,7 +217,12 @@ bool Table::WriteWindow() {
   }
   const off_t at = static_cast<off_t>(header_length_ + (first_ - 1) * record_length_);
   int error = WriteAll(fd_, window_.data(), count_ * record_length_, at);
-  if (error != 0) return Fail("write error", error);
+  // The count goes with the records, so that a table left by a run that
+  // was stopped holds what its header says.
+  unsigned char count[4];
+  PutU32(count, record_count_);
+  if (error == 0) error = WriteAll(fd_, count, sizeof count, kCountAt);
+  if (error != 0) return Fail(StatusCode::kWriteError, error);
   dirty_ = false;
   return true;
 }
@@ -236,11 +246,11 @@ bool Table::WriteHeader() {
   }
   header.back() = kHeaderEnd;
   int error = WriteAll(fd_, header.data(), header.size(), 0);
-  if (error != 0) return Fail("write error", error);
+  if (error != 0) return Fail(StatusCode::kWriteError, error);
   const off_t end = static_cast<off_t>(header_length_ + size_t{record_count_} * record_length_);
   error = WriteAll(fd_, &kFileEnd, 1, end);
   if (error == 0 && ::ftruncate(fd_, end + 1) != 0) error = errno;
-  if (error != 0) return Fail("write error", error);
+  if (error != 0) return Fail(StatusCode::kWriteError, error);
   return true;
 }
 
@@ -252,8 +262,8 @@ bool Table::Flush() {
   return true;
 }
 
-bool Table::Fail(const char* what, int error) {
-  if (status_.ok()) status_ = {what, error};
+bool Table::Fail(StatusCode code, int error) {
+  if (status_.ok()) status_ = {code, error};
   return false;
 }
 

@@ -8,8 +8,10 @@
 //     ('C' or 'N'), 4 zeros, length, decimals, 14 zeros.
 //   0x0D, then the records: a deletion flag (' ') and the fields in order.
 //   0x1A after the last record.
-// All integers little-endian. The header's record count and the end mark
-// are brought up to date by Flush and Close.
+// All integers little-endian. The header's record count is brought up to
+// date whenever records are written out; the end mark by Flush and Close.
+// A table holds at most 0xFFFFFFFF records (the count's limit): an append
+// past it fails with "table full".
 //
 // Errors are values: the first failure is kept in status() and every later
 // call that needs the file does nothing; the caller checks after each call.
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "tables/date.h"
+#include "tables/status.h"
 
 namespace quendral {
 
@@ -37,23 +40,18 @@ struct FieldInfo {
   size_t offset;  // from the start of the record, deletion flag included
 };
 
-// The failures that the error handling offers to retry.
-inline constexpr const char* kOpenError = "open error";
-
-// ok, or what failed with the system's error number (0 when none applies).
-struct IoStatus {
-  const char* what = nullptr;  // "open error", "write error", ...
-  int error = 0;
-  bool ok() const { return what == nullptr; }
-};
-
 class Table {
  public:
   // Creates (or replaces) an empty table file; never through a symbolic link.
   static std::unique_ptr<Table> Create(const std::string& path, const std::vector<FieldDef>& fields,
                                        CivilDate today, IoStatus& status);
-  // Opens an existing table file for reading and writing.
+  // Opens an existing table file for reading and writing. Neither opens
+  // anything but a regular file.
   static std::unique_ptr<Table> Open(const std::string& path, CivilDate today, IoStatus& status);
+  // Opens the table file already open on `fd` (for reading and writing),
+  // which the table then owns, failure or not.
+  static std::unique_ptr<Table> Open(int fd, const std::string& path, CivilDate today,
+                                     IoStatus& status);
   // Closes as Close does, ignoring errors.
   ~Table();
   Table(const Table&) = delete;
@@ -63,6 +61,8 @@ class Table {
   IoStatus Close();
 
   const std::string& path() const { return path_; }
+  // The table's descriptor, valid while it is open.
+  int fd() const { return fd_; }
   uint32_t RecordCount() const { return record_count_; }
   size_t RecordLength() const { return record_length_; }
   const std::vector<FieldInfo>& fields() const { return fields_; }
@@ -90,7 +90,7 @@ class Table {
   bool Load(uint32_t recno);
   bool WriteWindow();
   bool WriteHeader();
-  bool Fail(const char* what, int error);
+  bool Fail(StatusCode code, int error);
 
   int fd_;
   std::string path_;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "tables/fileio.h"
+
 namespace quendral {
 
 namespace {
@@ -68,22 +70,6 @@ alignas(16) char g_alt_stack[64 * 1024];  // for a crash on stack overflow
 
 // ---- async-signal-safe pieces ----
 
-void WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{fd, POLLOUT, 0};
-        if (::poll(&out, 1, 1000) > 0) continue;
-      }
-      return;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 void AppendText(char* buffer, size_t& len, const char* text) {
   for (const char* p = text; *p; ++p) buffer[len++] = *p;
 }
@@ -115,9 +101,9 @@ size_t FormatGoodbye(char* buffer, int drawn_rows, int terminal_rows, bool shape
 void RestoreTerminal(int when) {
   if (!g_state.terminal) return;
   char goodbye[48];
-  WriteAll(g_state.out_fd, goodbye,
-           FormatGoodbye(goodbye, g_state.drawn_rows.load(), g_state.terminal_rows.load(),
-                         g_state.cursor_shaped.load() != 0));
+  WriteAllSignalSafe(g_state.out_fd, goodbye,
+                     FormatGoodbye(goodbye, g_state.drawn_rows.load(), g_state.terminal_rows.load(),
+                                   g_state.cursor_shaped.load() != 0));
   ::tcsetattr(g_state.in_fd, when, &g_state.saved);
 }
 
@@ -372,7 +358,7 @@ long TerminalSession::Read(char* buffer, unsigned long size) {
 }
 
 void TerminalSession::Write(std::string_view bytes) {
-  WriteAll(out_fd_, bytes.data(), bytes.size());
+  WriteAllSignalSafe(out_fd_, bytes.data(), bytes.size());
 }
 
 void TerminalSession::DropInput() { ::tcflush(in_fd_, TCIFLUSH); }

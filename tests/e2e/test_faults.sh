@@ -79,6 +79,18 @@ expect_stopped_run() { # DESCRIPTION PATTERN
     fail "$1: row 0 at the end: '$(final_screen 25 | head -n 1)'"
 }
 
+# Row 0 gives the message, the reason in words included, as far as it fits
+# before the question at column 65.
+expect_row0_reason() { # DESCRIPTION MESSAGE
+  local row message
+  row=$(text_at 0 0 64)
+  message=${row#*)  }
+  message=${message%"${message##*[! ]}"}
+  [[ -n $message && $2 == "$message"* ]] || fail "$1: row 0 says '$message', wanted '$2'"
+}
+
+declare -A REASON=([13]="Permission denied" [40]="Too many levels of symbolic links")
+
 # The retry question: each case sets up its fault, names the message it
 # must give, the answer, and what the user does before answering Y.
 retry_case() { # DESCRIPTION PREFIX FILE ERRNO ANSWER [MEND...]
@@ -86,9 +98,10 @@ retry_case() { # DESCRIPTION PREFIX FILE ERRNO ANSWER [MEND...]
   shift 5
   remember_user_files "$([[ $answer == Y ]] && echo report)"
   start_run "$prefix" BBS.LST MY.LST
-  local pattern="^[A-Za-z]+\([0-9]+\)  open error $file \($errno\) +Retry\? \(Y/N\) *$"
+  local pattern="^[A-Za-z]+\([0-9]+\)  open error $file: .* Retry\? \(Y/N\) *$"
   wait_row0 "$pattern"
   expect_text 0 65 "Retry? (Y/N)"
+  expect_row0_reason "$description" "open error $file: ${REASON[$errno]} ($errno)"
   if [[ $answer == Y ]]; then
     "$@"
     send_text Y
@@ -156,14 +169,13 @@ retry_case "QUENDRAL.TXT a link, N" "$AS_USER" QUENDRAL.TXT $ELOOP N
 # board's list of 40000 lines makes a work table of 3.3 MB, written while
 # it is imported; a user's list of 10000 lines that the board lacks makes
 # a report of 720 kB, larger than anything written before it.
-FULL='\((27|28)\)' # EFBIG, ENOSPC
 
 fresh_folder
 perl -e 'printf "B%07d.ZIP  1 01-01-91 on the board\r\n", $_ for 1 .. 40000' >"$WORK/BIGBBS.TXT"
 remember_user_files
 start_run "prlimit --fsize=500000" BIGBBS.TXT MY.LST
 expect_stopped_run "full disk during the import" \
-  "^CreateWorkTables\([0-9]+\)  write error TEMP1.DBF $FULL *$"
+  "^CreateWorkTables\([0-9]+\)  write error TEMP1.DBF: File too large \(27\) *$"
 expect_modes_restored
 expect_user_files_unchanged "full disk during the import"
 
@@ -171,9 +183,11 @@ fresh_folder
 perl -e 'printf "U%07d.ZIP  1 01-01-91 only the user has it\r\n", $_ for 1 .. 10000' >"$WORK/BIGMY.TXT"
 remember_user_files
 start_run "prlimit --fsize=300000" BBS.LST BIGMY.TXT
-expect_stopped_run "full disk during the report" "^[A-Za-z]+\([0-9]+\)  write error QUENDRAL.TXT $FULL *$"
+expect_stopped_run "full disk during the report" \
+  "^[A-Za-z]+\([0-9]+\)  write error QUENDRAL.TXT: File too large \(27\) *$"
 expect_modes_restored
 expect_user_files_unchanged "full disk during the report"
 # What could be written is not a report: left as it is, it would look like
 # one that lists fewer files.
-[[ ! -s $WORK/QUENDRAL.TXT ]] || fail "full disk during the report: a cut-short report is left"
+[[ ! -e $WORK/QUENDRAL.TXT && ! -e $WORK/QUENDRAL.TXT.partial ]] ||
+  fail "full disk during the report: a cut-short report is left"

@@ -74,7 +74,7 @@ mkdir "$dir/QUENDRAL.TXT"
 (cd "$dir" && printf 'BBS.LST\rMY.LST\rN' | "$quendral" >/dev/null 2>"$work/stopped.err")
 status=$?
 [ "$status" -eq 1 ] || fail "report directory: exit status $status, expected 1"
-grep -q '^WriteReport([0-9]*)  open error QUENDRAL.TXT (21)  Retry? (Y/N)$' "$work/stopped.err" ||
+grep -q '^WriteReport([0-9]*)  open error QUENDRAL.TXT: Is a directory (21)  Retry? (Y/N)$' "$work/stopped.err" ||
   fail "report directory: stderr was '$(cat "$work/stopped.err")'"
 for file in TEMPSTRU.DBF TEMP1.DBF TEMP2.DBF TEMP1.NTX TEMP2.NTX; do
   [ -f "$dir/$file" ] || fail "stopped run: $file missing"
@@ -133,7 +133,7 @@ ln -s TARGET "$dir/QUENDRAL.TXT"
 status=$?
 [ "$status" -eq 1 ] || fail "report link: exit status $status, expected 1"
 [ "$(cat "$dir/TARGET")" = keep ] || fail "report link: the target was written"
-grep -q 'open error QUENDRAL.TXT (40)  Retry? (Y/N)' "$work/linked.err" ||
+grep -q 'open error QUENDRAL.TXT: Too many levels of symbolic links (40)  Retry? (Y/N)' "$work/linked.err" ||
   fail "report link: stderr was '$(cat "$work/linked.err")'"
 
 # --- Y after the cause is removed: the run goes on ------------------------------

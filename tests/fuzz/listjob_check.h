@@ -219,7 +219,7 @@ inline std::string CheckBlockImport(std::string_view text, size_t block) {
   {
     auto table = Table::Create("SPLIT.DBF", {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
                                {2026, 12, 22}, status);
-    if (!status.ok()) return std::string("cannot create SPLIT.DBF: ") + status.what;
+    if (!status.ok()) return std::string("cannot create SPLIT.DBF: ") + status.what();
     TextImport import(*table);
     for (size_t at = 0; at < text.size(); at += block)
       if (!import.Feed(text.data() + at, std::min(block, text.size() - at))) break;

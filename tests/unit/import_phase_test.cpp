@@ -71,7 +71,8 @@ TEST_F(ImportPhase, UnreadableListOffersRetry) {
   }
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_EQ(rig.console.diagnostics()[0].find("CreateWorkTables("), 0u);
-  EXPECT_NE(rig.console.diagnostics()[0].find(")  open error MY.TXT (2)  Retry? (Y/N)"),
+  EXPECT_NE(rig.console.diagnostics()[0].find(
+                ")  open error MY.TXT: No such file or directory (2)  Retry? (Y/N)"),
             std::string::npos);
 }
 

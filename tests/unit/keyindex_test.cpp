@@ -152,7 +152,7 @@ TEST(KeyIndex, FileRoundTrip) {
 
   IoStatus status;
   auto again = KeyIndex::Open("K.NTX", status);
-  ASSERT_TRUE(again) << status.what;
+  ASSERT_TRUE(again) << status.what();
   EXPECT_EQ(again->expression(), "key");
   EXPECT_EQ(again->key_length(), 12u);
   EXPECT_EQ(Order(*again), Order(*index));
@@ -178,11 +178,11 @@ TEST(KeyIndex, OpenRefusesABadFile) {
   for (const Case& c : cases) {
     WriteFile("BAD.NTX", c.bytes);
     EXPECT_FALSE(KeyIndex::Open("BAD.NTX", status)) << c.name;
-    EXPECT_STREQ(status.what, "not an index file") << c.name;
+    EXPECT_EQ(status.code, StatusCode::kNotAnIndex) << c.name;
   }
   std::filesystem::create_symlink("GOOD.NTX", "LINK.NTX");
   EXPECT_FALSE(KeyIndex::Open("LINK.NTX", status));
-  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(status.code, StatusCode::kOpenError);
   EXPECT_FALSE(KeyIndex::Build(*table, 1, "KEY")->Write("LINK.NTX").ok());
   EXPECT_EQ(ReadFile("GOOD.NTX"), good);
 }

@@ -42,8 +42,10 @@ TEST(LineOutput, PrinterFileGetsExactBytesOnceEchoStops) {
   out.Out("abc  ");
   out.NewLine();
   out.Out("x");
+  EXPECT_EQ(Contents("OUT.TXT"), "old contents that must go") << "replaced before the echo stops";
   out.SetPrinterEcho(false);
   EXPECT_EQ(Contents("OUT.TXT"), "\r\nabc  \r\nx") << "written without closing the file";
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
   EXPECT_EQ(rig.screen.SAVESCREEN(0, 0, 24, 79), before) << "screen echo off";
   out.Out("not printed");
   out.ClosePrinter();
@@ -91,19 +93,42 @@ TEST(LineOutput, AnswerNEndsWithStatusOne) {
   }
 }
 
-TEST(LineOutput, FullDiskIsReportedAndEndsTheRun) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A device is never written to, not even /dev/null: the file would not be
+// a report.
+TEST(LineOutput, ADeviceIsAnOpenError) {
   Rig rig;
-  rig.ctx.out.SetPrinterFile("/dev/full.");
-  rig.ctx.out.SetPrinterEcho(true);
-  rig.ctx.out.Out("some bytes");
+  rig.console.Push('N');
   try {
-    rig.ctx.out.SetPrinterEcho(false);
+    rig.ctx.out.SetPrinterFile("/dev/null.");
     FAIL() << "no quit";
   } catch (const QuitProgram& quit) {
     EXPECT_EQ(quit.status, 1);
   }
-  EXPECT_NE(rig.screen.RowText(0).find("write error"), std::string::npos);
+  EXPECT_NE(rig.screen.RowText(0).find("open error /dev/null: not a regular file"),
+            std::string::npos)
+      << rig.screen.RowText(0);
+}
+
+// A run that stops before the echo is switched off (an error, the end of
+// the program) leaves the old file as it was and no partial one; the next
+// run removes a partial file that a killed run left.
+TEST(LineOutput, AStoppedRunLeavesTheOldFile) {
+  TempDir dir;
+  WriteFile("OUT.TXT", "old");
+  {
+    Rig rig;
+    rig.ctx.out.SetPrinterFile("OUT.TXT");
+    rig.ctx.out.SetPrinterEcho(true);
+    rig.ctx.out.Out(std::string(100000, 'x'));
+    EXPECT_TRUE(std::filesystem::exists("OUT.TXT.partial"));
+  }
+  EXPECT_EQ(Contents("OUT.TXT"), "old");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+
+  WriteFile("OUT.TXT.partial", "left by a killed run");
+  LineOutput::RemoveLeftover("OUT.TXT");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+  EXPECT_EQ(Contents("OUT.TXT"), "old");
 }
 
 // A limit on the size of any file this process writes, for as long as the
@@ -129,8 +154,9 @@ class FileSizeLimit {
   void (*previous_)(int) = SIG_DFL;
 };
 
-TEST(LineOutput, AFileThatCannotBeWrittenWholeIsLeftEmpty) {
+TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
   TempDir dir;
+  WriteFile("OUT.TXT", "old");
   Rig rig;
   int status = -1;
   {
@@ -148,8 +174,10 @@ TEST(LineOutput, AFileThatCannotBeWrittenWholeIsLeftEmpty) {
     }
   }
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(std::filesystem::file_size(dir.path() / "OUT.TXT"), 0u);
-  EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT (" + std::to_string(EFBIG) + ")"),
+  EXPECT_EQ(Contents("OUT.TXT"), "old");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+  EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT: File too large (" +
+                                       std::to_string(EFBIG) + ")"),
             std::string::npos)
       << rig.screen.RowText(0);
 }

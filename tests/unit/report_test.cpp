@@ -124,7 +124,9 @@ TEST_F(Report, AnExistingReportIsReplacedButNotThroughALink) {
   }
   EXPECT_EQ(ReadFile("TARGET"), "keep");
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
-  EXPECT_NE(rig.console.diagnostics()[0].find("open error QUENDRAL.TXT (" + std::to_string(ELOOP)),
+  EXPECT_NE(rig.console.diagnostics()[0].find(
+                "open error QUENDRAL.TXT: Too many levels of symbolic links (" +
+                std::to_string(ELOOP) + ")"),
             std::string::npos);
   EXPECT_EQ(rig.screen.RowText(0).substr(65, 12), "Retry? (Y/N)");
   EXPECT_TRUE(std::filesystem::exists("TEMP1.NTX"));  // a stopped run leaves its work files

@@ -32,7 +32,7 @@ TEST(Table, FileLayout) {
   TempDir dir;
   IoStatus status;
   auto table = Table::Create("T.DBF", kFields, kToday, status);
-  ASSERT_TRUE(table) << status.what;
+  ASSERT_TRUE(table) << status.what();
   std::memcpy(table->AppendBlank() + 1, "HELLO", 5);
   std::memcpy(table->AppendBlank() + 71, " 70", 3);
   ASSERT_TRUE(table->Close().ok());
@@ -76,7 +76,7 @@ TEST(Table, RoundTripBeyondOneWindow) {
     ASSERT_TRUE(table->Close().ok());
   }
   auto table = Table::Open("BIG.DBF", kToday, status);
-  ASSERT_TRUE(table) << status.what;
+  ASSERT_TRUE(table) << status.what();
   ASSERT_EQ(table->RecordCount(), kCount);
   ASSERT_EQ(table->fields().size(), 2u);
   EXPECT_EQ(table->fields()[1].def.name, "FIELD_LEN");
@@ -110,10 +110,10 @@ TEST(Table, CreateReplacesAFileButNotThroughALink) {
   WriteFile("TARGET", "keep");
   std::filesystem::create_symlink("TARGET", "LINK.DBF");
   EXPECT_FALSE(Table::Create("LINK.DBF", kFields, kToday, status));
-  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(status.code, StatusCode::kOpenError);
   EXPECT_EQ(status.error, ELOOP);
   EXPECT_FALSE(Table::Open("LINK.DBF", kToday, status));
-  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(status.code, StatusCode::kOpenError);
   EXPECT_EQ(ReadFile("TARGET"), "keep");
 }
 
@@ -137,10 +137,10 @@ TEST(Table, RefusesWhatIsNotATable) {
   for (const Case& c : cases) {
     WriteFile("BAD.DBF", c.bytes);
     EXPECT_FALSE(Table::Open("BAD.DBF", kToday, status)) << c.name;
-    EXPECT_STREQ(status.what, "not a table file") << c.name;
+    EXPECT_EQ(status.code, StatusCode::kNotATable) << c.name;
   }
   EXPECT_FALSE(Table::Open("MISSING.DBF", kToday, status));
-  EXPECT_STREQ(status.what, kOpenError);
+  EXPECT_EQ(status.code, StatusCode::kOpenError);
   EXPECT_EQ(status.error, ENOENT);
 }
 
@@ -151,7 +151,7 @@ TEST(Table, RefusesABadStructure) {
       {}, {{"", 'C', 5, 0}}, {{"X", 'C', 0, 0}}, {{"X", 'Q', 5, 0}}, {{"ELEVENCHARS", 'C', 5, 0}}};
   for (const auto& fields : bad) {
     EXPECT_FALSE(Table::Create("S.DBF", fields, kToday, status));
-    EXPECT_STREQ(status.what, "bad structure");
+    EXPECT_EQ(status.code, StatusCode::kBadStructure);
   }
   EXPECT_FALSE(std::filesystem::exists("S.DBF"));
 }

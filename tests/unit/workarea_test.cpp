@@ -1,6 +1,7 @@
 #include "services/workarea.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -230,7 +231,7 @@ TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
   EXPECT_EQ(QuitStatus([&] { db.CreateStructure("W"); }), 1);
   // The routine's name leads the message; called from a lambda here.
   const std::string where = "(" + std::to_string(line) + ")  ";
-  const std::string what = "open error W.DBF (" + std::to_string(EISDIR) + ")";
+  const std::string what = "open error W.DBF: Is a directory (" + std::to_string(EISDIR) + ")";
   ASSERT_EQ(rig.console.diagnostics().size(), 2u);  // Y retried once
   const std::string& said = rig.console.diagnostics()[0];
   EXPECT_NE(said.find(where + what + "  Retry? (Y/N)"), std::string::npos) << said;
@@ -275,8 +276,10 @@ TEST_F(WorkAreasTest, ALinkIsNeverWrittenThrough) {
   std::filesystem::create_symlink("TARGET", "W.NTX");
   rig.console.Type("N");
   EXPECT_EQ(QuitStatus([&] { db.CreateStructure("W"); }), 1);
-  EXPECT_NE(rig.console.diagnostics().back().find("open error W.DBF (" + std::to_string(ELOOP)),
-            std::string::npos);
+  EXPECT_NE(
+      rig.console.diagnostics().back().find(
+          "open error W.DBF: Too many levels of symbolic links (" + std::to_string(ELOOP) + ")"),
+      std::string::npos);
   std::filesystem::remove("W.DBF");
   CreateWorkTable("W");
   rig.console.Type("N");
@@ -299,15 +302,28 @@ TEST_F(WorkAreasTest, OtherFailuresEndTheProgram) {
   EXPECT_EQ(rig.console.keys_left(), 0u);  // none of these asked for a retry
 }
 
-TEST_F(WorkAreasTest, AFullDiskEndsTheProgram) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // The trailing dot keeps the name without an extension.
-  EXPECT_EQ(QuitStatus([&] { db.CreateStructure("/dev/full."); }), 1);
-  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
-  EXPECT_NE(rig.console.diagnostics()[0].find(")  write error /dev/full (" +
-                                              std::to_string(ENOSPC) + ")"),
-            std::string::npos);
-  EXPECT_EQ(rig.console.diagnostics()[0].find("Retry"), std::string::npos);
+// A device or FIFO in a work file's place is refused at once, never
+// written to nor waited on; the user may mend it and retry.
+TEST_F(WorkAreasTest, ASpecialFileIsAnOpenError) {
+  ASSERT_EQ(::mkfifo("F.DBF", 0644), 0);
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* file;
+  } cases[] = {
+      {"device as a new table", [&] { db.CreateStructure("/dev/null."); }, "/dev/null"},
+      {"FIFO as a new table", [&] { db.CreateStructure("F"); }, "F.DBF"},
+      {"FIFO as a table to open", [&] { db.USE("F"); }, "F.DBF"},
+  };
+  for (const Case& c : cases) {
+    rig.console.Type("N");
+    EXPECT_EQ(QuitStatus(c.call), 1) << c.name;
+    ASSERT_FALSE(rig.console.diagnostics().empty()) << c.name;
+    EXPECT_NE(rig.console.diagnostics().back().find(std::string("open error ") + c.file +
+                                                    ": not a regular file  Retry? (Y/N)"),
+              std::string::npos)
+        << c.name << ": " << rig.console.diagnostics().back();
+  }
 }
 
 TEST(Erase, RemovesExactlyThatName) {

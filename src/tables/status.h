@@ -1,0 +1,41 @@
+// The outcome of an operation on a file: ok, or a code that says what
+// failed, with the system's error number. The error handling decides by
+// the code (never by the words) whether the user is offered a retry.
+#pragma once
+
+#include <cstdint>
+
+namespace quendral {
+
+enum class StatusCode : uint8_t {
+  kOk,
+  kOpenError,    // the file could not be opened or created: retry offered
+  kFolderInUse,  // another run holds the folder's lock: retry offered
+  kReadError,
+  kWriteError,  // a full disk among them
+  kCloseError,
+  kNotATable,     // a table file whose header does not make sense
+  kNotAnIndex,    // the same for an index file
+  kBadStructure,  // fields that no table can hold
+  kTableFull,     // the header's record count is at its limit
+  kOutOfMemory,
+};
+
+// The code in words, as the error line shows it: "open error", ...
+const char* StatusWords(StatusCode code);
+// True for the failures the user can mend and then retry.
+bool RetryOffered(StatusCode code);
+
+struct IoStatus {
+  StatusCode code = StatusCode::kOk;
+  int error = 0;                 // errno, 0 when none applies
+  const char* reason = nullptr;  // the cause in words when there is no errno
+
+  bool ok() const { return code == StatusCode::kOk; }
+  bool retry_offered() const { return RetryOffered(code); }
+  const char* what() const { return StatusWords(code); }
+};
+
+inline constexpr StatusCode kOpenError = StatusCode::kOpenError;
+
+}  // namespace quendral
