@@ -23,8 +23,8 @@ std::string ListClash(const ListNames& names) {
     // The file the import will read.
     const std::string path = ResolvePath(WithDefaultExtension(*list, ".TXT"));
     for (const char* work : kWorkFiles)
-      if (SameFile(path.c_str(), work)) return *list + " is the work file " + work;
-    if (SameFile(path.c_str(), kReportFile)) return *list + " is the report file " + kReportFile;
+      if (SameFile(path.c_str(), work)) return *list + " is the same file as the work file " + work;
+    if (SameFile(path.c_str(), kReportFile)) return *list + " is the same file as the report " + kReportFile;
   }
   return {};
 }

@@ -44,6 +44,9 @@ void CompleteName(std::string& name) {
   if (!HasExtension(name)) name += ".";
 }
 
+// The longest message that fits the Yes/No box beside " -- Try again?".
+constexpr size_t kClashQuestionWidth = 60;
+
 void AskForFileNames(RunContext& ctx) {
   ListNames& names = ctx.names;
   bool BADFILE = true;
@@ -61,7 +64,10 @@ void AskForFileNames(RunContext& ctx) {
         continue;
       }
       ctx.console.Diagnostic(clash);
-      if (!YES(ctx, clash + " -- Try again?")) {
+      // The box holds a short question; a long name is on stderr in full.
+      const std::string question =
+          clash.size() <= kClashQuestionWidth ? clash : "A list is a file QUENDRAL writes";
+      if (!YES(ctx, question + " -- Try again?")) {
         ctx.ClearScreen();
         ctx.Quit(1);
       }
