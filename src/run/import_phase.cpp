@@ -24,7 +24,8 @@ std::string ListClash(const ListNames& names) {
     const std::string path = ResolvePath(WithDefaultExtension(*list, ".TXT"));
     for (const char* work : kWorkFiles)
       if (SameFile(path.c_str(), work)) return *list + " is the same file as the work file " + work;
-    if (SameFile(path.c_str(), kReportFile)) return *list + " is the same file as the report " + kReportFile;
+    if (SameFile(path.c_str(), kReportFile))
+      return *list + " is the same file as the report " + kReportFile;
   }
   return {};
 }

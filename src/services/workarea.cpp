@@ -99,7 +99,8 @@ std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
 
 void WorkAreas::LockFolder(const Where& where) {
   if (folder_lock_.fd >= 0) return;  // held since an earlier call
-  errors_.Retrying(".", where, [&](IoStatus& status) {
+  // The message names no file: "another run is using this folder".
+  errors_.Retrying("", where, [&](IoStatus& status) {
     status = quendral::LockFolder(".", folder_lock_);
     return status.ok();
   });

@@ -1,0 +1,120 @@
+# Runs on a pair of lists of a million lines each, through pipes: two runs
+# started up to 300 ms apart in the same folder, comparing the lists in
+# opposite orders, leave exactly the report of the one that ran (the other
+# is told the folder is in use and touches nothing); a run killed with
+# SIGKILL at any point leaves the previous QUENDRAL.TXT as it was (or, if
+# it got that far, the whole new one), and tables whose header counts the
+# records written; the next run removes what the killed one left.
+source "$(dirname "$0")/lib.sh"
+
+GEN=$WORK/gen
+mkdir "$GEN"
+python3 "$SOURCE_DIR/bench/gen_lists.py" 1000000 11 "$GEN" >/dev/null 2>&1
+printf 'bbs.txt\rmy.txt\r' >"$GEN/ab.keys"
+printf 'my.txt\rbbs.txt\r' >"$GEN/ba.keys"
+
+# A folder of its own holding the two lists (as links: they are only read).
+folder() { # NAME
+  mkdir "$WORK/$1"
+  ln "$GEN/bbs.txt" "$GEN/my.txt" "$WORK/$1/"
+  echo "$WORK/$1"
+}
+
+# Starts a run in DIR in the background, typing the names in ORDER (ab or
+# ba), with its status to come in DIR/ORDER.status and stderr in DIR/ORDER.err.
+start_run() { # DIR ORDER
+  (
+    cd "$1" && exec "$QUENDRAL" <"$GEN/$2.keys" >/dev/null 2>"$1/$2.err"
+  ) &
+  PID=$!
+}
+
+# The report of each order, from a run alone in its folder.
+for order in ab ba; do
+  dir=$(folder "ref-$order")
+  (cd "$dir" && "$QUENDRAL" <"$GEN/$order.keys" >/dev/null 2>&1) || fail "lone run $order failed"
+  mv "$dir/QUENDRAL.TXT" "$GEN/$order.report"
+done
+cmp -s "$GEN/ab.report" "$GEN/ba.report" && fail "the two orders give the same report"
+
+# --- one run per folder -----------------------------------------------------
+# CASE: which order starts first, and how many milliseconds later the other.
+for case in "ab 0" "ab 60" "ab 300" "ba 0" "ba 150"; do
+  read -r first delay <<<"$case"
+  second=$([[ $first == ab ]] && echo ba || echo ab)
+  dir=$(folder "two-$first-$delay")
+  start_run "$dir" "$first"
+  first_pid=$PID
+  ((delay == 0)) || sleep "0.$(printf '%03d' "$delay")"
+  start_run "$dir" "$second"
+  second_pid=$PID
+  s1=0 s2=0
+  wait "$first_pid" || s1=$?
+  wait "$second_pid" || s2=$?
+  case "$s1 $s2" in
+    "0 1") done=$first lost=$second ;;
+    "1 0") done=$second lost=$first ;;
+    *) fail "two runs ($case): statuses $s1 and $s2" ;;
+  esac
+  cmp -s "$dir/QUENDRAL.TXT" "$GEN/$done.report" || fail "two runs ($case): the report is not $done's"
+  grep -q ')  another run is using this folder  Retry? (Y/N)$' "$dir/$lost.err" ||
+    fail "two runs ($case): the second said '$(cat "$dir/$lost.err")'"
+  [[ $(cd "$dir" && ls | tr '\n' ' ') == "QUENDRAL.TXT ab.err ba.err bbs.txt my.txt " ]] ||
+    fail "two runs ($case): left $(ls "$dir")"
+done
+
+# --- a run killed on the way ---------------------------------------------------
+# The table's header counts records that are all in the file, and at most
+# one block of 1 MB of records lies past them (written before the count).
+expect_counted() { # FILE DESCRIPTION
+  perl -e 'open my $f, "<", $ARGV[0] or exit 2; read $f, my $h, 12;
+    my ($count, $header, $record) = unpack "x4 V v v", $h;
+    my $past = (-s $ARGV[0]) - $header - $count * $record;
+    exit($past >= 0 && $past <= (1 << 20) + 1 ? 0 : 1)' "$1" ||
+    fail "$2: the header of $(basename "$1") does not count its records"
+}
+
+# Polls until the condition holds or the run has ended.
+wait_for() { # PID TEST-ARGS...
+  local pid=$1 deadline=$(($(now_ms) + 60000))
+  shift
+  until test "$@"; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    (($(now_ms) < deadline)) || fail "never came: $*"
+    sleep 0.005
+  done
+}
+
+# CASE: the point at which the run is killed, by the file that shows it.
+old=ba
+for point in TEMPSTRU.DBF TEMP2.DBF TEMP1.NTX TEMP2.NTX QUENDRAL.TXT.partial big-partial; do
+  dir=$(folder "kill-$point")
+  cp "$GEN/$old.report" "$dir/QUENDRAL.TXT"
+  start_run "$dir" ab
+  if [[ $point == big-partial ]]; then
+    wait_for "$PID" -s "$dir/QUENDRAL.TXT.partial"
+    until (($(stat -c %s "$dir/QUENDRAL.TXT.partial" 2>/dev/null || echo 0) > 6000000)) ||
+      ! kill -0 "$PID" 2>/dev/null; do sleep 0.002; done
+  else
+    wait_for "$PID" -e "$dir/$point"
+  fi
+  kill -KILL "$PID" 2>/dev/null || true
+  wait "$PID" 2>/dev/null || true
+  if cmp -s "$dir/QUENDRAL.TXT" "$GEN/ab.report"; then
+    echo "note: killed at $point after the report was in place"
+  elif ! cmp -s "$dir/QUENDRAL.TXT" "$GEN/$old.report"; then
+    fail "killed at $point: QUENDRAL.TXT is neither the old report nor the new one"
+  fi
+  for table in "$dir"/TEMP*.DBF; do
+    [[ -e $table ]] && expect_counted "$table" "killed at $point"
+  done
+done
+
+# The next run in the folder of the last kill removes all that was left.
+[[ -e $dir/QUENDRAL.TXT.partial ]] || echo "note: no partial report left to remove"
+(cd "$dir" && "$QUENDRAL" <"$GEN/ab.keys" >/dev/null 2>&1) || fail "the run after the kill failed"
+cmp -s "$dir/QUENDRAL.TXT" "$GEN/ab.report" || fail "the run after the kill: wrong report"
+[[ $(cd "$dir" && ls -A | tr '\n' ' ') == "QUENDRAL.TXT ab.err bbs.txt my.txt " ]] ||
+  fail "the run after the kill left $(ls -A "$dir")"
+
+echo "PASS"
