@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "support/tempdir.h"
 
@@ -24,6 +25,15 @@ uint32_t U32(const std::string& s, size_t at) {
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
   return v;
 }
+// The first `size` bytes of a file, which may be too large to read whole.
+std::string HeadOf(const std::string& name, size_t size) {
+  std::ifstream in(name, std::ios::binary);
+  std::string head(size, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(size));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return head;
+}
+
 unsigned U16(const std::string& s, size_t at) {
   return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
 }
@@ -154,6 +164,55 @@ TEST(Table, RefusesABadStructure) {
     EXPECT_EQ(status.code, StatusCode::kBadStructure);
   }
   EXPECT_FALSE(std::filesystem::exists("S.DBF"));
+}
+
+// The record count is 32 bits: the append past its limit fails with
+// "table full" and leaves the count and the file as they were. The file is
+// sparse, made with its count set just below the limit.
+TEST(Table, AppendPastTheCountLimitIsTableFull) {
+  TempDir dir;
+  IoStatus status;
+  ASSERT_TRUE(Table::Create("F.DBF", {{"C", 'C', 1, 0}}, kToday, status));
+  {
+    std::string bytes = ReadFile("F.DBF");
+    const uint32_t count = 0xFFFFFFFE;
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(count >> (8 * i));
+    WriteFile("F.DBF", bytes);
+    std::filesystem::resize_file("F.DBF", bytes.size() - 1 + uintmax_t{count} * 2 + 1);
+  }
+  auto table = Table::Open("F.DBF", kToday, status);
+  ASSERT_TRUE(table) << status.what();
+  ASSERT_NE(table->AppendBlank(), nullptr) << table->status().what();
+  EXPECT_EQ(table->RecordCount(), 0xFFFFFFFFu);
+  EXPECT_EQ(table->AppendBlank(), nullptr);
+  EXPECT_EQ(table->status().code, StatusCode::kTableFull);
+  EXPECT_FALSE(table->status().retry_offered());
+  EXPECT_EQ(table->RecordCount(), 0xFFFFFFFFu);
+  EXPECT_EQ(table->Close().code, StatusCode::kTableFull);
+  table.reset();
+  // The count did not wrap, and every record it counts is in the file:
+  // nothing was cut at closing. (After the failure nothing more is
+  // written, so the file may count the last append or not.)
+  const uint32_t counted = U32(HeadOf("F.DBF", 32), 4);
+  EXPECT_GE(counted, 0xFFFFFFFEu);
+  const uintmax_t header = 32 + 32 + 1, record = 2;
+  EXPECT_GE(std::filesystem::file_size("F.DBF"), header + uintmax_t{counted} * record);
+}
+
+// A table left by a run that was killed before closing: its header counts
+// the records written out so far, which are all in the file.
+TEST(Table, TheHeaderCountFollowsTheRecordsWrittenOut) {
+  TempDir dir;
+  IoStatus status;
+  auto table = Table::Create("K.DBF", kFields, kToday, status);
+  ASSERT_TRUE(table);
+  const uint32_t records = 40000;  // about 3 MB: several windows written out
+  for (uint32_t i = 0; i < records; ++i) ASSERT_NE(table->AppendBlank(), nullptr);
+  const std::string on_disk = ReadFile("K.DBF");  // while the table is open
+  const uint32_t counted = U32(on_disk, 4);
+  EXPECT_GT(counted, 0u);
+  EXPECT_LE(counted, records);
+  EXPECT_GE(on_disk.size(), U16(on_disk, 8) + size_t{counted} * U16(on_disk, 10));
 }
 
 }  // namespace

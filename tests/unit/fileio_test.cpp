@@ -1,0 +1,148 @@
+#include "tables/fileio.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "support/tempdir.h"
+
+namespace quendral {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+void MakeSocket(const char* path) {
+  FileCloser sock{::socket(AF_UNIX, SOCK_STREAM, 0)};
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(sock.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+}
+
+// Only a regular file is opened, and opening never waits: a FIFO without a
+// reader, a socket, a device or a folder is an open error at once.
+TEST(OpenRegular, RefusesAllButARegularFile) {
+  TempDir dir;
+  WriteFile("FILE", "bytes");
+  std::filesystem::create_directory("DIR");
+  ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
+  MakeSocket("SOCKET");
+  std::filesystem::create_symlink("FILE", "LINK");
+  struct Case {
+    const char* path;
+    int flags;
+    bool follow_links;
+    StatusCode code;
+    int error;
+  } cases[] = {
+      {"FILE", O_RDONLY, false, StatusCode::kOk, 0},
+      {"FILE", O_RDWR, false, StatusCode::kOk, 0},
+      {"NEW", O_RDWR | O_CREAT | O_TRUNC, false, StatusCode::kOk, 0},
+      {"MISSING", O_RDONLY, false, StatusCode::kOpenError, ENOENT},
+      {"DIR", O_RDONLY, false, StatusCode::kOpenError, 0},
+      {"DIR", O_WRONLY | O_CREAT | O_TRUNC, false, StatusCode::kOpenError, EISDIR},
+      {"FIFO", O_WRONLY, false, StatusCode::kOpenError, 0},
+      {"FIFO", O_RDONLY, false, StatusCode::kOpenError, 0},
+      {"FIFO", O_RDWR | O_CREAT | O_TRUNC, false, StatusCode::kOpenError, 0},
+      {"SOCKET", O_WRONLY, false, StatusCode::kOpenError, 0},
+      {"/dev/null", O_WRONLY, false, StatusCode::kOpenError, 0},
+      {"LINK", O_RDONLY, false, StatusCode::kOpenError, ELOOP},
+      {"LINK", O_RDONLY, true, StatusCode::kOk, 0},
+  };
+  for (const Case& c : cases) {
+    int fd = -2;
+    const IoStatus status = OpenRegular(c.path, c.flags, fd, c.follow_links);
+    EXPECT_EQ(status.code, c.code) << c.path << " " << c.flags;
+    EXPECT_EQ(status.error, c.error) << c.path << " " << c.flags;
+    if (status.ok()) {
+      EXPECT_GE(fd, 0) << c.path;
+      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << c.path << ": left non-blocking";
+      ::close(fd);
+    } else {
+      EXPECT_EQ(fd, -1) << c.path;
+      EXPECT_TRUE(status.retry_offered()) << c.path;
+      if (c.error == 0) {
+        EXPECT_STREQ(status.reason, "not a regular file") << c.path;
+      }
+    }
+  }
+  EXPECT_EQ(ReadFile("FILE"), "bytes");
+}
+
+// The lock belongs to an open folder: a second taker (a second run) is
+// told the folder is in use until the first descriptor is closed.
+TEST(LockFolder, OneHolderAtATime) {
+  TempDir dir;
+  FileCloser first, second;
+  ASSERT_TRUE(LockFolder(".", first).ok());
+  const IoStatus busy = LockFolder(".", second);
+  EXPECT_EQ(busy.code, StatusCode::kFolderInUse);
+  EXPECT_TRUE(busy.retry_offered());
+  EXPECT_STREQ(busy.what(), "another run is using this folder");
+  EXPECT_EQ(second.fd, -1);
+  first.Reset();
+  EXPECT_TRUE(LockFolder(".", second).ok());
+  EXPECT_EQ(LockFolder("MISSING", first).code, StatusCode::kOpenError);
+}
+
+TEST(SameFile, ByDeviceAndInode) {
+  TempDir dir;
+  WriteFile("LIST", "a list");
+  WriteFile("COPY", "a list");
+  std::filesystem::create_hard_link("LIST", "HARD");
+  std::filesystem::create_symlink("LIST", "SOFT");
+  EXPECT_TRUE(SameFile("LIST", "LIST"));
+  EXPECT_TRUE(SameFile("LIST", "HARD"));
+  EXPECT_TRUE(SameFile("SOFT", "LIST"));   // the list is followed through a link
+  EXPECT_FALSE(SameFile("LIST", "SOFT"));  // a link in a work file's place is not written through
+  EXPECT_FALSE(SameFile("LIST", "COPY"));
+  EXPECT_FALSE(SameFile("LIST", "MISSING"));
+}
+
+TEST(FileCloser, OwnsOneDescriptor) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  FileCloser read_end{pipe_fds[0]};
+  {
+    FileCloser write_end{pipe_fds[1]};
+    FileCloser moved = std::move(write_end);
+    EXPECT_EQ(write_end.fd, -1);
+    EXPECT_EQ(moved.fd, pipe_fds[1]);
+  }
+  // The write end is closed: the read end sees the end of the pipe.
+  char byte;
+  EXPECT_EQ(::read(read_end.fd, &byte, 1), 0);
+  EXPECT_EQ(read_end.Close(), 0);
+  EXPECT_EQ(read_end.fd, -1);
+  EXPECT_EQ(read_end.Close(), 0);  // nothing held, nothing closed
+}
+
+TEST(WriteAllSignalSafe, WritesEverythingAndKeepsErrno) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  FileCloser read_end{pipe_fds[0]}, write_end{pipe_fds[1]};
+  errno = EDOM;
+  WriteAllSignalSafe(write_end.fd, "goodbye", 7);
+  EXPECT_EQ(errno, EDOM);
+  char got[8] = {};
+  EXPECT_EQ(::read(read_end.fd, got, sizeof got), 7);
+  EXPECT_STREQ(got, "goodbye");
+  read_end.Reset();
+  ::signal(SIGPIPE, SIG_IGN);
+  WriteAllSignalSafe(write_end.fd, "x", 1);  // EPIPE: given up on quietly
+  ::signal(SIGPIPE, SIG_DFL);
+  EXPECT_EQ(errno, EDOM);
+}
+
+}  // namespace
+}  // namespace quendral
