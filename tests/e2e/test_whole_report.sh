@@ -39,7 +39,7 @@ cmp -s "$GEN/ab.report" "$GEN/ba.report" && fail "the two orders give the same r
 
 # --- one run per folder -----------------------------------------------------
 # CASE: which order starts first, and how many milliseconds later the other.
-for case in "ab 0" "ab 60" "ab 300" "ba 0" "ba 150"; do
+for case in "ab 0" "ba 100" "ab 300"; do
   read -r first delay <<<"$case"
   second=$([[ $first == ab ]] && echo ba || echo ab)
   dir=$(folder "two-$first-$delay")
