@@ -23,7 +23,7 @@ int RunToTheEnd(RunContext& ctx) {
     try {
       QUENDRAL(ctx);
     } catch (const std::bad_alloc&) {
-      ctx.errors.Fail(ErrorText("out of memory", "", ENOMEM, SourceLocation::current()));
+      ctx.errors.Fail({StatusCode::kOutOfMemory, ENOMEM}, "", SourceLocation::current());
     }
   } catch (const QuitProgram& quit) {
     return quit.status;

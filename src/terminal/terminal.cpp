@@ -18,6 +18,7 @@
 
 #include "services/keys.h"
 #include "services/quit.h"
+#include "tables/fileio.h"
 #include "terminal/cp437.h"
 #include "terminal/keydecoder.h"
 #include "terminal/renderer.h"
@@ -98,7 +99,7 @@ class DecodingConsole : public Console {
     if (stderr_gone_) return;
     std::string line(message);
     line += '\n';
-    if (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EPIPE) stderr_gone_ = true;
+    if (WriteAll(STDERR_FILENO, line.data(), line.size()) == EPIPE) stderr_gone_ = true;
   }
 
   KeyDecoder decoder_;
@@ -326,7 +327,7 @@ std::unique_ptr<Console> OpenConsole(Screen& screen) {
       return std::make_unique<TerminalConsole>(screen, std::move(session), color, utf8, esc_delay);
     }
     const std::string line = "quendral: " + error + "; reading keys as a script\n";
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)WriteAll(STDERR_FILENO, line.data(), line.size());
   }
   return std::make_unique<ScriptConsole>(TerminalSession::OpenScript(STDIN_FILENO), color,
                                          esc_delay);
