@@ -130,6 +130,7 @@ void WorkAreas::Close(const Where& where) { CloseArea(Area(), where); }
 void WorkAreas::CloseAll(const Where& where) {
   current_ = 1;
   for (WorkArea& area : areas_) CloseArea(area, where);
+  created_.clear();
 }
 
 void WorkAreas::CreateStructure(std::string_view name, const Where& where) {

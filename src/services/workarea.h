@@ -60,7 +60,9 @@ class WorkAreas {
   void USE(std::string_view name, const Where& where = Where::current());
   // Closes the current area's table and index.
   void Close(const Where& where = Where::current());
-  // Closes every table in every area; area 1 becomes current.
+  // Closes every table in every area; area 1 becomes current. The
+  // descriptors kept on the tables this run created are closed too, so
+  // that erasing them frees their space at once.
   void CloseAll(const Where& where = Where::current());
 
   // Creates (or replaces) an empty structure table with the fields

@@ -139,6 +139,9 @@ TEST_F(RunTest, NameRules) {
       {"mine.txt", "MINE.TXT"},
       {"  mine.txt", "  MINE.TXT"},
       {"", "."},
+      // Only the last part of the name counts for the dot.
+      {"..\\mine", "..\\MINE."},
+      {"a.b/mine", "A.B/MINE."},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -148,6 +151,28 @@ TEST_F(RunTest, NameRules) {
     EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << c.typed;
     EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << c.typed;
   }
+}
+
+// A list that is one of the run's own files would be overwritten before it
+// is read: the run says so, on stderr too, and Y gives the form again.
+TEST_F(RunTest, AListThatIsAWorkFileIsRefused) {
+  WriteFile("TEMP2.NTX", "BAR.ZIP  kept\r\n");
+  Rig rig;
+  std::string question;
+  rig.console.OnRead([&] {
+    const std::string row = Cells(rig.screen, 11, 0, 80);
+    if (question.empty() && row.find("Try again?") != std::string::npos) question = row;
+  });
+  rig.console.Type("allfiles\rtemp2.ntx\r");
+  rig.console.Push('Y');
+  rig.console.Type("allfiles\rmine.txt\r");
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_NE(question.find(" TEMP2.NTX is the same file as the work file TEMP2.NTX -- Try again? "),
+            std::string::npos)
+      << question;
+  ASSERT_FALSE(rig.console.diagnostics().empty());
+  EXPECT_EQ(rig.console.diagnostics()[0], "TEMP2.NTX is the same file as the work file TEMP2.NTX");
+  EXPECT_EQ(rig.ctx.names.MYFILE, "MINE.TXT");
 }
 
 }  // namespace
