@@ -164,6 +164,34 @@ fresh_folder
 ln -s NOTES.TXT "$WORK/QUENDRAL.TXT"
 retry_case "QUENDRAL.TXT a link, N" "$AS_USER" QUENDRAL.TXT $ELOOP N
 
+# Another run in the folder, stood for by this script holding the folder's
+# lock: row 0 says so and offers a retry, and nothing is written until the
+# lock is let go and Y is pressed; N ends the run with status 1.
+IN_USE="^CreateWorkTables\([0-9]+\)  another run is using this folder +Retry\? \(Y/N\) *$"
+for answer in Y N; do
+  fresh_folder
+  remember_user_files "$([[ $answer == Y ]] && echo report)"
+  exec {folder_lock}<"$WORK"
+  flock -n "$folder_lock" || fail "the test could not lock its folder"
+  start_run "" BBS.LST MY.LST
+  wait_row0 "$IN_USE"
+  expect_text 0 65 "Retry? (Y/N)"
+  [[ $(ls "$WORK") == $'BBS.LST\nMY.LST\nNOTES.TXT' ]] ||
+    fail "folder in use: files written while waiting: $(ls "$WORK" | tr '\n' ' ')"
+  if [[ $answer == Y ]]; then
+    flock -u "$folder_lock"
+    send_text Y
+    expect_complete_run "folder in use, Y"
+  else
+    send_text N
+    expect_stopped_run "folder in use, N" "$IN_USE"
+    [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "folder in use, N: a report was written"
+  fi
+  exec {folder_lock}<&-
+  expect_modes_restored
+  expect_user_files_unchanged "folder in use, $answer"
+done
+
 # A full disk, made by a limit on the size of any file the program writes:
 # the write fails, the message says so and the run ends with status 1. A
 # board's list of 40000 lines makes a work table of 3.3 MB, written while
