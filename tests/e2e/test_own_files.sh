@@ -1,7 +1,7 @@
 # The program's own files, through a pipe: the work files and the report
 # go by their exact upper-case names and never touch a user's file of
 # another case; a list that is one of them is refused before anything is
-# written; a FIFO or socket under one of their names is an open error, not
+# written; a FIFO, socket or device under one of their names is an open error, not
 # a hang; a umask of 222 does not stop a run; the default extension looks
 # at the last part of a name only.
 source "$(dirname "$0")/lib.sh"
@@ -81,14 +81,17 @@ run_in "$WORK" BBS.LST BBS.LST
 grep -q 'Listing of files in BBS.LST that are not included in BBS.LST' "$WORK/QUENDRAL.TXT" ||
   fail "a list with itself: no report"
 
-# --- a FIFO or socket in the place of an own file ----------------------------
+# --- a FIFO, socket or device in the place of an own file --------------------
 make_special() { # KIND PATH
   case $1 in
     fifo) mkfifo "$2" ;;
     socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$2" ;;
+    device) mknod "$2" c 1 3 2>/dev/null ;; # /dev/null's numbers
   esac
 }
-for kind in fifo socket; do
+kinds=(fifo socket)
+if make_special device "$PANE/device"; then kinds+=(device); else echo "SKIP: a device (no mknod)"; fi
+for kind in "${kinds[@]}"; do
   for name in "${OWN_FILES[@]}"; do
     fresh_folder
     make_special "$kind" "$WORK/$name"
@@ -96,7 +99,7 @@ for kind in fifo socket; do
     ((STATUS == 1)) || fail "$kind as $name: status $STATUS"
     grep -qE "^[A-Za-z]+\([0-9]+\)  open error $name: not a regular file  Retry\? \(Y/N\)$" \
       "$PANE/err" || fail "$kind as $name: stderr '$(cat "$PANE/err")'"
-    [[ -p $WORK/$name || -S $WORK/$name ]] || fail "$kind as $name: it is gone"
+    [[ -p $WORK/$name || -S $WORK/$name || -c $WORK/$name ]] || fail "$kind as $name: it is gone"
     [[ ! -e $WORK/QUENDRAL.TXT.partial ]] || fail "$kind as $name: a partial report is left"
   done
 done
