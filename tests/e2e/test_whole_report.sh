@@ -66,8 +66,9 @@ done
 # --- a run killed on the way ---------------------------------------------------
 # The table's header counts records that are all in the file, and at most
 # one block of 1 MB of records lies past them (written before the count).
+# A table killed in the instant of its creation is still empty.
 expect_counted() { # FILE DESCRIPTION
-  perl -e 'open my $f, "<", $ARGV[0] or exit 2; read $f, my $h, 12;
+  perl -e 'open my $f, "<", $ARGV[0] or exit 2; exit 0 if -z $ARGV[0]; read $f, my $h, 12;
     my ($count, $header, $record) = unpack "x4 V v v", $h;
     my $past = (-s $ARGV[0]) - $header - $count * $record;
     exit($past >= 0 && $past <= (1 << 20) + 1 ? 0 : 1)' "$1" ||
