@@ -15,16 +15,12 @@ fresh_folder() {
   cp "$DATA"/BBS.LST "$DATA"/MY.LST "$WORK"/
 }
 
-# A name as typed into its field: a name that fills the 12 cells moves on
-# by itself, one shorter takes Enter.
-typed() { ((${#1} >= 12)) && printf '%s' "$1" || printf '%s\r' "$1"; }
-
 # Runs the program in DIR with the two names typed, under the optional
 # PREFIX words; sets STATUS and leaves stderr in $PANE/err. A run that
 # hangs is stopped after 20 seconds and fails the test.
 run_in() { # DIR BBSFILE MYFILE [PREFIX...]
   local dir=$1 input
-  input=$(typed "$2")$(typed "$3")
+  input=$(printf '%s\r%s\r' "$2" "$3")
   shift 3
   STATUS=0
   (cd "$dir" && printf '%s' "$input" | timeout 20 "$@" "$QUENDRAL" >/dev/null 2>"$PANE/err") ||
