@@ -14,13 +14,6 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
-// The folder part of `path` ("." for none), for syncing the rename.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // An existing `path` must be one the program may replace: a regular file
 // it could write. A missing one is fine.
 IoStatus CheckReplaceable(const std::string& path) {
@@ -106,15 +99,21 @@ void LineOutput::FlushPrinter() {
   buffer_.clear();
 }
 
-// On the disk first, then renamed: after a crash the name holds the old
-// file or the whole new one.
+// The report's own pages are written out before the rename, so that the
+// rename, whenever the file system records it, finds the whole file on
+// the disk: after a crash the name holds the old file or the whole new one.
+// Neither the file nor the folder is synced: that would make the run wait
+// until the file system has also written out the work tables of this run
+// (hundreds of megabytes for large lists), which are erased a moment later.
 void LineOutput::PutInPlace() {
   if (file_.fd < 0 || partial_.empty()) return;
-  if (::fsync(file_.fd) != 0) WriteFailed(errno);
+  if (::sync_file_range(
+          file_.fd, 0, 0,
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+      (errno == EIO || errno == ENOSPC))
+    WriteFailed(errno);
   if (::rename(partial_.c_str(), path_.c_str()) != 0) WriteFailed(errno);
   partial_.clear();
-  FileCloser folder{::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder.fd >= 0) (void)::fsync(folder.fd);
 }
 
 void LineOutput::WriteFailed(int error) {
