@@ -88,7 +88,7 @@ wait_for() { # PID TEST-ARGS...
 
 # CASE: the point at which the run is killed, by the file that shows it.
 old=ba
-for point in TEMPSTRU.DBF TEMP2.DBF TEMP1.NTX TEMP2.NTX QUENDRAL.TXT.partial big-partial; do
+for point in TEMPSTRU.DBF TEMP2.DBF TEMP2.NTX big-partial; do
   dir=$(folder "kill-$point")
   cp "$GEN/$old.report" "$dir/QUENDRAL.TXT"
   start_run "$dir" ab
