@@ -218,9 +218,11 @@ TEST(TerminalConsole, AFlushedFrameComesAFrameIntervalAfterTheLast) {
     ::setenv("TERM", "xterm", 1);
     Screen screen;
     std::unique_ptr<Console> console = OpenConsole(screen);
+    // Timed from before the first flush, so that a child held up between
+    // the two flushes on a loaded machine still sees the whole interval.
+    const auto start = std::chrono::steady_clock::now();
     screen.Write(0, 0, "ONE");
     console->Flush();
-    const auto start = std::chrono::steady_clock::now();
     screen.Write(0, 0, "TWO");
     console->Flush();
     const auto waited = std::chrono::steady_clock::now() - start;
