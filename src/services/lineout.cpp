@@ -28,7 +28,7 @@ IoStatus CheckReplaceable(const std::string& path) {
 }  // namespace
 
 LineOutput::~LineOutput() {
-  if (!partial_.empty()) (void)::unlink(partial_.c_str());
+  if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
 }
 
 std::string LineOutput::PartialName(std::string_view name) {
@@ -71,10 +71,12 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
     status = CheckReplaceable(path);
     if (!status.ok()) return false;
     RemoveLeftover(name);
+    if (OpenUnnamed(path)) return true;
     int fd;
     status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
     if (!status.ok()) return false;
     file_.Reset(fd);
+    named_partial_ = true;
     return true;
   });
   // The new file keeps the permissions the old one had.
@@ -83,6 +85,31 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
   path_ = path;
   partial_ = partial;
   buffer_.reserve(kBufferSize);
+}
+
+// An unnamed file in the report's folder leaves nothing behind when the run
+// is stopped, however it is stopped. It is given its name through
+// /proc/self/fd, which needs no privilege; without /proc, or where the file
+// system has no unnamed files, the report is written under its partial name.
+bool LineOutput::OpenUnnamed(const std::string& path) {
+  if (::access("/proc/self/fd", X_OK) != 0) return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  file_.Reset(fd);
+  named_partial_ = false;
+  return true;
+}
+
+// Gives the unnamed file its partial name, from which one rename puts it in
+// place. A leftover of that name was removed when the file was opened.
+int LineOutput::NameUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, partial_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return errno;
+  named_partial_ = true;
+  return 0;
 }
 
 void LineOutput::Print(std::string_view bytes) {
@@ -107,6 +134,9 @@ void LineOutput::FlushPrinter() {
 // (hundreds of megabytes for large lists), which are erased a moment later.
 void LineOutput::PutInPlace() {
   if (file_.fd < 0 || partial_.empty()) return;
+  if (!named_partial_) {
+    if (const int error = NameUnnamed(); error != 0) WriteFailed(error);
+  }
   if (::sync_file_range(
           file_.fd, 0, 0,
           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
@@ -121,7 +151,7 @@ void LineOutput::WriteFailed(int error) {
   // What did get written is a report cut short, which would pass for a
   // whole one that lists fewer lines: it never takes the old one's place.
   file_.Reset();
-  if (!partial_.empty()) (void)::unlink(partial_.c_str());
+  if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
   partial_.clear();
   errors_.Fail({StatusCode::kWriteError, error}, path_, SourceLocation::current());
 }

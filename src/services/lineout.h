@@ -56,6 +56,8 @@ class LineOutput {
   void Print(std::string_view bytes);
   void FlushPrinter();
   void PutInPlace();
+  bool OpenUnnamed(const std::string& path);
+  int NameUnnamed();
   [[noreturn]] void WriteFailed(int error);
 
   Screen& screen_;
@@ -63,8 +65,9 @@ class LineOutput {
   bool screen_echo_ = true;
   bool printer_echo_ = false;
   FileCloser file_;
-  std::string path_;     // the name the file is to have
-  std::string partial_;  // where it is written until then; empty once in place
+  std::string path_;            // the name the file is to have
+  std::string partial_;         // where it is written until then; empty once in place
+  bool named_partial_ = false;  // false while the file is unnamed
   std::string buffer_;
 };
 

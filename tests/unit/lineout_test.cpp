@@ -120,7 +120,9 @@ TEST(LineOutput, AStoppedRunLeavesTheOldFile) {
     rig.ctx.out.SetPrinterFile("OUT.TXT");
     rig.ctx.out.SetPrinterEcho(true);
     rig.ctx.out.Out(std::string(100000, 'x'));
-    EXPECT_TRUE(std::filesystem::exists("OUT.TXT.partial"));
+    // Written as an unnamed file: nothing a killed run could leave.
+    EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+    EXPECT_EQ(Contents("OUT.TXT"), "old");
   }
   EXPECT_EQ(Contents("OUT.TXT"), "old");
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
