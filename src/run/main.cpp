@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <new>
 
+#include "run/options.h"
 #include "run/quendral.h"
 #include "services/clock.h"
 #include "services/errors.h"
@@ -30,7 +31,7 @@ int RunToTheEnd(RunContext& ctx) {
   }
 }
 
-int RunProgram() {
+int RunProgram(const RunOptions& options) {
   PrepareProcess();
   // Declared in this order so that the context (and its files) goes first
   // and the console, which restores the terminal, after it.
@@ -41,6 +42,7 @@ int RunProgram() {
   int status = 0;
   {
     RunContext ctx(screen, *console, clock, speaker);
+    ctx.options = options;
     status = RunToTheEnd(ctx);
   }
   console->Flush();
@@ -50,4 +52,9 @@ int RunProgram() {
 }  // namespace
 }  // namespace quendral
 
-int main() { return quendral::RunProgram(); }
+int main(int argc, char** argv) {
+  const quendral::CommandLine line = quendral::ParseCommandLine(argc, argv);
+  if (line.action != quendral::CommandLine::Action::kRun)
+    return quendral::Send(quendral::ReplyWithoutRunning(line));
+  return quendral::RunProgram(line.options);
+}

@@ -1,6 +1,8 @@
 #include "run/quendral.h"
 
+#include "run/entries.h"
 #include "run/phases.h"
+#include "run/summary.h"
 #include "tables/filenames.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
@@ -24,6 +26,8 @@ void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
   names.BBSFILE = SPACE(12);
   names.MYFILE = SPACE(12);
+  names.bbs_heading.clear();
+  names.my_heading.clear();
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
@@ -47,13 +51,49 @@ void CompleteName(std::string& name) {
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
+// A name from the command line, read exactly as given: a dot added to a
+// last component without one (or ending in one) keeps the file services
+// from adding an extension, and they drop it again.
+std::string ReadAsGiven(const std::string& given) {
+  const size_t slash = given.find_last_of("/\\");
+  const std::string_view last =
+      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
+    return given + ".";
+  return given;
+}
+
+// A name from the command line as the form would have held it.
+std::string AsTheFormHoldsIt(const std::string& given) {
+  std::string held = UPPER(given);
+  CompleteName(held);
+  return held;
+}
+
+// The names given on the command line take the form's place.
+void TakeNamesFromCommandLine(RunContext& ctx) {
+  ListNames& names = ctx.names;
+  PAINTSCREE(ctx);
+  CENTER2(ctx, kBanner, 2);
+  names.BBSFILE = ReadAsGiven(ctx.options.bbs_list);
+  names.MYFILE = ReadAsGiven(ctx.options.my_list);
+  names.bbs_heading = AsTheFormHoldsIt(ctx.options.bbs_list);
+  names.my_heading = AsTheFormHoldsIt(ctx.options.my_list);
+}
+
 void AskForFileNames(RunContext& ctx) {
   ListNames& names = ctx.names;
   bool BADFILE = true;
+  bool from_command_line = ctx.options.names_given;
   while (BADFILE) {
-    ShowFileNameForm(ctx);
-    CompleteName(names.BBSFILE);
-    CompleteName(names.MYFILE);
+    if (from_command_line) {
+      TakeNamesFromCommandLine(ctx);
+      from_command_line = false;
+    } else {
+      ShowFileNameForm(ctx);
+      CompleteName(names.BBSFILE);
+      CompleteName(names.MYFILE);
+    }
     const bool bbs_exists = FILE_(names.BBSFILE);
     const bool my_exists = FILE_(names.MYFILE);
     if (bbs_exists && my_exists) {
@@ -99,9 +139,11 @@ void QUENDRAL(RunContext& ctx) {
   AskForFileNames(ctx);
   ctx.screen.SetCursorVisible(false);
   CreateWorkTables(ctx);
+  if (ctx.options.entries_only) MarkEntries(ctx);
   ExtractKeys(ctx);
   WriteReport(ctx);
   SayFarewell(ctx);
+  ctx.console.Summary(SummaryLine(ctx, CurrentFolder()));
   ctx.Quit(0);
 }
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <string>
 
+#include "run/entries.h"
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "textutil/strfuncs.h"
@@ -21,8 +23,15 @@ void BuildIndexes(RunContext& ctx) {
   db.INDEX_ON("key", "TEMP2");
 }
 
+// A name as the heading shows it: from the command line as the form would
+// have held it, else as typed.
+const std::string& HeadingName(const std::string& shown, const std::string& typed) {
+  return shown.empty() ? typed : shown;
+}
+
 void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
+  const ListNames& names = ctx.names;
   const CivilDate today = ctx.clock.Today();
   out.NewLine();
   out.NewLine();
@@ -30,25 +39,46 @@ void WriteHeading(RunContext& ctx) {
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + TRIM(UPPER(ctx.names.MYFILE)) + " that are not included in " +
-          ctx.names.BBSFILE);
+  out.Out(" Listing of files in " + TRIM(UPPER(HeadingName(names.my_heading, names.MYFILE))) +
+          " that are not included in " + HeadingName(names.bbs_heading, names.BBSFILE));
   out.NewLine();
+}
+
+// The entries-only mode says so in a heading line of its own.
+void WriteEntriesOnlyNote(RunContext& ctx) {
+  if (!ctx.options.entries_only) return;
+  ctx.out.Out(" File entries only: lines that start with a file name, without descriptions");
+  ctx.out.NewLine();
+}
+
+// One reported line: record `recno` of the user's table, unless the
+// entries-only mode leaves it out.
+void ReportLine(RunContext& ctx, long recno, std::string_view INPLINE) {
+  if (!Reported(ctx, recno)) return;
+  ctx.out.NewLine();
+  ctx.out.Out(INPLINE);
+  ++ctx.report.reported;
+}
+
+// How many lines (or entries) of the user's list the report could hold.
+long UserLines(RunContext& ctx) {
+  if (ctx.options.entries_only)
+    return static_cast<long>(std::count(ctx.entry_lines.begin(), ctx.entry_lines.end(), true));
+  ctx.tables.SELECT(2);
+  return ctx.tables.LASTREC();
 }
 
 // Every line of the user's table, in key order, whose key the board's
 // table lacks.
 void WriteMissingLines(RunContext& ctx) {
   WorkAreas& db = ctx.tables;
-  LineOutput& out = ctx.out;
   db.SELECT(2);
   db.GoTop();
   while (!db.EOF_()) {
+    const long recno = db.RECNO();
     db.SELECT(1);
     db.SEEK(db.Field(2, "KEY"));
-    if (!db.FOUND()) {
-      out.NewLine();
-      out.Out(db.Field(2, "INPLINE"));
-    }
+    if (!db.FOUND()) ReportLine(ctx, recno, db.Field(2, "INPLINE"));
     db.SELECT(2);
     db.SKIP();
   }
@@ -66,9 +96,11 @@ void WriteReport(RunContext& ctx) {
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
   WriteHeading(ctx);
+  WriteEntriesOnlyNote(ctx);
   WriteMissingLines(ctx);
   out.SetPrinterEcho(false);
   out.SetScreenEcho(true);
+  ctx.report.out_of = UserLines(ctx);
 
   db.CloseAll();
   for (const char* file : kWorkFiles) ERASE(file);

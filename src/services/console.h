@@ -49,6 +49,9 @@ class Console {
   // stands in for input that has ended (a script used up, a terminal hung
   // up). A question answered that way was not answered.
   virtual bool KeysRanOut() const { return false; }
+  // The one line that a complete run ends with, for a script that reads
+  // standard output; a terminal shows it nowhere.
+  virtual void Summary(std::string_view /*line*/) {}
 };
 
 }  // namespace quendral

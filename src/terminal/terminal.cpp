@@ -60,6 +60,13 @@ std::optional<std::string> LocaleCodeset() {
   return codeset;
 }
 
+// Writes `text` and a line end to `fd` in one call; a failure is ignored.
+void WriteLine(int fd, std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  [[maybe_unused]] ssize_t ignored = ::write(fd, line.data(), line.size());
+}
+
 // Keys read from a file descriptor through a KeyDecoder. The subclass says
 // how to wait and how to read; once the input ends every key is Esc.
 class DecodingConsole : public Console {
@@ -139,6 +146,7 @@ class ScriptConsole : public DecodingConsole {
   bool IsColor() const override { return color_; }
   void Bell() override {}
   void Diagnostic(std::string_view message) override { ToStandardError(message); }
+  void Summary(std::string_view line) override { WriteLine(STDOUT_FILENO, line); }
 
  protected:
   void BeforeWait() override { QuitIfAsked(*session_); }

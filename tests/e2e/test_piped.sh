@@ -2,13 +2,27 @@
 # of the input answers every further question with Esc and cuts the
 # farewell's wait short. A name not found is named on standard error; a
 # question that a key answered ends with status 0, one that only the end of
-# the input answered with status 1, since nothing was compared.
+# the input answered with status 1, since nothing was compared. Only a
+# complete run writes to standard output: its summary line.
 source "$(dirname "$0")/lib.sh"
 
 expect_run() { # DESCRIPTION [STATUS [STDERR]]
   ((RUN_STATUS == ${2:-0})) || fail "$1: exit status $RUN_STATUS, wanted ${2:-0}"
   [[ ! -s $WORK/stdout ]] || fail "$1: something written to standard output"
   [[ $(cat "$WORK/stderr") == "${3:-}" ]] || fail "$1: standard error: $(cat "$WORK/stderr")"
+}
+
+expect_complete_run() { # DESCRIPTION [REPORTED LINES [STDERR]]
+  ((RUN_STATUS == 0)) || fail "$1: exit status $RUN_STATUS"
+  [[ $(cat "$WORK/stdout") == "$(expected_summary "${2:-14}" "${3:-1856}")" ]] ||
+    fail "$1: standard output was '$(cat "$WORK/stdout")'"
+  [[ $(cat "$WORK/stderr") == "${4:-}" ]] || fail "$1: standard error: $(cat "$WORK/stderr")"
+}
+
+# The summary of a complete run; the shipped pair's by default: 1856 lines
+# of MYFILES.TXT, 14 of them reported.
+expected_summary() { # REPORTED LINES
+  echo "$1 of $2 lines of your list reported in $(cd "$WORK" && pwd -P)/QUENDRAL.TXT"
 }
 
 # No work files may be left after giving up at the question.
@@ -36,7 +50,7 @@ for case in "${cases[@]}"; do
 done
 
 run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
-expect_run "both names"
+expect_complete_run "both names"
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
 grep -q "Listing of files in MYFILES.TXT that are not included in ALLFILES.TXT" \
   "$WORK/QUENDRAL.TXT" || fail "both names: no complete report"
@@ -46,7 +60,7 @@ grep -q "Listing of files in MYFILES.TXT that are not included in ALLFILES.TXT" 
 rm -f "$WORK/QUENDRAL.TXT"
 head -n 3 "$WORK/MYFILES.TXT" >"$WORK/MYFILES.TXT.OLD"
 run_piped 'ALLFILES.TXT\nMYFILES.TXT.OLD\n'
-expect_run "a long name"
+expect_complete_run "a long name" 3 3
 grep -q "Listing of files in MYFILES.TXT.OLD that are not included in ALLFILES.TXT" \
   "$WORK/QUENDRAL.TXT" || fail "a long name: not the report on MYFILES.TXT.OLD"
 (($(wc -l <"$WORK/QUENDRAL.TXT") < 10)) || fail "a long name: more lines than MYFILES.TXT.OLD has"
@@ -59,7 +73,7 @@ Unable to access file(s): ."
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "two names in one field: a report was written"
 
 run_piped 'x\n\nYALLFILES.TXT\rMYFILES.TXT\r\n'
-expect_run "a retry after a missing file" 0 "Unable to access file(s): X.
+expect_complete_run "a retry after a missing file" 14 1856 "Unable to access file(s): X.
 Unable to access file(s): ."
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
 

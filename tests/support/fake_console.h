@@ -41,9 +41,11 @@ class FakeConsole : public Console {
   void Bell() override {}  // beeps are counted at the speaker (recording_speaker.h)
   void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
   bool KeysRanOut() const override { return ran_out_; }
+  void Summary(std::string_view line) override { summaries_.emplace_back(line); }
 
   int flushes() const { return flushes_; }
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
+  const std::vector<std::string>& summaries() const { return summaries_; }
   size_t keys_left() const { return script_.size(); }
 
  private:
@@ -63,6 +65,7 @@ class FakeConsole : public Console {
   bool ran_out_ = false;
   int flushes_ = 0;
   std::vector<std::string> diagnostics_;
+  std::vector<std::string> summaries_;
 };
 
 }  // namespace quendral::test

@@ -1,0 +1,27 @@
+// File entries of a list: the lines that start with a file name, as
+// opposed to the description and continuation lines under them.
+#pragma once
+
+#include <string_view>
+
+#include "run/run_context.h"
+
+namespace quendral {
+
+// True when `line`, as imported (leading blanks kept), starts with a file
+// name in the 8.3 form: 1 to 8 name characters, a dot, 1 to 3 name
+// characters, then a blank, a tab or the end of the line. Name characters
+// are the letters, the digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~. So a line
+// that starts with a blank, a tab or a '|' is never an entry.
+bool IsEntry(std::string_view line);
+
+// Marks which records of the user's table (area 2, as imported, before the
+// key pass moves indented lines left) are entries: fills ctx.entry_lines.
+// Leaves area 2 current.
+void MarkEntries(RunContext& ctx);
+
+// Whether the user's record `recno` goes into the report: every record,
+// or in the entries-only mode only the entries.
+bool Reported(const RunContext& ctx, long recno);
+
+}  // namespace quendral

@@ -1,0 +1,108 @@
+#include "run/options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quendral {
+
+namespace {
+
+#ifndef QUENDRAL_VERSION
+#define QUENDRAL_VERSION "unknown"
+#endif
+
+constexpr const char* kUsage = "usage: quendral [-e] [BBSLIST MYLIST]";
+
+constexpr const char* kHelp =
+    "usage: quendral [-e] [BBSLIST MYLIST]\n"
+    "\n"
+    "Compares a board's list of all its files (BBSLIST) with your own list\n"
+    "(MYLIST) and writes to QUENDRAL.TXT, in the current folder, the lines of\n"
+    "your list whose file the board lacks. Files are matched by name without\n"
+    "extension. Without names, a form asks for them.\n"
+    "\n"
+    "  -e, --entries-only  report only the lines that start with a file name\n"
+    "                      (NAME.EXT, 8.3), not the description lines\n"
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n"
+    "\n"
+    "When standard input or output is not a terminal nothing is drawn, keys\n"
+    "are read from standard input, and a complete run prints one summary line.\n"
+    "See quendral(1) for the keys, the list format and the exit status.\n";
+
+CommandLine UsageError(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::move(error);
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
+  CommandLine line;
+  std::vector<std::string_view> names;
+  bool options_ended = false;
+  for (std::string_view word : words) {
+    if (options_ended || word.size() < 2 || word.front() != '-') {
+      names.push_back(word);
+    } else if (word == "--") {
+      options_ended = true;
+    } else if (word == "-e" || word == "--entries-only") {
+      line.options.entries_only = true;
+    } else if (word == "-h" || word == "--help") {
+      line.action = CommandLine::Action::kHelp;
+      return line;
+    } else if (word == "--version") {
+      line.action = CommandLine::Action::kVersion;
+      return line;
+    } else {
+      return UsageError("unknown option '" + std::string(word) + "'");
+    }
+  }
+  if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
+  if (names.size() > 2) return UsageError("more than two names");
+  if (names.size() == 2) {
+    line.options.names_given = true;
+    line.options.bbs_list = names[0];
+    line.options.my_list = names[1];
+  }
+  return line;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string_view> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  return ParseCommandLine(words);
+}
+
+Reply ReplyWithoutRunning(const CommandLine& line) {
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      return {kHelp, "", 0};
+    case CommandLine::Action::kVersion:
+      return {std::string("quendral ") + QUENDRAL_VERSION + "\n", "", 0};
+    case CommandLine::Action::kUsageError:
+      return {"", "quendral: " + line.error + " (" + kUsage + "; see quendral --help)\n", 2};
+    case CommandLine::Action::kRun:
+      break;
+  }
+  return {"", "", 0};
+}
+
+int Send(const Reply& reply) {
+  for (const auto& [fd, text] :
+       {std::pair{STDOUT_FILENO, &reply.out}, {STDERR_FILENO, &reply.err}}) {
+    size_t done = 0;
+    while (done < text->size()) {
+      const ssize_t n = ::write(fd, text->data() + done, text->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+  }
+  return reply.status;
+}
+
+}  // namespace quendral

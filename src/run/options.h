@@ -1,0 +1,50 @@
+// The command line: options and the two list names, read before the
+// terminal is opened, so that --help, --version and a usage error leave the
+// terminal untouched.
+//
+//   quendral [-e | --entries-only] [BBSLIST MYLIST]
+//   quendral --help | -h
+//   quendral --version
+//
+// "--" ends the options; every word after it is a name. Without names the
+// form asks for them; one name alone, more than two, or an unknown option
+// is a usage error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendral {
+
+struct RunOptions {
+  bool entries_only = false;  // report only the lines that start with a file name
+  bool names_given = false;   // the two names below come from the command line
+  std::string bbs_list;       // the board's list, exactly as given
+  std::string my_list;        // the user's list, exactly as given
+};
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  RunOptions options;
+  std::string error;  // for kUsageError: what is wrong, in a few words
+};
+
+// Reads the words after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& words);
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// What the program prints, and its exit status, for an action other than
+// kRun: the help on stdout (0), the version on stdout (0), or one line of
+// usage error on stderr (2).
+struct Reply {
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+Reply ReplyWithoutRunning(const CommandLine& line);
+// Writes the reply to standard output and error; gives its status.
+int Send(const Reply& reply);
+
+}  // namespace quendral
