@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "services/keys.h"
 #include "services/quit.h"
 #include "support/rig.h"
@@ -12,6 +14,7 @@ namespace quendral {
 namespace {
 
 using test::Cells;
+using test::ReadFile;
 using test::Rig;
 using test::TempDir;
 using test::WriteFile;
@@ -173,6 +176,99 @@ TEST_F(RunTest, AListThatIsAWorkFileIsRefused) {
   ASSERT_FALSE(rig.console.diagnostics().empty());
   EXPECT_EQ(rig.console.diagnostics()[0], "TEMP2.NTX is the same file as the work file TEMP2.NTX");
   EXPECT_EQ(rig.ctx.names.MYFILE, "MINE.TXT");
+}
+
+// The report's listing line (the sixth line of text).
+std::string ListingLine() {
+  const std::string report = ReadFile("QUENDRAL.TXT");
+  const size_t start = report.find(" Listing of files in ");
+  return start == std::string::npos ? "" : report.substr(start, report.find('\r', start) - start);
+}
+
+void GiveNames(Rig& rig, std::string bbs, std::string mine) {
+  rig.ctx.options.names_given = true;
+  rig.ctx.options.bbs_list = std::move(bbs);
+  rig.ctx.options.my_list = std::move(mine);
+}
+
+TEST_F(RunTest, NamesFromTheCommandLineSkipTheForm) {
+  Rig rig;
+  GiveNames(rig, "allfiles", "mine.txt");
+  bool form_seen = false;
+  rig.console.OnRead([&] { form_seen = form_seen || Cells(rig.screen, 7, 28, 5) == "Your "; });
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_FALSE(form_seen);
+  EXPECT_EQ(Cells(rig.screen, 12, 24, 31), " Thank you for using QUENDRAL! ");
+  EXPECT_EQ(ListingLine(), " Listing of files in MINE.TXT that are not included in ALLFILES.");
+  EXPECT_EQ(rig.console.summaries(),
+            std::vector<std::string>{"1 of 1 line of your list reported in " +
+                                     std::filesystem::current_path().string() + "/QUENDRAL.TXT"});
+}
+
+TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
+  // A long folder path, and two lists in it whose names differ in case only.
+  std::string folder = "a folder with a name longer than twelve";
+  for (int i = 0; i < 12; ++i) folder += "/and.deeper folder " + std::to_string(i);
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/bbs", "ONLY.ZIP board\r\n");
+  WriteFile(folder + "/my.lst", "MINE.ZIP lower\r\n");
+  WriteFile(folder + "/MY.LST", "OTHER.ZIP upper\r\n");
+  const std::string bbs = std::filesystem::absolute(folder + "/bbs").string();
+  ASSERT_GT(bbs.size(), 200u);
+  Rig rig;
+  GiveNames(rig, bbs, folder + "/my.lst");
+  EXPECT_EQ(RunToEnd(rig), 0);
+  const std::string report = ReadFile("QUENDRAL.TXT");
+  EXPECT_NE(report.find("MINE.ZIP lower"), std::string::npos) << report;
+  EXPECT_EQ(report.find("OTHER.ZIP"), std::string::npos) << report;
+  std::string held = folder;
+  for (char& ch : held) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string bbs_held = bbs;
+  for (char& ch : bbs_held) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(ListingLine(),
+            " Listing of files in " + held + "/MY.LST that are not included in " + bbs_held)
+      << "the dots of the folders keep the form from adding one";
+}
+
+TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
+  Rig rig;
+  GiveNames(rig, "nothere", "mine.txt");
+  std::string question;
+  std::vector<std::string> fields_seen;
+  rig.console.OnRead([&] {
+    if (question.empty() && rig.screen.At(11, 20).ch == ' ')
+      question = Cells(rig.screen, 11, 20, 40);
+    if (rig.screen.cursor_row() == 6 && rig.screen.cursor_col() == 49)
+      fields_seen.push_back(Cells(rig.screen, 6, 49, 12) + Cells(rig.screen, 7, 49, 12));
+  });
+  rig.console.Push('Y');
+  rig.console.Type("allfiles\rmine.txt\r");
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_EQ(question, kQuestion);
+  ASSERT_FALSE(fields_seen.empty());
+  EXPECT_EQ(fields_seen.front(), std::string(24, ' '));
+  EXPECT_EQ(ListingLine(), " Listing of files in MINE.TXT that are not included in ALLFILES.");
+
+  Rig no;
+  GiveNames(no, "allfiles", "nothere");
+  no.console.Push('N');
+  EXPECT_EQ(RunToEnd(no), 0);
+  EXPECT_FALSE(FILE_("TEMP1.DBF"));
+  EXPECT_TRUE(no.console.summaries().empty());
+}
+
+TEST_F(RunTest, EntriesOnlyThroughTheForm) {
+  WriteFile("MINE.TXT", "BAR.ZIP  two\r\n   BAZ.ZIP described\r\nmore text\r\n");
+  Rig rig;
+  rig.ctx.options.entries_only = true;
+  rig.console.Type("allfiles\rmine.txt\r");
+  EXPECT_EQ(RunToEnd(rig), 0);
+  const std::string report = ReadFile("QUENDRAL.TXT");
+  EXPECT_NE(report.find("\r\n File entries only: "), std::string::npos);
+  EXPECT_EQ(report.substr(report.rfind("\r\n") + 2), "BAR.ZIP  two" + std::string(58, ' '));
+  EXPECT_EQ(rig.console.summaries(),
+            std::vector<std::string>{"1 of 1 entry of your list reported in " +
+                                     std::filesystem::current_path().string() + "/QUENDRAL.TXT"});
 }
 
 }  // namespace

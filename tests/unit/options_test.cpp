@@ -1,0 +1,99 @@
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+namespace quendral {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(Options, CommandLines) {
+  struct Case {
+    std::vector<std::string_view> words;
+    Action action;
+    bool entries_only;
+    bool names_given;
+    const char* bbs;
+    const char* mine;
+  } cases[] = {
+      {{}, Action::kRun, false, false, "", ""},
+      {{"-e"}, Action::kRun, true, false, "", ""},
+      {{"--entries-only"}, Action::kRun, true, false, "", ""},
+      {{"ALL.TXT", "my.lst"}, Action::kRun, false, true, "ALL.TXT", "my.lst"},
+      {{"-e", "a", "b"}, Action::kRun, true, true, "a", "b"},
+      {{"a", "--entries-only", "b"}, Action::kRun, true, true, "a", "b"},
+      {{"--", "-e", "--help"}, Action::kRun, false, true, "-e", "--help"},
+      {{"-", "b"}, Action::kRun, false, true, "-", "b"},
+      {{"", "b"}, Action::kRun, false, true, "", "b"},
+      {{"/a/very/long/folder/name/with/many/parts/BBS LIST.TXT", "../mine"},
+       Action::kRun,
+       false,
+       true,
+       "/a/very/long/folder/name/with/many/parts/BBS LIST.TXT",
+       "../mine"},
+      {{"--help"}, Action::kHelp, false, false, "", ""},
+      {{"-h"}, Action::kHelp, false, false, "", ""},
+      {{"a", "b", "c", "--help"}, Action::kHelp, false, false, "", ""},
+      {{"--version"}, Action::kVersion, false, false, "", ""},
+      {{"-e", "--version"}, Action::kVersion, false, false, "", ""},
+      {{"-x"}, Action::kUsageError, false, false, "", ""},
+      {{"--bogus", "--help"}, Action::kUsageError, false, false, "", ""},
+      {{"--entries-only=yes"}, Action::kUsageError, false, false, "", ""},
+      {{"-eh"}, Action::kUsageError, false, false, "", ""},
+      {{"only-one"}, Action::kUsageError, false, false, "", ""},
+      {{"a", "b", "c"}, Action::kUsageError, false, false, "", ""},
+      {{"a", "--", "b", "c"}, Action::kUsageError, false, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string row;
+    for (std::string_view word : c.words) row += "[" + std::string(word) + "]";
+    const CommandLine line = ParseCommandLine(c.words);
+    EXPECT_EQ(line.action, c.action) << row;
+    if (line.action != Action::kRun) continue;
+    EXPECT_EQ(line.options.entries_only, c.entries_only) << row;
+    EXPECT_EQ(line.options.names_given, c.names_given) << row;
+    EXPECT_EQ(line.options.bbs_list, c.bbs) << row;
+    EXPECT_EQ(line.options.my_list, c.mine) << row;
+  }
+}
+
+TEST(Options, FromArgv) {
+  const char* argv[] = {"quendral", "-e", "A.TXT", "B.TXT", nullptr};
+  const CommandLine line = ParseCommandLine(4, argv);
+  EXPECT_EQ(line.action, Action::kRun);
+  EXPECT_TRUE(line.options.entries_only);
+  EXPECT_EQ(line.options.bbs_list, "A.TXT");
+  EXPECT_EQ(line.options.my_list, "B.TXT");
+}
+
+TEST(Options, Replies) {
+  const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [BBSLIST MYLIST]\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--entries-only"), std::string::npos);
+  for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
+
+  const Reply version = ReplyWithoutRunning(ParseCommandLine({"--version"}));
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quendral " QUENDRAL_TEST_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  for (const std::vector<std::string_view>& words :
+       {std::vector<std::string_view>{"--nope"}, {"a", "b", "c"}, {"a"}}) {
+    const Reply error = ReplyWithoutRunning(ParseCommandLine(words));
+    EXPECT_EQ(error.status, 2) << words[0];
+    EXPECT_EQ(error.out, "") << words[0];
+    ASSERT_FALSE(error.err.empty());
+    EXPECT_EQ(error.err.rfind("quendral: ", 0), 0u) << error.err;
+    EXPECT_EQ(error.err.find('\n'), error.err.size() - 1) << "one line: " << error.err;
+    EXPECT_NE(error.err.find("usage: quendral"), std::string::npos) << error.err;
+  }
+  EXPECT_NE(ReplyWithoutRunning(ParseCommandLine({"--nope"})).err.find("'--nope'"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendral
