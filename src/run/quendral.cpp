@@ -88,7 +88,6 @@ void AskForFileNames(RunContext& ctx) {
   while (BADFILE) {
     if (from_command_line) {
       TakeNamesFromCommandLine(ctx);
-      from_command_line = false;
     } else {
       ShowFileNameForm(ctx);
       CompleteName(names.BBSFILE);
@@ -96,6 +95,9 @@ void AskForFileNames(RunContext& ctx) {
     }
     const bool bbs_exists = FILE_(names.BBSFILE);
     const bool my_exists = FILE_(names.MYFILE);
+    const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
+    const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
+    from_command_line = false;  // a retry shows the form
     if (bbs_exists && my_exists) {
       // A list that is a file the run writes would be lost before it is read.
       const std::string clash = ListClash(names);
@@ -113,9 +115,9 @@ void AskForFileNames(RunContext& ctx) {
       }
       continue;
     }
-    // The question names no file; a script's log says which.
-    if (!bbs_exists) ctx.console.Diagnostic("Unable to access file(s): " + names.BBSFILE);
-    if (!my_exists) ctx.console.Diagnostic("Unable to access file(s): " + names.MYFILE);
+    // The question names no file; a script's log says which, as it was given.
+    if (!bbs_exists) ctx.console.Diagnostic("Unable to access file(s): " + bbs_given);
+    if (!my_exists) ctx.console.Diagnostic("Unable to access file(s): " + my_given);
     if (!YES(ctx, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();
       // Input that ended gave no answer: nothing was compared.

@@ -56,7 +56,8 @@ now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 # the program in $WORK, with the given environment on top of a UTF-8 locale.
 # With STDIN_FILE set the program reads that file instead of the terminal;
 # with PROGRAM_PREFIX set (plain words) the program runs under that command,
-# such as a switch to another user or a resource limit.
+# such as a switch to another user or a resource limit; PROGRAM_ARGS (plain
+# words) are its arguments.
 start_program() {
   local rows=$1
   shift
@@ -68,7 +69,7 @@ start_program() {
   local pane
   pane=$(printf '%q' "$PANE")
   local program="echo \$\$ >$pane/pid; exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR $env_args \
-${PROGRAM_PREFIX:+$PROGRAM_PREFIX }$(printf '%q' "$QUENDRAL")${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
+${PROGRAM_PREFIX:+$PROGRAM_PREFIX }$(printf '%q' "$QUENDRAL")${PROGRAM_ARGS:+ $PROGRAM_ARGS}${STDIN_FILE:+ <$(printf '%q' "$STDIN_FILE")}"
   # The holding shell catches SIGINT (its children still get the default),
   # so that Ctrl-C typed in the pane ends the program but not the shell.
   local script="trap : INT; cd $(printf '%q' "$WORK") && stty -g >$pane/before; sh -c $(printf '%q' "$program"); \

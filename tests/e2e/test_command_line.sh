@@ -1,0 +1,220 @@
+# The command line: --help, --version and usage errors, which leave the
+# terminal alone; the two names, which take the form's place, of any length
+# and in any folder; the summary line of a scripted run; a name that is not
+# there; and -e, through the command line and through the form, on two
+# real pairs of lists.
+source "$(dirname "$0")/lib.sh"
+
+DATA=$SOURCE_DIR/tests/data
+cp "$DATA"/BEEHIV92.LST "$DATA"/BEEHIV94.LST "$DATA"/BFDSLIST.TXT "$DATA"/BFDSOWN.BBS "$WORK"/
+
+# run_args ARGS...: the program with these arguments in $WORK, its input
+# empty; sets RUN_STATUS and leaves $WORK/stdout and $WORK/stderr.
+run_args() {
+  set +e
+  (cd "$WORK" && timeout 20 "$QUENDRAL" "$@" </dev/null >"$WORK/stdout" 2>"$WORK/stderr")
+  RUN_STATUS=$?
+  set -e
+}
+
+expect_status() { # STATUS DESCRIPTION
+  ((RUN_STATUS == $1)) || fail "$2: exit status $RUN_STATUS, wanted $1"
+}
+
+expect_empty() { # FILE DESCRIPTION
+  [[ ! -s $WORK/$1 ]] || fail "$2: $1 was '$(cat "$WORK/$1")'"
+}
+
+summary_of() { # COUNT TOTAL UNIT
+  echo "$1 of $2 $3 of your list reported in $(cd "$WORK" && pwd -P)/QUENDRAL.TXT"
+}
+
+expect_summary() { # COUNT TOTAL UNIT DESCRIPTION
+  [[ $(cat "$WORK/stdout") == "$(summary_of "$1" "$2" "$3")" ]] ||
+    fail "$4: standard output was '$(cat "$WORK/stdout")'"
+}
+
+expect_report() { # EXPECTED_FILE DESCRIPTION
+  undated_report "$WORK/QUENDRAL.TXT" | cmp -s - "$1" ||
+    fail "$2: the report differs from $(basename "$1"): $(undated_report "$WORK/QUENDRAL.TXT" |
+      cmp - "$1" 2>&1 | head -1)"
+}
+
+# ---- Options ----
+
+for help in --help -h; do
+  run_args "$help"
+  expect_status 0 "$help"
+  expect_empty stderr "$help"
+  [[ $(head -1 "$WORK/stdout") == "usage: quendral [-e] [BBSLIST MYLIST]" ]] ||
+    fail "$help: first line '$(head -1 "$WORK/stdout")'"
+  grep -q -e '-e, --entries-only' "$WORK/stdout" || fail "$help: -e not described"
+done
+
+run_args --version
+expect_status 0 "--version"
+expect_empty stderr "--version"
+[[ $(cat "$WORK/stdout") =~ ^quendral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+  fail "--version printed '$(cat "$WORK/stdout")'"
+
+declare -A usage_errors=(
+  ["an unknown option"]="--bogus"
+  ["an unknown short option"]="-x ALLFILES.TXT MYFILES.TXT"
+  ["three names"]="ALLFILES.TXT MYFILES.TXT THIRD"
+  ["one name"]="ALLFILES.TXT"
+)
+for error in "${!usage_errors[@]}"; do
+  # shellcheck disable=SC2086
+  run_args ${usage_errors[$error]}
+  expect_status 2 "$error"
+  expect_empty stdout "$error"
+  [[ $(wc -l <"$WORK/stderr") == 1 && $(cat "$WORK/stderr") == "quendral: "*usage:* ]] ||
+    fail "$error: standard error was '$(cat "$WORK/stderr")'"
+  [[ ! -e $WORK/QUENDRAL.TXT && ! -e $WORK/TEMPSTRU.DBF ]] || fail "$error: the run started"
+done
+
+# In a terminal: the text and nothing else, the modes as they were.
+for args in --help --version --bogus; do
+  PROGRAM_ARGS=$args start_program 25
+  status=$(wait_exit)
+  wanted=0
+  [[ $args == --bogus ]] && wanted=2
+  ((status == wanted)) || fail "$args in a terminal: exit status $status"
+  screen | grep -q -e "$SHADE" -e "$BANNER" && fail "$args in a terminal: something drawn"
+  first=$(screen | head -1)
+  [[ $first == "usage: quendral"* || $first == "quendral "* || $first == "quendral: "* ]] ||
+    fail "$args in a terminal: first row '$(screen | head -1)'"
+  expect_modes_restored
+done
+
+# ---- Names on the command line ----
+
+# The report of the real pair is byte for byte the one the form gives; names
+# typed in lower case are found, and the heading holds them in upper case.
+for names in "BEEHIV94.LST BEEHIV92.LST" "beehiv94.lst beehiv92.lst"; do
+  rm -f "$WORK/QUENDRAL.TXT"
+  # shellcheck disable=SC2086
+  run_args $names
+  expect_status 0 "names $names"
+  expect_empty stderr "names $names"
+  expect_summary 14 1856 lines "names $names"
+  expect_report "$DATA/beehive_expected.txt" "names $names"
+done
+expect_no_work_files "$WORK" "names on the command line"
+
+# Long names in long folders, one given from the root and one relative.
+long="a folder whose name is longer than any field/with.dots in/$(rep x 120)"
+mkdir -p "$WORK/$long"
+cp "$WORK/BEEHIV94.LST" "$WORK/$long/The Board's Complete List Of All Files.txt"
+cp "$WORK/BEEHIV92.LST" "$WORK/$long/my files"
+bbs=$(cd "$WORK" && pwd -P)/$long/The\ Board\'s\ Complete\ List\ Of\ All\ Files.txt
+rm -f "$WORK/QUENDRAL.TXT"
+run_args "$bbs" "$long/my files"
+expect_status 0 "long names"
+expect_empty stderr "long names"
+expect_summary 14 1856 lines "long names"
+# The folder's dot keeps the form's rule from adding one to the name.
+heading=$(report_heading "${long^^}/MY FILES" "${bbs^^}")
+[[ $(head -c ${#heading} "$WORK/QUENDRAL.TXT" | undated_report /dev/stdin) == "$heading" ]] ||
+  fail "long names: heading '$(head -6 "$WORK/QUENDRAL.TXT")'"
+[[ $(tail -n +7 "$WORK/QUENDRAL.TXT") == "$(tail -n +7 "$DATA/beehive_expected.txt")" ]] ||
+  fail "long names: the reported lines differ"
+
+# A name that is not there: the script is told which, the empty input says
+# No to the question, and nothing is made.
+rm -f "$WORK/QUENDRAL.TXT"
+run_args BEEHIV94.LST NOT-HERE.LST
+expect_status 0 "a missing name"
+expect_empty stdout "a missing name"
+[[ $(cat "$WORK/stderr") == "Unable to access file NOT-HERE.LST" ]] ||
+  fail "a missing name: standard error was '$(cat "$WORK/stderr")'"
+[[ ! -e $WORK/QUENDRAL.TXT ]] || fail "a missing name: a report was written"
+expect_no_work_files "$WORK" "a missing name"
+
+# In a terminal the phases run on their screens and the farewell stays; a
+# script's summary line is not shown there.
+rm -f "$WORK/QUENDRAL.TXT"
+PROGRAM_ARGS="BEEHIV94.LST BEEHIV92.LST" start_program 25
+wait_text 12 24 "$FAREWELL" 10000
+send_key Enter
+status=$(wait_exit)
+((status == 0)) || fail "names in a terminal: exit status $status"
+expect_final_farewell 25
+screen | grep -q "reported in" && fail "names in a terminal: the summary line was shown"
+expect_modes_restored
+expect_report "$DATA/beehive_expected.txt" "names in a terminal"
+
+# ---- File entries only ----
+
+for args in "-e BEEHIV94.LST BEEHIV92.LST" "BEEHIV94.LST --entries-only BEEHIV92.LST"; do
+  rm -f "$WORK/QUENDRAL.TXT"
+  # shellcheck disable=SC2086
+  run_args $args
+  expect_status 0 "$args"
+  expect_empty stderr "$args"
+  expect_summary 4 1476 entries "$args"
+  expect_report "$DATA/beehive_entries_expected.txt" "$args"
+done
+
+rm -f "$WORK/QUENDRAL.TXT"
+set +e
+printf 'BEEHIV94.LSTBEEHIV92.LST' |
+  (cd "$WORK" && timeout 20 "$QUENDRAL" -e >"$WORK/stdout" 2>"$WORK/stderr")
+RUN_STATUS=$?
+set -e
+expect_status 0 "-e with the form"
+expect_empty stderr "-e with the form"
+expect_summary 4 1476 entries "-e with the form"
+expect_report "$DATA/beehive_entries_expected.txt" "-e with the form"
+
+# BFDS: every reported line is an entry of the user's list whose key the
+# board's list lacks, and every such entry is reported, as an independent
+# reading of both lists finds them.
+rm -f "$WORK/QUENDRAL.TXT"
+run_args -e BFDSLIST.TXT BFDSOWN.BBS
+expect_status 0 "-e on BFDS"
+expect_empty stderr "-e on BFDS"
+expect_summary 109 842 entries "-e on BFDS"
+python=/usr/bin/python3
+[[ -x $python ]] || python=python3
+(cd "$WORK" && "$python" - <<'EOF') || fail "-e on BFDS: the reported lines are not the missing entries"
+import re, sys
+
+def lines(name):
+    text = open(name, "rb").read().split(b"\x1a")[0].replace(b"\n", b"").replace(b"\0", b"")
+    found = text.split(b"\r")
+    if found[-1] == b"":
+        found.pop()
+    return [line[:70] for line in found]
+
+def key(line):
+    if line.startswith(b" "):
+        line = line.lstrip(b" \t\r\n")
+    return re.match(rb"[^ .]*", line).group(0)[:12].upper()
+
+name = rb"[A-Za-z0-9!#$%&'()@^_`{}~-]"
+entry = re.compile(rb"%s{1,8}\.%s{1,3}([ \t]|$)" % (name, name))
+board = {key(line) for line in lines("BFDSLIST.TXT")}
+missing = sorted((key(line), n, line) for n, line in enumerate(lines("BFDSOWN.BBS"))
+                 if entry.match(line) and key(line) not in board)
+report = open("QUENDRAL.TXT", "rb").read().split(b"\r\n")
+reported = report[7:]
+wanted = [line.ljust(70) for _, _, line in missing]
+if reported != wanted:
+    print("reported", len(reported), "wanted", len(wanted), file=sys.stderr)
+    for got, want in zip(reported, wanted):
+        if got != want:
+            print("got ", got, "\nwant", want, file=sys.stderr)
+            break
+    sys.exit(1)
+if report[5] != b" File entries only: lines that start with a file name, without descriptions":
+    print("heading", report[5:7], file=sys.stderr)
+    sys.exit(1)
+EOF
+
+# Without -e the same pair reports every line, descriptions included.
+run_args BFDSLIST.TXT BFDSOWN.BBS
+expect_status 0 "BFDS in full"
+expect_summary 1389 6249 lines "BFDS in full"
+
+echo "all passed"
