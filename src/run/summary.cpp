@@ -7,9 +7,9 @@ namespace quendral {
 
 std::string SummaryLine(const RunContext& ctx, std::string_view folder) {
   const ReportCounts& counts = ctx.report;
-  std::string unit = ctx.options.entries_only ? "entr" : "line";
-  unit += ctx.options.entries_only ? (counts.out_of == 1 ? "y" : "ies")
-                                   : (counts.out_of == 1 ? "" : "s");
+  const bool one = counts.out_of == 1;
+  const char* unit =
+      ctx.options.entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
   return std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) + " " + unit +
