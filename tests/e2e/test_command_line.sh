@@ -126,7 +126,7 @@ rm -f "$WORK/QUENDRAL.TXT"
 run_args BEEHIV94.LST NOT-HERE.LST
 expect_status 0 "a missing name"
 expect_empty stdout "a missing name"
-[[ $(cat "$WORK/stderr") == "Unable to access file NOT-HERE.LST" ]] ||
+[[ $(cat "$WORK/stderr") == "Unable to access file(s): NOT-HERE.LST" ]] ||
   fail "a missing name: standard error was '$(cat "$WORK/stderr")'"
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "a missing name: a report was written"
 expect_no_work_files "$WORK" "a missing name"

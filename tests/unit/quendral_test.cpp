@@ -245,7 +245,8 @@ TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
   rig.console.Type("allfiles\rmine.txt\r");
   EXPECT_EQ(RunToEnd(rig), 0);
   EXPECT_EQ(question, kQuestion);
-  EXPECT_EQ(rig.console.diagnostics(), std::vector<std::string>{"Unable to access file nothere"})
+  EXPECT_EQ(rig.console.diagnostics(),
+            std::vector<std::string>{"Unable to access file(s): nothere"})
       << "the form's names, after the retry, are not the script's";
   ASSERT_FALSE(fields_seen.empty());
   EXPECT_EQ(fields_seen.front(), std::string(24, ' '));
@@ -256,7 +257,8 @@ TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
   no.console.Push('N');
   EXPECT_EQ(RunToEnd(no), 0);
   EXPECT_FALSE(FILE_("TEMP1.DBF"));
-  EXPECT_EQ(no.console.diagnostics(), std::vector<std::string>{"Unable to access file nothere"});
+  EXPECT_EQ(no.console.diagnostics(),
+            std::vector<std::string>{"Unable to access file(s): nothere"});
   EXPECT_TRUE(no.console.summaries().empty());
 }
 
