@@ -132,13 +132,24 @@ void QuitIfAsked(const TerminalSession& session) {
   if (const int sig = session.EndRequested()) throw QuitProgram{128 + sig};
 }
 
-// Keys from standard input, which is not a terminal; nothing is drawn.
+// Keys from standard input, which is not a terminal, or is one while
+// standard output is not; nothing is drawn.
 class ScriptConsole : public DecodingConsole {
  public:
   ScriptConsole(std::unique_ptr<TerminalSession> session, bool color, double esc_delay)
       : DecodingConsole({KeyDecoder::Charset::kCodePage, true, esc_delay}),
         session_(std::move(session)),
-        color_(color) {}
+        color_(color),
+        keys_from_terminal_(::isatty(STDIN_FILENO) != 0) {}
+
+  // A timed wait (the farewell's) is there to let a screen be seen. With
+  // nothing drawn and the keys on a terminal (quendral A B >log) nobody
+  // should wait for it or have to press a key: it takes only keys already
+  // typed.
+  std::optional<int> ReadKey(double seconds) override {
+    if (seconds > 0 && keys_from_terminal_) seconds = kTimedWaitOnTerminal;
+    return DecodingConsole::ReadKey(seconds);
+  }
 
   // Every key of a script counts: none is dropped.
   void DropPendingKeys() override {}
@@ -158,8 +169,10 @@ class ScriptConsole : public DecodingConsole {
   long ReadInput(char* buffer, unsigned long size) override { return session_->Read(buffer, size); }
 
  private:
+  static constexpr double kTimedWaitOnTerminal = 0.001;  // seconds
   std::unique_ptr<TerminalSession> session_;
   bool color_;
+  bool keys_from_terminal_;
 };
 
 // The real terminal: draws the screen and reads keys in raw mode.

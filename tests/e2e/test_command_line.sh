@@ -144,6 +144,17 @@ screen | grep -q "reported in" && fail "names in a terminal: the summary line wa
 expect_modes_restored
 expect_report "$DATA/beehive_expected.txt" "names in a terminal"
 
+# Keys from the terminal, output to a file: nothing is drawn, and the
+# farewell, which no one sees, does not hold the run up for its 3 seconds.
+rm -f "$WORK/QUENDRAL.TXT"
+PROGRAM_ARGS="BEEHIV94.LST BEEHIV92.LST >out" start_program 25
+status=$(wait_exit 2900)
+((status == 0)) || fail "output to a file: exit status $status"
+[[ $(screen | tr -d ' \n') == END ]] || fail "output to a file: something drawn"
+[[ $(cat "$WORK/out") == "$(summary_of 14 1856 lines)" ]] ||
+  fail "output to a file: standard output was '$(cat "$WORK/out")'"
+expect_modes_restored
+
 # ---- File entries only ----
 
 for args in "-e BEEHIV94.LST BEEHIV92.LST" "BEEHIV94.LST --entries-only BEEHIV92.LST"; do
