@@ -169,7 +169,7 @@ done
 
 rm -f "$WORK/QUENDRAL.TXT"
 set +e
-printf 'BEEHIV94.LSTBEEHIV92.LST' |
+printf 'BEEHIV94.LST\nBEEHIV92.LST\n' |
   (cd "$WORK" && timeout 20 "$QUENDRAL" -e >"$WORK/stdout" 2>"$WORK/stderr")
 RUN_STATUS=$?
 set -e

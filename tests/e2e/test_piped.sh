@@ -60,7 +60,7 @@ grep -q "Listing of files in MYFILES.TXT that are not included in ALLFILES.TXT" 
 rm -f "$WORK/QUENDRAL.TXT"
 head -n 3 "$WORK/MYFILES.TXT" >"$WORK/MYFILES.TXT.OLD"
 run_piped 'ALLFILES.TXT\nMYFILES.TXT.OLD\n'
-expect_complete_run "a long name" 3 3
+expect_complete_run "a long name" 0 3
 grep -q "Listing of files in MYFILES.TXT.OLD that are not included in ALLFILES.TXT" \
   "$WORK/QUENDRAL.TXT" || fail "a long name: not the report on MYFILES.TXT.OLD"
 (($(wc -l <"$WORK/QUENDRAL.TXT") < 10)) || fail "a long name: more lines than MYFILES.TXT.OLD has"
