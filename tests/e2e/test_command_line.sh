@@ -120,13 +120,14 @@ heading=$(report_heading "${long^^}/MY FILES" "${bbs^^}")
 [[ $(tail -n +7 "$WORK/QUENDRAL.TXT") == "$(tail -n +7 "$DATA/beehive_expected.txt")" ]] ||
   fail "long names: the reported lines differ"
 
-# A name that is not there: the script is told which, the empty input says
-# No to the question, and nothing is made.
+# A name that is not there: the script is told which, as it gave it; the
+# empty input leaves the question unanswered, so nothing is made and the
+# status says so.
 rm -f "$WORK/QUENDRAL.TXT"
-run_args BEEHIV94.LST NOT-HERE.LST
-expect_status 0 "a missing name"
+run_args BEEHIV94.LST not-here
+expect_status 1 "a missing name"
 expect_empty stdout "a missing name"
-[[ $(cat "$WORK/stderr") == "Unable to access file(s): NOT-HERE.LST" ]] ||
+[[ $(cat "$WORK/stderr") == "Unable to access file(s): not-here" ]] ||
   fail "a missing name: standard error was '$(cat "$WORK/stderr")'"
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "a missing name: a report was written"
 expect_no_work_files "$WORK" "a missing name"
