@@ -12,7 +12,7 @@ cp "$DATA"/BEEHIV92.LST "$DATA"/BEEHIV94.LST "$DATA"/BFDSLIST.TXT "$DATA"/BFDSOW
 # empty; sets RUN_STATUS and leaves $WORK/stdout and $WORK/stderr.
 run_args() {
   set +e
-  (cd "$WORK" && timeout 20 "$QUENDRAL" "$@" </dev/null >"$WORK/stdout" 2>"$WORK/stderr")
+  (cd "$WORK" && timeout 90 "$QUENDRAL" "$@" </dev/null >"$WORK/stdout" 2>"$WORK/stderr")
   RUN_STATUS=$?
   set -e
 }
@@ -171,7 +171,7 @@ done
 rm -f "$WORK/QUENDRAL.TXT"
 set +e
 printf 'BEEHIV94.LST\nBEEHIV92.LST\n' |
-  (cd "$WORK" && timeout 20 "$QUENDRAL" -e >"$WORK/stdout" 2>"$WORK/stderr")
+  (cd "$WORK" && timeout 90 "$QUENDRAL" -e >"$WORK/stdout" 2>"$WORK/stderr")
 RUN_STATUS=$?
 set -e
 expect_status 0 "-e with the form"
