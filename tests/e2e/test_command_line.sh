@@ -113,8 +113,8 @@ run_args "$bbs" "$long/my files"
 expect_status 0 "long names"
 expect_empty stderr "long names"
 expect_summary 14 1856 lines "long names"
-# The folder's dot keeps the form's rule from adding one to the name.
-heading=$(report_heading "${long^^}/MY FILES" "${bbs^^}")
+# A last part without a dot gets one in the heading, as in the form.
+heading=$(report_heading "${long^^}/MY FILES." "${bbs^^}")
 [[ $(head -c ${#heading} "$WORK/QUENDRAL.TXT" | undated_report /dev/stdin) == "$heading" ]] ||
   fail "long names: heading '$(head -6 "$WORK/QUENDRAL.TXT")'"
 [[ $(tail -n +7 "$WORK/QUENDRAL.TXT") == "$(tail -n +7 "$DATA/beehive_expected.txt")" ]] ||

@@ -226,8 +226,8 @@ TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
   std::string bbs_held = bbs;
   for (char& ch : bbs_held) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_EQ(ListingLine(),
-            " Listing of files in " + held + "/MY.LST that are not included in " + bbs_held)
-      << "the dots of the folders keep the form from adding one";
+            " Listing of files in " + held + "/MY.LST that are not included in " + bbs_held + ".")
+      << "a last part without a dot gets one, whatever dots the folders have";
 }
 
 TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
