@@ -33,14 +33,6 @@ bool IsEntry(std::string_view line) {
   return extension == rest.size() || rest[extension] == ' ' || rest[extension] == '\t';
 }
 
-void MarkEntries(RunContext& ctx) {
-  WorkAreas& db = ctx.tables;
-  db.SELECT(2);
-  ctx.entry_lines.assign(static_cast<size_t>(db.LASTREC()), false);
-  for (db.GoTop(); !db.EOF_(); db.SKIP())
-    ctx.entry_lines[static_cast<size_t>(db.RECNO() - 1)] = IsEntry(db.Field("INPLINE"));
-}
-
 bool Reported(const RunContext& ctx, long recno) {
   if (!ctx.options.entries_only) return true;
   assert(recno >= 1 && static_cast<size_t>(recno) <= ctx.entry_lines.size());

@@ -15,13 +15,9 @@ namespace quendral {
 // that starts with a blank, a tab or a '|' is never an entry.
 bool IsEntry(std::string_view line);
 
-// Marks which records of the user's table (area 2, as imported, before the
-// key pass moves indented lines left) are entries: fills ctx.entry_lines.
-// Leaves area 2 current.
-void MarkEntries(RunContext& ctx);
-
 // Whether the user's record `recno` goes into the report: every record,
-// or in the entries-only mode only the entries.
+// or in the entries-only mode only the entries (ctx.entry_lines, marked as
+// the user's list is imported, before its indented lines move left).
 bool Reported(const RunContext& ctx, long recno);
 
 }  // namespace quendral

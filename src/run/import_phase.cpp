@@ -48,12 +48,14 @@ void CreateWorkTables(RunContext& ctx) {
   db.SELECT(1);
   db.USE("TEMP1");
   CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
-  db.ImportText(ctx.names.BBSFILE);
+  db.ImportText(ctx.names.BBSFILE, KeyGiver(db));
 
   db.SELECT(2);
   db.USE("TEMP2");
   CENTER2(ctx, " Importing into your ALLFILE database. ", 7);
-  db.ImportText(ctx.names.MYFILE);
+  ctx.entry_lines.clear();
+  db.ImportText(ctx.names.MYFILE,
+                KeyGiver(db, ctx.options.entries_only ? &ctx.entry_lines : nullptr));
 }
 
 }  // namespace quendral

@@ -1,9 +1,10 @@
 #include <algorithm>
-#include <string_view>
+#include <cmath>
+#include <cstring>
 
+#include "run/entries.h"
 #include "run/phases.h"
 #include "run/quendral.h"
-#include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 #include "toolkit/progressbar.h"
 
@@ -11,17 +12,34 @@ namespace quendral {
 
 namespace {
 
-// LTRIM without a copy: leading blanks, tabs, carriage returns and line feeds off.
-std::string_view LeadingWhiteRemoved(std::string_view s) {
-  const size_t start = s.find_first_not_of(" \t\r\n");
-  return start == std::string_view::npos ? std::string_view() : s.substr(start);
+bool LeadingWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// The percentage PERCENTBAR shows after `done` of `total` records.
+int PercentShown(double done, double total) {
+  const double scaled = std::trunc(done / total * 100);
+  return scaled >= 100 ? 100 : scaled > 0 ? static_cast<int>(scaled) : 0;
 }
 
-// The position from 1 of `target` in `s`, or 999 when it is absent.
-int PositionOr999(std::string_view target, std::string_view s) {
-  const int pos = AT(target, s);
-  return pos < 1 ? 999 : pos;
+}  // namespace
+
+std::vector<double> BarChanges(double NUMRECS) {
+  std::vector<double> changes;
+  if (NUMRECS < 1) return changes;
+  changes.push_back(1);
+  for (int percent = PercentShown(1, NUMRECS) + 1; percent <= 100; ++percent) {
+    // The first record count that shows `percent` or more.
+    double NUMDONE = std::max(1.0, std::floor(percent * NUMRECS / 100) - 1);
+    while (NUMDONE <= NUMRECS && PercentShown(NUMDONE, NUMRECS) < percent) NUMDONE = NUMDONE + 1;
+    if (NUMDONE > NUMRECS) break;
+    changes.push_back(NUMDONE);
+    percent = PercentShown(NUMDONE, NUMRECS);
+  }
+  return changes;
 }
+
+namespace {
 
 void WalkTable(RunContext& ctx, int area, std::string_view message) {
   WorkAreas& db = ctx.tables;
@@ -33,27 +51,45 @@ void WalkTable(RunContext& ctx, int area, std::string_view message) {
   db.SELECT(area);
   db.GoTop();
   const double NUMRECS = static_cast<double>(db.LASTREC());
-  double NUMDONE = 0;
-  while (!db.EOF_()) {
-    std::string_view INPLINE = db.Field("INPLINE");
-    if (INPLINE.front() == ' ') {
-      db.Store("INPLINE", LeadingWhiteRemoved(INPLINE));
-      INPLINE = db.Field("INPLINE");
-    }
-    const int SPACEPOS = PositionOr999(" ", INPLINE);
-    const int DOTPOS = PositionOr999(".", INPLINE);
-    const int POS = std::min(SPACEPOS, DOTPOS);
-    db.Store("KEY", UPPER(INPLINE.substr(0, static_cast<size_t>(POS - 1))));
-    db.SKIP();
-    NUMDONE = NUMDONE + 1;
-    PERCENTBAR(ctx, NUMDONE / NUMRECS);
-  }
+  // Every record got its key as it was imported (KeyGiver). The bar after
+  // every record is the bar after the records where it changes: after any
+  // other record PERCENTBAR draws nothing new.
+  for (double NUMDONE : BarChanges(NUMRECS)) PERCENTBAR(ctx, NUMDONE / NUMRECS);
+  db.SKIP(db.LASTREC());
   // The pass's last state, 100 Percent Complete, reaches the terminal
   // before the next screen replaces it.
   ctx.console.Flush();
 }
 
 }  // namespace
+
+// A line that begins with a blank loses its leading white space (blanks,
+// tabs, CR, LF), padded again with blanks; the key is the line up to its
+// first blank or dot, upper case, cut to the key's width. Only the key's
+// width of the line is looked at: a blank or dot further on cuts nothing.
+TextImport::LineDone KeyGiver(WorkAreas& db, std::vector<bool>* entries) {
+  const WorkAreas::FieldSpan INPLINE = db.Span("INPLINE");
+  const WorkAreas::FieldSpan KEY = db.Span("KEY");
+  return [INPLINE, KEY, entries](char* record) {
+    char* line = record + INPLINE.offset;
+    const size_t width = INPLINE.width;
+    if (entries) entries->push_back(IsEntry({line, width}));
+    if (line[0] == ' ') {
+      size_t white = 0;
+      while (white < width && LeadingWhite(line[white])) ++white;
+      std::memmove(line, line + white, width - white);
+      std::memset(line + width - white, ' ', white);
+    }
+    char* key = record + KEY.offset;
+    const size_t scan = std::min(width, KEY.width);
+    size_t n = 0;
+    while (n < scan && line[n] != ' ' && line[n] != '.') {
+      key[n] = Upper(line[n]);
+      ++n;
+    }
+    std::memset(key + n, ' ', KEY.width - n);
+  };
+}
 
 void ExtractKeys(RunContext& ctx) {
   WalkTable(ctx, 1, " Processing BBS file list. ");

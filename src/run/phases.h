@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "run/run_context.h"
 
@@ -18,10 +19,19 @@ std::string ListClash(const ListNames& names);
 
 // Takes the folder's lock, removes a report a stopped run left unfinished,
 // creates TEMPSTRU, TEMP1 and TEMP2 and imports BBSFILE into TEMP1 (area 1)
-// and MYFILE into TEMP2 (area 2).
+// and MYFILE into TEMP2 (area 2), each record given its key (KeyGiver) as
+// its line is imported.
 void CreateWorkTables(RunContext& ctx);
-// Gives every record of TEMP1, then TEMP2, its key, with a progress bar.
+// The key passes over TEMP1, then TEMP2, each with its progress bar; the
+// keys themselves were given at the import.
 void ExtractKeys(RunContext& ctx);
+// The record counts of a pass over NUMRECS records after which the bar
+// shows another percentage, in increasing order, the first record first.
+std::vector<double> BarChanges(double NUMRECS);
+// What gives an imported record of the current table (INPLINE, KEY) its
+// key; with `entries`, it first appends to it whether the line as imported
+// is a file entry (IsEntry).
+TextImport::LineDone KeyGiver(WorkAreas& db, std::vector<bool>* entries = nullptr);
 // Indexes both tables, writes QUENDRAL.TXT and erases the work files.
 void WriteReport(RunContext& ctx);
 

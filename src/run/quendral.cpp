@@ -141,7 +141,6 @@ void QUENDRAL(RunContext& ctx) {
   AskForFileNames(ctx);
   ctx.screen.SetCursorVisible(false);
   CreateWorkTables(ctx);
-  if (ctx.options.entries_only) MarkEntries(ctx);
   ExtractKeys(ctx);
   WriteReport(ctx);
   SayFarewell(ctx);

@@ -71,17 +71,9 @@ long UserLines(RunContext& ctx) {
 // Every line of the user's table, in key order, whose key the board's
 // table lacks.
 void WriteMissingLines(RunContext& ctx) {
-  WorkAreas& db = ctx.tables;
-  db.SELECT(2);
-  db.GoTop();
-  while (!db.EOF_()) {
-    const long recno = db.RECNO();
-    db.SELECT(1);
-    db.SEEK(db.Field(2, "KEY"));
-    if (!db.FOUND()) ReportLine(ctx, recno, db.Field(2, "INPLINE"));
-    db.SELECT(2);
-    db.SKIP();
-  }
+  ctx.tables.ForEachUnmatched(2, 1, "INPLINE", [&](long recno, std::string_view INPLINE) {
+    ReportLine(ctx, recno, INPLINE);
+  });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tables/fileio.h"
 #include "tables/filenames.h"
 #include "tables/textimport.h"
+#include "tables/unmatched.h"
 
 namespace quendral {
 
@@ -237,7 +238,14 @@ double WorkAreas::FieldNumber(std::string_view field, const Where& where) {
   return NumberOf(Field(field, where));
 }
 
-void WorkAreas::ImportText(std::string_view file, const Where& where) {
+WorkAreas::FieldSpan WorkAreas::Span(std::string_view field, const Where& where) {
+  WorkArea& area = Area();
+  const FieldInfo& info = area.table->fields()[static_cast<size_t>(FieldOf(area, field, where))];
+  return {info.offset, static_cast<size_t>(info.def.length)};
+}
+
+void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& done,
+                           const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   // The list's name is typed by the user: letter case as the file-name
@@ -251,12 +259,28 @@ void WorkAreas::ImportText(std::string_view file, const Where& where) {
   FileCloser closer{fd};
   BeforePass();
   Table& table = *area.table;
-  TextImport import(table);
   std::vector<char> block(kImportBlock);
+  // The line end is known from the first CR, nearly always in the first
+  // block; a file that cannot be read from its start again keeps CR.
+  LineEndProbe probe;
+  char line_end = kCarriageReturn;
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != ESPIPE) errors_.Fail({StatusCode::kReadError, errno}, path, where);
+    if (n < 0) break;
+    if (n == 0 || probe.Feed(block.data(), static_cast<size_t>(n))) {
+      line_end = probe.line_end();
+      break;
+    }
+    at += n;
+  }
+  TextImport import(table, line_end, done);
   for (;;) {
     ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) errors_.Fail({StatusCode::kReadError, errno}, path, where);
+    if (n == 0) import.Finish();
     if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) break;
   }
   Check(table, where);
@@ -350,6 +374,25 @@ void WorkAreas::SEEK(std::string_view value, const Where& where) {
   area.seek_hint = pos;
   area.found = area.index->Matches(pos, value);
   GoOrderPos(area, area.found ? pos : area.index->size());
+}
+
+void WorkAreas::ForEachUnmatched(int area_number, int other_number, std::string_view field,
+                                 const std::function<void(long, std::string_view)>& each,
+                                 const Where& where) {
+  assert(area_number >= 1 && area_number <= kAreas && other_number >= 1 && other_number <= kAreas);
+  WorkArea& area = areas_[static_cast<size_t>(area_number)];
+  const WorkArea& other = areas_[static_cast<size_t>(other_number)];
+  if (!area.table || !area.index || !other.table || !other.index)
+    Fail("no index in use", "", 0, where);
+  const int index = FieldOf(area, field, where);
+  const std::vector<uint32_t> recnos = UnmatchedRecords(*area.index, *other.index);
+  const BigBuffer values = ReadFieldOf(*area.table, index, recnos);
+  Check(*area.table, where);
+  const size_t width =
+      static_cast<size_t>(area.table->fields()[static_cast<size_t>(index)].def.length);
+  const char* value = values.As<char>();
+  for (size_t i = 0; i < recnos.size(); ++i) each(recnos[i], {value + i * width, width});
+  GoOrderPos(area, area.index->size());
 }
 
 void WorkAreas::Check(const Table& table, const Where& where) {

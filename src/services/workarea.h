@@ -30,6 +30,7 @@
 #include "tables/fileio.h"
 #include "tables/keyindex.h"
 #include "tables/table.h"
+#include "tables/textimport.h"
 
 namespace quendral {
 
@@ -95,8 +96,18 @@ class WorkAreas {
 
   // Appends one record per line of a text file (the fixed-width text
   // import, rules in tables/textimport.h); the last record made becomes
-  // current.
-  void ImportText(std::string_view file, const Where& where = Where::current());
+  // current. `done`, when given, is called with each record's bytes once
+  // its line is complete, and may change them.
+  void ImportText(std::string_view file, const TextImport::LineDone& done = {},
+                  const Where& where = Where::current());
+
+  // Where a field of the current table lies in each record: its offset
+  // from the record's first byte (the deletion flag) and its width.
+  struct FieldSpan {
+    size_t offset;
+    size_t width;
+  };
+  FieldSpan Span(std::string_view field, const Where& where = Where::current());
 
   // Moves in the order of the index when there is one, else record order.
   void GoTop();
@@ -117,6 +128,14 @@ class WorkAreas {
   // whether there was one; without one the area is past its last record.
   void SEEK(std::string_view value, const Where& where = Where::current());
   bool FOUND() const { return Area().found; }
+  // Calls `each` with the record number and field `field` of every record
+  // of area `area`, in its index's order, whose index key area `other`'s
+  // index lacks: the lines a walk of `area` with a SEEK of each key in
+  // `other` finds not FOUND, from one read of `area`'s table in record
+  // order. `area` ends past its last record.
+  void ForEachUnmatched(int area, int other, std::string_view field,
+                        const std::function<void(long recno, std::string_view value)>& each,
+                        const Where& where = Where::current());
 
  private:
   struct WorkArea {

@@ -8,10 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "tables/fileio.h"
+#include "tables/parallel.h"
 
 namespace quendral {
 
@@ -20,10 +19,15 @@ namespace {
 constexpr char kSignature[4] = {'Q', 'N', 'T', 'X'};
 constexpr uint16_t kVersion = 1;
 constexpr size_t kHeaderSize = 64;
+
+// Offsets inside the 64-byte header.
+constexpr size_t kSignatureAt = 0, kVersionAt = 4, kKeyLengthAt = 6, kEntryCountAt = 8;
 constexpr size_t kExpressionAt = 12;
 constexpr size_t kExpressionSize = kHeaderSize - kExpressionAt;
+
 constexpr size_t kPackedBytes = 12;  // key bytes that a SortEntry holds itself
 constexpr size_t kParallelFrom = size_t{1} << 16;
+constexpr size_t kReadBlock = size_t{1} << 18;  // bytes of records read at a time
 
 // The first 12 key bytes as two big-endian numbers, so that comparing the
 // numbers compares the bytes as unsigned values; 16 bytes an entry.
@@ -105,12 +109,10 @@ void Partition(SortEntry* first, size_t size, size_t depth, size_t depths, size_
 }
 
 // Sorts in place, with no second array: the entries are split by their
-// leading key bytes and the pieces sorted on as many threads as there are
-// cores, largest pieces first. The system may refuse threads (no memory for
-// their stacks, a limit on processes): the pieces are then sorted by those
-// that did start, and at the least by the calling thread.
-void SortEntries(SortEntry* entries, size_t size, size_t key_length, const EntryLess& less) {
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+// leading key bytes and the pieces sorted on `threads` threads, largest
+// pieces first. Used when there is no memory for RadixSort's second array.
+void SortInPlace(SortEntry* entries, size_t size, size_t key_length, const EntryLess& less,
+                 size_t threads) {
   if (size < kParallelFrom || threads == 1) {
     std::sort(entries, entries + size, less);
     return;
@@ -119,18 +121,88 @@ void SortEntries(SortEntry* entries, size_t size, size_t key_length, const Entry
   Partition(entries, size, 0, std::min(key_length, kPackedBytes), size / (threads * 4), parts);
   std::sort(parts.begin(), parts.end(),
             [](const Part& a, const Part& b) { return a.size > b.size; });
-  std::atomic<size_t> next_part{0};
-  auto sort_parts = [&] {
-    for (size_t i; (i = next_part++) < parts.size();)
-      std::sort(parts[i].first, parts[i].first + parts[i].size, less);
+  ParallelFor(parts.size(), threads,
+              [&](size_t i) { std::sort(parts[i].first, parts[i].first + parts[i].size, less); });
+}
+
+constexpr size_t kDigits = size_t{1} << 16;  // the first two key bytes
+
+unsigned LeadingDigit(const SortEntry& e) { return static_cast<unsigned>(e.hi >> 48); }
+
+// Sorts `from` into `to`: one stable pass spreads the entries over buckets
+// by their first two key bytes (each thread counting and moving a slice of
+// its own), then the buckets, most of them small enough for the cache, are
+// sorted apart, largest first. Entries are compared on the whole key and
+// the record number, so the result is the same for any number of threads.
+void RadixSort(const SortEntry* from, SortEntry* to, size_t size, const EntryLess& less,
+               size_t threads) {
+  const size_t slices = std::clamp<size_t>(size / kParallelFrom, 1, threads);
+  const size_t per_slice = (size + slices - 1) / slices;
+  std::vector<std::vector<size_t>> counts(slices, std::vector<size_t>(kDigits));
+  auto slice_range = [&](size_t s) {
+    const size_t first = std::min(size, s * per_slice);
+    return std::pair(first, std::min(size, first + per_slice));
   };
-  std::vector<std::jthread> helpers;
-  helpers.reserve(threads - 1);
-  try {
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(sort_parts);
-  } catch (const std::system_error&) {
+  ParallelFor(slices, threads, [&](size_t s) {
+    const auto [first, last] = slice_range(s);
+    std::vector<size_t>& count = counts[s];
+    for (size_t i = first; i < last; ++i) ++count[LeadingDigit(from[i])];
+  });
+  std::vector<Part> buckets;
+  size_t sum = 0;
+  for (size_t d = 0; d < kDigits; ++d) {
+    const size_t start = sum;
+    for (std::vector<size_t>& count : counts) {
+      const size_t n = count[d];
+      count[d] = sum;
+      sum += n;
+    }
+    if (sum > start) buckets.push_back({to + start, sum - start});
   }
-  sort_parts();
+  ParallelFor(slices, threads, [&](size_t s) {
+    const auto [first, last] = slice_range(s);
+    std::vector<size_t>& next = counts[s];
+    for (size_t i = first; i < last; ++i) to[next[LeadingDigit(from[i])]++] = from[i];
+  });
+  std::sort(buckets.begin(), buckets.end(),
+            [](const Part& a, const Part& b) { return a.size > b.size; });
+  ParallelFor(buckets.size(), threads, [&](size_t i) {
+    std::sort(buckets[i].first, buckets[i].first + buckets[i].size, less);
+  });
+}
+
+// Packs the key of every record, reading the table in large blocks, a
+// range of records per thread. False after a read error, which the table
+// then holds.
+bool PackKeys(Table& table, const FieldInfo& info, SortEntry* sorted, unsigned char* tails,
+              size_t tail_length, size_t threads) {
+  const uint32_t count = table.RecordCount();
+  const size_t length = static_cast<size_t>(info.def.length);
+  const size_t record_length = table.RecordLength();
+  const uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kReadBlock / record_length));
+  const size_t blocks = (size_t{count} + per_block - 1) / per_block;
+  std::atomic<int> error{0};
+  const size_t workers = std::min(threads, blocks);
+  ParallelFor(workers, workers, [&](size_t w) {
+    std::vector<char> block(size_t{per_block} * record_length);
+    for (size_t b = w; b < blocks && error == 0; b += workers) {
+      const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
+      const uint32_t n = std::min(per_block, count - first + 1);
+      if (int e = table.ReadRecords(first, n, block.data()); e != 0) {
+        error = e;
+        return;
+      }
+      for (uint32_t i = 0; i < n; ++i) {
+        const char* key = block.data() + size_t{i} * record_length + info.offset;
+        const uint32_t recno = first + i;
+        sorted[recno - 1] = Pack(key, length, recno);
+        if (tail_length > 0)
+          std::memcpy(tails + size_t{recno - 1} * tail_length, key + kPackedBytes, tail_length);
+      }
+    }
+  });
+  if (error != 0) table.NoteReadError(error);
+  return error == 0;
 }
 
 }  // namespace
@@ -143,45 +215,61 @@ KeyIndex::KeyIndex(size_t key_length, size_t count, std::string expression)
 
 uint32_t KeyIndex::RecNo(size_t pos) const { return GetU32(Entry(pos) + key_length_); }
 
-std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression) {
+std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression,
+                                          size_t threads) {
+  threads = std::max<size_t>(threads, 1);
+  if (!table.status().ok()) return nullptr;
   const FieldInfo& info = table.fields()[static_cast<size_t>(field)];
   const size_t length = static_cast<size_t>(info.def.length);
   const size_t tail_length = length > kPackedBytes ? length - kPackedBytes : 0;
   const uint32_t count = table.RecordCount();
   BigBuffer buffer(size_t{count} * sizeof(SortEntry));
   BigBuffer tails(size_t{count} * tail_length);
-  SortEntry* sorted = buffer.As<SortEntry>();
-  for (uint32_t recno = 1; recno <= count; ++recno) {
-    const char* record = table.Record(recno);
-    if (!record) return nullptr;
-    const char* key = record + info.offset;
-    sorted[recno - 1] = Pack(key, length, recno);
-    if (tail_length > 0)
-      std::memcpy(tails.As<unsigned char>() + (recno - 1) * tail_length, key + kPackedBytes,
-                  tail_length);
+  const EntryLess less{tails.As<unsigned char>(), tail_length};
+  if (!PackKeys(table, info, buffer.As<SortEntry>(), tails.As<unsigned char>(), tail_length,
+                threads))
+    return nullptr;
+  // Sorted into a second array where there is memory for one, else in place.
+  BigBuffer sorted;
+  try {
+    sorted = BigBuffer(size_t{count} * sizeof(SortEntry));
+    RadixSort(buffer.As<SortEntry>(), sorted.As<SortEntry>(), count, less, threads);
+  } catch (const std::bad_alloc&) {
+    SortInPlace(buffer.As<SortEntry>(), count, length, less, threads);
+    sorted = std::move(buffer);
   }
-  SortEntries(sorted, count, length, EntryLess{tails.As<unsigned char>(), tail_length});
 
-  // Entries of up to 16 bytes are laid over the sorted array itself: entry
-  // i ends at or before the end of sorted element i, which is read first.
+  // Entries of up to 16 bytes are laid over an array of the size of the
+  // sorted one: the one left free, or the sorted array itself (entry i ends
+  // at or before the end of sorted element i, which is read first).
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
   const size_t entry_size = index->entry_size_;
-  index->entries_ =
-      entry_size <= sizeof(SortEntry) ? std::move(buffer) : BigBuffer(size_t{count} * entry_size);
-  const unsigned char* from = entry_size <= sizeof(SortEntry) ? index->entries_.As<unsigned char>()
-                                                              : buffer.As<unsigned char>();
+  const bool in_place = entry_size <= sizeof(SortEntry) && buffer.bytes() == 0;
+  index->entries_ = in_place                          ? std::move(sorted)
+                    : entry_size <= sizeof(SortEntry) ? std::move(buffer)
+                                                      : BigBuffer(size_t{count} * entry_size);
+  const SortEntry* from = in_place ? index->entries_.As<SortEntry>() : sorted.As<SortEntry>();
   unsigned char* to = index->entries_.As<unsigned char>();
-  unsigned char packed[kPackedBytes];
-  for (size_t pos = 0; pos < count; ++pos) {
-    SortEntry e;
-    std::memcpy(&e, from + pos * sizeof(SortEntry), sizeof e);
-    unsigned char* entry = to + pos * entry_size;
-    Unpack(e, packed);
-    std::memcpy(entry, packed, std::min(length, kPackedBytes));
-    if (tail_length > 0)
-      std::memcpy(entry + kPackedBytes, tails.As<unsigned char>() + (e.recno - 1) * tail_length,
-                  tail_length);
-    PutU32(entry + length, e.recno);
+  auto lay = [&](size_t first, size_t last) {
+    unsigned char packed[kPackedBytes];
+    for (size_t pos = first; pos < last; ++pos) {
+      SortEntry e;
+      std::memcpy(&e, reinterpret_cast<const unsigned char*>(from) + pos * sizeof(SortEntry),
+                  sizeof e);
+      unsigned char* entry = to + pos * entry_size;
+      Unpack(e, packed);
+      std::memcpy(entry, packed, std::min(length, kPackedBytes));
+      if (tail_length > 0)
+        std::memcpy(entry + kPackedBytes, tails.As<unsigned char>() + (e.recno - 1) * tail_length,
+                    tail_length);
+      PutU32(entry + length, e.recno);
+    }
+  };
+  if (in_place) {
+    lay(0, count);
+  } else {
+    const size_t parts = std::max<size_t>(1, std::min(threads, count / kParallelFrom));
+    ParallelFor(parts, threads, [&](size_t p) { lay(count * p / parts, count * (p + 1) / parts); });
   }
   return index;
 }
@@ -195,10 +283,10 @@ std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& stat
   struct stat st {};
   unsigned char header[kHeaderSize];
   if (fstat(fd, &st) != 0 || ReadAll(fd, header, sizeof header, 0) != 0) return nullptr;
-  const size_t key_length = GetU16(header + 6);
-  const size_t count = GetU32(header + 8);
-  if (std::memcmp(header, kSignature, sizeof kSignature) != 0 || GetU16(header + 4) != kVersion ||
-      key_length < 1 || key_length > 255 ||
+  const size_t key_length = GetU16(header + kKeyLengthAt);
+  const size_t count = GetU32(header + kEntryCountAt);
+  if (std::memcmp(header + kSignatureAt, kSignature, sizeof kSignature) != 0 ||
+      GetU16(header + kVersionAt) != kVersion || key_length < 1 || key_length > 255 ||
       static_cast<size_t>(st.st_size) != kHeaderSize + count * (key_length + 4))
     return nullptr;
   const char* expression = reinterpret_cast<const char*>(header + kExpressionAt);
@@ -221,10 +309,10 @@ IoStatus KeyIndex::Write(const std::string& path) const {
     return status;
   FileCloser closer{fd};
   unsigned char header[kHeaderSize] = {};
-  std::memcpy(header, kSignature, sizeof kSignature);
-  PutU16(header + 4, kVersion);
-  PutU16(header + 6, key_length_);
-  PutU32(header + 8, static_cast<uint32_t>(count_));
+  std::memcpy(header + kSignatureAt, kSignature, sizeof kSignature);
+  PutU16(header + kVersionAt, kVersion);
+  PutU16(header + kKeyLengthAt, key_length_);
+  PutU32(header + kEntryCountAt, static_cast<uint32_t>(count_));
   std::memcpy(header + kExpressionAt, expression_.data(),
               std::min(expression_.size(), kExpressionSize - 1));
   int error = WriteAll(fd, header, sizeof header);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tables/bigbuffer.h"
+#include "tables/parallel.h"
 #include "tables/table.h"
 
 namespace quendral {
@@ -28,8 +29,11 @@ namespace quendral {
 class KeyIndex {
  public:
   // Indexes every record of `table` on field number `field` (a character
-  // field). nullptr when the table cannot be read (table.status() says why).
-  static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression);
+  // field), reading and sorting on `threads` threads; any number gives the
+  // same index. nullptr when the table cannot be read (table.status() says
+  // why).
+  static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
+                                         size_t threads = UsableCpus());
   // Reads an index file; refuses one whose signature, version or size is wrong.
   static std::unique_ptr<KeyIndex> Open(const std::string& path, IoStatus& status);
   // Creates (or replaces) the file, never through a symbolic link.

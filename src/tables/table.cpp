@@ -209,6 +209,28 @@ bool Table::Load(uint32_t recno) {
   return true;
 }
 
+int Table::ReadRecords(uint32_t first, uint32_t count, char* to) const {
+  if (fd_ < 0 || first < 1 || count > record_count_ || first - 1 > record_count_ - count)
+    return EINVAL;
+  // Records in the window may not be written out yet: they are taken from
+  // it, the others from the file.
+  const uint32_t end = first + count;
+  const uint32_t window_first = std::clamp(first_, first, end);
+  const uint32_t window_end = std::clamp(first_ + count_, window_first, end);
+  auto from_file = [&](uint32_t from, uint32_t until) {
+    if (from == until) return 0;
+    const off_t at = static_cast<off_t>(header_length_ + size_t{from - 1} * record_length_);
+    return ReadAll(fd_, to + size_t{from - first} * record_length_,
+                   size_t{until - from} * record_length_, at);
+  };
+  if (int error = from_file(first, window_first); error != 0) return error;
+  if (window_end > window_first)
+    std::memcpy(to + size_t{window_first - first} * record_length_,
+                window_.data() + size_t{window_first - first_} * record_length_,
+                size_t{window_end - window_first} * record_length_);
+  return from_file(window_end, end);
+}
+
 bool Table::WriteWindow() {
   if (!status_.ok()) return false;
   if (!dirty_ || count_ == 0) {

@@ -84,6 +84,14 @@ class Table {
   // Writes out everything changed, with the header and the end mark.
   bool Flush();
 
+  // Copies records `first` to `first` + `count` - 1 into `to`, those in the
+  // window from it and the others straight from the file, leaving the
+  // window as it is: for passes that read a whole table on several threads
+  // at once (no other call on the table meanwhile). Returns 0 or the error
+  // number, which NoteReadError keeps as status().
+  int ReadRecords(uint32_t first, uint32_t count, char* to) const;
+  void NoteReadError(int error) { Fail(StatusCode::kReadError, error); }
+
  private:
   Table(int fd, std::string path, std::vector<FieldInfo> fields, uint32_t record_count,
         CivilDate today);

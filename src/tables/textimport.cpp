@@ -7,10 +7,7 @@ namespace quendral {
 
 namespace {
 
-constexpr char kLineEnd = 13;
 constexpr char kFileEnd = 26;
-
-bool Dropped(char c) { return c == '\0' || c == '\n'; }
 
 const char* Find(const char* from, const char* to, char c) {
   const void* found = std::memchr(from, c, static_cast<size_t>(to - from));
@@ -18,6 +15,20 @@ const char* Find(const char* from, const char* to, char c) {
 }
 
 }  // namespace
+
+bool LineEndProbe::Feed(const char* data, size_t size) {
+  if (known_) return true;
+  const char* end = data + size;
+  const char* cr = Find(data, end, kCarriageReturn);
+  const char* file_end = Find(data, cr, kFileEnd);
+  if (file_end < cr) {
+    known_ = true;  // the file's end, with no CR before it
+  } else if (cr < end) {
+    known_ = true;
+    line_end_ = kCarriageReturn;
+  }
+  return known_;
+}
 
 // The next occurrence of a byte that is rare in a list (NUL, Ctrl-Z), looked
 // up once per block instead of once per line.
@@ -47,12 +58,25 @@ char* TextImport::StartLine() {
   return record + 1;
 }
 
+void TextImport::EndLine(char* line) {
+  in_line_ = false;
+  if (done_) done_(line - 1);
+}
+
+void TextImport::Finish() {
+  if (!in_line_ || stopped_) return;
+  char* record = table_.MutableRecord(recno_);
+  stopped_ = true;
+  if (record) EndLine(record + 1);
+}
+
 // Copies the characters of [from, to), which holds no line or file end,
-// until the record is full; NUL and LF are left out.
+// until the record is full; NUL and LF (when LF does not end lines) are
+// left out.
 void TextImport::TakeText(const char* from, const char* to, char* line, RareByte& nul) {
   while (from < to && filled_ < width_) {
     const char* stop = from + std::min(width_ - filled_, static_cast<size_t>(to - from));
-    stop = Find(from, stop, '\n');
+    if (line_end_ != kLineFeed) stop = Find(from, stop, kLineFeed);
     stop = std::min(stop, nul.From(from));
     std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
     filled_ += static_cast<size_t>(stop - from);
@@ -87,22 +111,25 @@ bool TextImport::Feed(const char* data, size_t size) {
       if (*p == kFileEnd) break;
       line = StartLine();
       if (!line) return false;
-      if (*p == kLineEnd) {
-        in_line_ = false;
+      if (*p == line_end_) {
+        EndLine(line);
         ++p;
         continue;
       }
     }
-    const char* text_end = Find(p, end, kLineEnd);
+    const char* text_end = Find(p, end, line_end_);
     text_end = std::min(text_end, file_end.From(p));
     TakeText(p, text_end, line, nul);
     p = text_end;
     if (p == end) return true;
     if (*p == kFileEnd) break;
-    in_line_ = false;
+    EndLine(line);
     ++p;
   }
-  if (p < end) stopped_ = true;
+  if (p < end) {
+    if (in_line_) EndLine(line);
+    stopped_ = true;
+  }
   return !stopped_;
 }
 

@@ -2,39 +2,74 @@
 // one new record of a table, its bytes laid over the fields in order.
 //
 // Byte rules: CR (13) ends a line; LF (10) and NUL (0) are dropped wherever
-// they stand; Ctrl-Z (26) ends the file, as does its physical end. Every
+// they stand; Ctrl-Z (26) ends the file, as does its physical end. A file
+// with no CR before its end is read with LF as its line end instead: each
+// LF ends a line as a CR otherwise does (LineEndProbe tells which). Every
 // other byte is one character. A line's characters fill the record's fields
 // from the first byte on, blanks staying behind the last; characters past
 // the record's width are skipped up to the line's end. A line with
-// characters but no CR still makes a record; an end of file before a line's
-// first character makes none, while a CR always does.
+// characters but no line end still makes a record; an end of file before a
+// line's first character makes none, while a line end always does.
 //
 // The importer is fed the file in blocks of any size and never holds a line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "tables/table.h"
 
 namespace quendral {
 
+inline constexpr char kCarriageReturn = 13;
+inline constexpr char kLineFeed = 10;
+
+// Which byte ends the lines of a file, found from its first blocks: CR
+// once a CR comes before any Ctrl-Z, else LF.
+class LineEndProbe {
+ public:
+  // Takes the next block; true once the answer is known.
+  bool Feed(const char* data, size_t size);
+  // The answer; LF when the file ended with none known.
+  char line_end() const { return line_end_; }
+
+ private:
+  bool known_ = false;
+  char line_end_ = kLineFeed;
+};
+
 class TextImport {
  public:
-  explicit TextImport(Table& table) : table_(table), width_(table.RecordLength() - 1) {}
+  // Called with each record (its bytes, deletion flag first) once its line
+  // is complete, before the record is written out.
+  using LineDone = std::function<void(char* record)>;
+
+  TextImport(Table& table, char line_end = kCarriageReturn, LineDone done = {})
+      : table_(table),
+        width_(table.RecordLength() - 1),
+        line_end_(line_end),
+        done_(std::move(done)) {}
 
   // Takes the next block of the file. False once the file's text has ended
   // (a Ctrl-Z) or the table failed (table.status() says which); nothing
   // more is taken then.
   bool Feed(const char* data, size_t size);
+  // Takes the physical end of the file: completes a line no line end closed.
+  void Finish();
 
  private:
   char* StartLine();
+  bool Dropped(char c) const { return c == '\0' || (c == kLineFeed && line_end_ != kLineFeed); }
+  void EndLine(char* line);
   class RareByte;
   void TakeText(const char* from, const char* to, char* line, RareByte& nul);
 
   Table& table_;
   size_t width_;  // characters a record takes
+  char line_end_;
+  LineDone done_;
   bool in_line_ = false;
   bool stopped_ = false;
   uint32_t recno_ = 0;  // record of the line being read

@@ -1,7 +1,7 @@
 # A terminal smaller than 80x24 shows a request to enlarge it; as soon as it
 # is large enough the screen is drawn whole, and again after every resize:
 # in the form, and down to 40x10 and back both in the form and in the
-# middle of a long key pass, which then goes on working.
+# middle of a long import, after which the run goes on working.
 source "$(dirname "$0")/lib.sh"
 
 resize() { # COLS ROWS
@@ -9,11 +9,11 @@ resize() { # COLS ROWS
   [[ $(t display -p '#{pane_width}x#{pane_height}') == "$1x$2" ]] || fail "resize to $1x$2"
 }
 
-# wait_request COLS ROWS: the request to enlarge the terminal, which wraps
-# on a narrow one.
+# wait_request COLS ROWS [MS]: the request to enlarge the terminal, which
+# wraps on a narrow one.
 wait_request() {
   local text="Please enlarge the terminal to at least 80x24 (now $1x$2)."
-  local deadline=$(($(now_ms) + 5000))
+  local deadline=$(($(now_ms) + ${3:-5000}))
   until t capture-pane -p -J | grep -qF "$text"; do
     (($(now_ms) < deadline)) || fail "no request to enlarge the terminal at $1x$2"
     sleep 0.02
@@ -74,11 +74,10 @@ status=$(wait_exit)
 ((status == 0)) || fail "exit status $status"
 expect_modes_restored
 
-# The same in the middle of a long key pass (the same big list on both
-# sides, so two long passes). The bar moves on meanwhile, and the pass may
-# have come to the user's list; everything else must be as before. Then the
-# program, still at work, is ended by SIGTERM: its own orderly end, not a
-# crash, and sooner than two passes over ten million records.
+# The same in the middle of a long import, busy work that draws nothing:
+# the request comes with the next screen the program draws, and once the
+# terminal is large again the screens are whole and the run goes on to its
+# usual end (the same big list on both sides, so two long imports).
 perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 9999999' >"$WORK/BIG.TXT"
 start_program 25
 t set-window-option window-size manual
@@ -87,41 +86,18 @@ send_text BIG.TXT
 send_key Enter
 send_text BIG.TXT
 send_key Enter
-wait_text 15 26 " Processing BBS file list. " 60000
-# The pass's first frame may still be on its way: wait for its last row,
-# blank where the form had its shading.
-deadline=$(($(now_ms) + 5000))
-until [[ -z $(screen | sed -n 25p | tr -d ' ') ]]; do
-  (($(now_ms) < deadline)) || fail "the key pass screen is not whole"
-  sleep 0.02
-done
-screen >"$WORK/pass_before"
+wait_text 7 20 " Importing into BBS ALLFILE database.  " 60000
 resize 60 15
 resize 40 10
-wait_request 40 10
+wait_request 40 10 60000
 resize 80 25
-# The screen comes back over several frames, and a frame at the start of
-# the user's pass may come before its first percentage: poll until the rows
-# that do not move agree with those from before and the pass's rows are
-# whole, then check the rest of that capture.
-steady() { sed -n '1,4p;7,14p;19,25p' "$1"; }
-row() { sed -n "$(($1 + 1))p" "$WORK/pass_after"; }
-PERCENT_ROW='^ {27}[ 0-9]{3}[0-9] Percent Complete +$'
-MESSAGE_ROW='║ Processing (BBS|YOUR) file list\. ║'
+wait_text 12 24 "$FAREWELL" 60000
+# The farewell may come over more than one frame: poll until it is whole.
 deadline=$(($(now_ms) + 5000))
-until screen >"$WORK/pass_after" && [[ $(steady "$WORK/pass_after") == $(steady "$WORK/pass_before") &&
-  $(row 4) =~ $PERCENT_ROW && $(row 15) =~ $MESSAGE_ROW ]]; do
-  if (($(now_ms) >= deadline)); then
-    expect_rows <(steady "$WORK/pass_after") <(steady "$WORK/pass_before") 19
-    fail "percent row: '$(row 4)', message row: '$(row 15)'"
-  fi
+until cmp -s <(screen) <(farewell_rows); do
+  (($(now_ms) < deadline)) || expect_rows <(screen) <(farewell_rows) 25
   sleep 0.02
 done
-bar=$(row 5)
-[[ $bar =~ ^█*░*$ && ${#bar} == 80 ]] || fail "bar row: '$bar'"
-[[ $(text_at 15 25 13) == "║ Processing " ]] || fail "the key pass ended before SIGTERM"
-kill -s TERM "$(program_pid)"
 status=$(wait_exit 20000)
-((status == 143)) || fail "SIGTERM after the resizes in the key pass: exit status $status"
+((status == 0)) || fail "the run resized in its import: exit status $status"
 expect_modes_restored
-expect_prompt_below 25

@@ -1,7 +1,7 @@
 # Signals from outside, and Ctrl-C. Every signal whose default action ends
 # the process ends the program with status 128 + signal and the terminal's
 # modes as before: at the form (which stays on the terminal above the
-# prompt), in the Yes/No box, in a long key pass, at the retry question,
+# prompt), in the Yes/No box, in a long import, at the retry question,
 # and in a scripted run. A crash signal gives the modes back before the
 # program dies of it. A signal the parent left ignored stays ignored, and a
 # standard error whose reader has gone is as no standard error.
@@ -68,12 +68,12 @@ wait_text 6 49 "X           "
 kill -s TERM "$(program_pid)"
 ends "SIGHUP ignored by the parent, then SIGTERM" 143
 
-# The end signals during a long key pass, when the program is busy and never
+# The end signals during a long import, when the program is busy and never
 # waits: status 128 + signal, the terminal's modes as before, the prompt
 # below the screen, and the work files left behind, which the next complete
 # run in the same folder replaces and erases.
 cp "$SOURCE_DIR"/tests/data/{BBS.LST,MY.LST,small_expected.txt} "$WORK"/
-perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 1999999' >"$WORK/BIG.TXT"
+perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 9999999' >"$WORK/BIG.TXT"
 for sig in TERM INT HUP USR1 ALRM XCPU C-c; do
   start_program 25
   wait_text 7 28 "Your files filename:"
@@ -81,11 +81,11 @@ for sig in TERM INT HUP USR1 ALRM XCPU C-c; do
   send_key Enter
   send_text MY.LST
   send_key Enter
-  wait_text 15 26 " Processing BBS file list. " 20000
+  wait_text 7 20 " Importing into BBS ALLFILE database.  " 20000
   stop "$sig"
   wanted=$([[ $sig == C-c ]] && echo 130 || signal_status "$sig")
-  ends "$sig in the key pass" "$wanted"
-  [[ -s $WORK/TEMP1.DBF ]] || fail "$sig in the key pass: the run was not stopped in the middle"
+  ends "$sig in the import" "$wanted"
+  [[ -s $WORK/TEMP1.DBF ]] || fail "$sig in the import: the run was not stopped in the middle"
 done
 
 # Scripted runs are handled alike. A runner says whether the program ended

@@ -56,14 +56,16 @@ inline std::string Fit(std::string_view s, size_t width) {
   return fitted;
 }
 
-// The records a list file gives, each 82 characters wide.
+// The records a list file gives, each 82 characters wide. A file with no
+// CR before its end has LF for its line end.
 inline std::vector<std::string> Import(std::string_view text) {
+  const std::string_view body = text.substr(0, text.find('\x1a'));
+  const char line_end = body.find('\r') == std::string_view::npos ? '\n' : '\r';
   std::vector<std::string> records;
   std::string line;
-  for (char c : text) {
-    if (c == '\0' || c == '\n') continue;
-    if (c == '\x1a') break;
-    if (c == '\r') {
+  for (char c : body) {
+    if (c == '\0' || (c == '\n' && line_end != '\n')) continue;
+    if (c == line_end) {
       records.push_back(Fit(line, kRecordWidth));
       line.clear();
       continue;
@@ -220,9 +222,14 @@ inline std::string CheckBlockImport(std::string_view text, size_t block) {
     auto table = Table::Create("SPLIT.DBF", {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
                                {2026, 12, 22}, status);
     if (!status.ok()) return std::string("cannot create SPLIT.DBF: ") + status.what();
-    TextImport import(*table);
+    LineEndProbe probe;
     for (size_t at = 0; at < text.size(); at += block)
+      if (probe.Feed(text.data() + at, std::min(block, text.size() - at))) break;
+    TextImport import(*table, probe.line_end());
+    size_t at = 0;
+    for (; at < text.size(); at += block)
       if (!import.Feed(text.data() + at, std::min(block, text.size() - at))) break;
+    if (at >= text.size()) import.Finish();
     const std::vector<std::string> expected = model::Import(text);
     if (table->RecordCount() != expected.size()) {
       failure = "block import of " + std::to_string(block) + " gives " +

@@ -19,13 +19,14 @@ TEST_F(ImportPhase, BothListsInTheirAreas) {
   CreateWorkTables(ctx);
 
   EXPECT_EQ(ctx.tables.Selected(), 2);
+  // Each record has its key as soon as it is imported: characters 71 to 82
+  // of a long line do not stay in KEY.
   EXPECT_EQ(Records(1), (std::vector<std::pair<std::string, std::string>>{
-                            {Pad("BBS ONE", 70), Pad("", 12)},
+                            {Pad("BBS ONE", 70), Pad("BBS", 12)},
                             {Pad("", 70), Pad("", 12)},
-                            {Pad("BBS THREE", 70), Pad("", 12)}}));
-  EXPECT_EQ(
-      Records(2),
-      (std::vector<std::pair<std::string, std::string>>{{std::string(70, 'm'), Pad("mmmmm", 12)}}));
+                            {Pad("BBS THREE", 70), Pad("BBS", 12)}}));
+  EXPECT_EQ(Records(2), (std::vector<std::pair<std::string, std::string>>{
+                            {std::string(70, 'm'), std::string(12, 'M')}}));
   // The structure table is closed and holds its two records.
   const std::string structure = ReadFile("TEMPSTRU.DBF");
   ASSERT_EQ(structure.size(), 32u + 4 * 32 + 1 + 2 * 18 + 1);

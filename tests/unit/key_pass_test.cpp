@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "run/phases.h"
 #include "support/phase_rig.h"
 
@@ -66,6 +69,22 @@ TEST_F(KeyPass, OneLineListEndsAtOneHundredPercent) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(ctx.tables.Selected(), 2);
   EXPECT_TRUE(ctx.tables.EOF_());
+}
+
+// The bar is drawn where a call after every record would change it, and
+// nowhere else.
+TEST(KeyPassBar, ChangesWhereTheShownPercentageChanges) {
+  for (double records : {1.0, 2.0, 3.0, 7.0, 99.0, 100.0, 101.0, 199.0, 12345.0, 1000003.0}) {
+    std::vector<double> expected;
+    int shown = -1;
+    for (double done = 1; done <= records; ++done) {
+      const double percent = std::min(100.0, std::trunc(done / records * 100));
+      if (percent != shown) expected.push_back(done);
+      shown = static_cast<int>(percent);
+    }
+    EXPECT_EQ(BarChanges(records), expected) << records << " records";
+  }
+  EXPECT_TRUE(BarChanges(0).empty());
 }
 
 TEST_F(KeyPass, EmptyListLeavesTheBarEmpty) {

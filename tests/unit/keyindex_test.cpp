@@ -81,14 +81,16 @@ TEST(KeyIndex, ManyRecordsSortLikeAStableSort) {
       for (size_t extra = random() % 6; extra > 0; --extra) key += "AB\xb3 "[random() % 4];
     }
     auto table = TableOf(keys, width);
-    auto index = KeyIndex::Build(*table, 1, "KEY");
     std::vector<uint32_t> expected(keys.size());
     for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
     for (std::string& key : keys) key = Pad(key.substr(0, width), width);
     std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
       return std::memcmp(keys[a - 1].data(), keys[b - 1].data(), width) < 0;
     });
-    EXPECT_EQ(Order(*index), expected) << "width " << width;
+    for (size_t threads : {1, 3, 16}) {
+      auto index = KeyIndex::Build(*table, 1, "KEY", threads);
+      EXPECT_EQ(Order(*index), expected) << "width " << width << ", " << threads << " threads";
+    }
   }
 }
 

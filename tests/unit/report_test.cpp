@@ -105,7 +105,6 @@ TEST_F(Report, EntriesOnly) {
     WriteLists(c.bbs, c.mine);
     ctx.report = {};
     CreateWorkTables(ctx);
-    MarkEntries(ctx);
     ExtractKeys(ctx);
     WriteReport(ctx);
     std::string expected = Heading() + note;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/tempdir.h"
@@ -13,18 +14,28 @@ namespace {
 using test::TempDir;
 
 // The records a text gives in a work table (INPLINE 70 + KEY 12), fed in
-// blocks of `block` bytes.
+// blocks of `block` bytes, its line end found by LineEndProbe from the same
+// blocks. Each record must have been handed to the importer's callback
+// once, complete, in record order.
 std::vector<std::string> Import(std::string_view text, size_t block) {
   IoStatus status;
   auto table =
       Table::Create("T.DBF", {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, {2026, 1, 2}, status);
   EXPECT_TRUE(status.ok());
-  TextImport import(*table);
+  LineEndProbe probe;
   for (size_t at = 0; at < text.size(); at += block)
+    if (probe.Feed(text.data() + at, std::min(block, text.size() - at))) break;
+  std::vector<std::string> done;
+  TextImport import(*table, probe.line_end(),
+                    [&](char* record) { done.emplace_back(record + 1, 82); });
+  size_t at = 0;
+  for (; at < text.size(); at += block)
     if (!import.Feed(text.data() + at, std::min(block, text.size() - at))) break;
+  if (at >= text.size()) import.Finish();
   std::vector<std::string> records;
   for (uint32_t recno = 1; recno <= table->RecordCount(); ++recno)
     records.emplace_back(table->Record(recno) + 1, 82);
+  EXPECT_EQ(done, records) << "records handed over as their lines ended";
   return records;
 }
 
@@ -48,7 +59,14 @@ TEST(TextImport, ByteRules) {
        {}},
       {"CR LF lines", "FOO\r\nBAR\r\n", {Padded("FOO"), Padded("BAR")}},
       {"CR alone ends a line", "FOO\rBAR\r", {Padded("FOO"), Padded("BAR")}},
-      {"LF only: one line", "FOO\nBAR\nBAZ\n", {Padded("FOOBARBAZ")}},
+      {"no CR: LF ends lines",
+       "FOO\nBAR\n\nBAZ",
+       {Padded("FOO"), Padded("BAR"), Padded(""), Padded("BAZ")}},
+      {"no CR: NUL still dropped", std::string("F\0OO\n\0\n", 7), {Padded("FOO"), Padded("")}},
+      {"no CR before Ctrl-Z: LF ends lines",
+       "FOO\nBAR\n\x1a\rBAZ\r",
+       {Padded("FOO"), Padded("BAR")}},
+      {"one CR: LF dropped everywhere", "FOO\nBAR\rBAZ\n", {Padded("FOOBAR"), Padded("BAZ")}},
       {"blank line", "\r\n", {Padded("")}},
       {"two CRs in a row", "A\r\rB", {Padded("A"), Padded(""), Padded("B")}},
       {"CR LF CR LF", "\r\n\r\n", {Padded(""), Padded("")}},

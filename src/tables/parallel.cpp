@@ -1,0 +1,35 @@
+#include "tables/parallel.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace quendral {
+
+size_t UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::clamp<size_t>(static_cast<size_t>(CPU_COUNT(&set)), 1, 64);
+}
+
+void ParallelFor(size_t parts, size_t threads, const std::function<void(size_t)>& work) {
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t i; (i = next++) < parts;) work(i);
+  };
+  const size_t helpers = std::min(threads, parts) - (parts > 0 && threads > 0 ? 1 : 0);
+  std::vector<std::jthread> started;
+  started.reserve(helpers);
+  try {
+    for (size_t t = 0; t < helpers; ++t) started.emplace_back(run);
+  } catch (const std::system_error&) {
+  }
+  run();
+}
+
+}  // namespace quendral

@@ -1,0 +1,94 @@
+#include "tables/unmatched.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace quendral {
+
+namespace {
+
+constexpr size_t kPartFrom = size_t{1} << 16;  // entries worth a part of their own
+constexpr size_t kReadBlock = size_t{1} << 18;
+
+}  // namespace
+
+std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup,
+                                       size_t threads) {
+  const size_t n = std::min(walk.key_length(), lookup.key_length());
+  const size_t size = walk.size();
+  const size_t parts = std::clamp<size_t>(size / kPartFrom, 1, std::max<size_t>(threads, 1));
+  std::vector<std::vector<uint32_t>> found(parts);
+  // Each part walks a slice of `walk`, starting in `lookup` where the
+  // slice's first key would be; both go forward from there.
+  ParallelFor(parts, threads, [&](size_t p) {
+    const size_t first = size * p / parts, last = size * (p + 1) / parts;
+    if (first == last) return;
+    size_t at = lookup.LowerBound(walk.Key(first).substr(0, n));
+    for (size_t pos = first; pos < last; ++pos) {
+      const std::string_view key = walk.Key(pos).substr(0, n);
+      while (at < lookup.size() && lookup.Key(at).substr(0, n) < key) ++at;
+      if (at == lookup.size() || lookup.Key(at).substr(0, n) != key)
+        found[p].push_back(walk.RecNo(pos));
+    }
+  });
+  std::vector<uint32_t> recnos;
+  size_t total = 0;
+  for (const auto& part : found) total += part.size();
+  recnos.reserve(total);
+  for (const auto& part : found) recnos.insert(recnos.end(), part.begin(), part.end());
+  return recnos;
+}
+
+BigBuffer ReadFieldOf(Table& table, int field, const std::vector<uint32_t>& recnos,
+                      size_t threads) {
+  if (!table.status().ok()) return {};
+  const FieldInfo& info = table.fields()[static_cast<size_t>(field)];
+  const size_t width = static_cast<size_t>(info.def.length);
+  BigBuffer values(recnos.size() * width);
+  if (recnos.empty()) return values;
+  const uint32_t count = table.RecordCount();
+  // Where each record's value goes, by record number (0: nowhere); the
+  // table is then read front to back.
+  BigBuffer place_of(size_t{count} * sizeof(uint32_t));
+  uint32_t* place = place_of.As<uint32_t>();
+  for (size_t i = 0; i < recnos.size(); ++i) {
+    if (recnos[i] < 1 || recnos[i] > count || place[recnos[i] - 1] != 0) {
+      table.NoteReadError(EINVAL);
+      return {};
+    }
+    place[recnos[i] - 1] = static_cast<uint32_t>(i + 1);
+  }
+  const size_t record_length = table.RecordLength();
+  const uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kReadBlock / record_length));
+  const size_t blocks = (size_t{count} + per_block - 1) / per_block;
+  const size_t workers = std::clamp<size_t>(threads, 1, blocks);
+  std::atomic<int> error{0};
+  char* to = values.As<char>();
+  ParallelFor(workers, workers, [&](size_t w) {
+    std::vector<char> block(size_t{per_block} * record_length);
+    for (size_t b = w; b < blocks && error == 0; b += workers) {
+      const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
+      const uint32_t n = std::min(per_block, count - first + 1);
+      const uint32_t* places = place + (first - 1);
+      if (std::all_of(places, places + n, [](uint32_t p) { return p == 0; })) continue;
+      if (int e = table.ReadRecords(first, n, block.data()); e != 0) {
+        error = e;
+        return;
+      }
+      for (uint32_t i = 0; i < n; ++i)
+        if (places[i] != 0)
+          std::memcpy(to + size_t{places[i] - 1} * width,
+                      block.data() + size_t{i} * record_length + info.offset, width);
+    }
+  });
+  if (error != 0) {
+    table.NoteReadError(error);
+    return {};
+  }
+  return values;
+}
+
+}  // namespace quendral

@@ -1,0 +1,99 @@
+#include "tables/unmatched.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/tempdir.h"
+
+namespace quendral {
+namespace {
+
+using test::TempDir;
+
+// A table of LINE (20) and KEY (4) holding `keys`, each line naming its record.
+std::unique_ptr<Table> TableOf(const std::string& path, const std::vector<std::string>& keys) {
+  IoStatus status;
+  auto table =
+      Table::Create(path, {{"LINE", 'C', 20, 0}, {"KEY", 'C', 4, 0}}, {2026, 1, 1}, status);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    char* record = table->AppendBlank();
+    const std::string line = "line " + std::to_string(i + 1);
+    std::memcpy(record + 1, line.data(), line.size());
+    std::memcpy(record + 21, keys[i].data(), std::min<size_t>(keys[i].size(), 4));
+  }
+  return table;
+}
+
+std::string Pad(std::string s, size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+TEST(UnmatchedRecords, AreTheWalkEntriesALookUpWouldNotFind) {
+  TempDir dir;
+  std::mt19937 random(5);
+  auto keys_of = [&](size_t n) {
+    std::vector<std::string> keys(n);
+    for (std::string& key : keys) key = std::string(1 + random() % 3, "ABC"[random() % 3]);
+    return keys;
+  };
+  struct Case {
+    const char* name;
+    size_t walk, lookup;
+  } cases[] = {{"both empty", 0, 0},
+               {"nothing to look up in", 300, 0},
+               {"small", 40, 30},
+               {"many parts", 400000, 150000}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> walk_keys = keys_of(c.walk), lookup_keys = keys_of(c.lookup);
+    auto walk_table = TableOf("W.DBF", walk_keys), lookup_table = TableOf("L.DBF", lookup_keys);
+    auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
+    auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
+    std::set<std::string> have;
+    for (const std::string& key : lookup_keys) have.insert(Pad(key, 4));
+    std::vector<uint32_t> expected;
+    for (size_t pos = 0; pos < walk->size(); ++pos)
+      if (!have.count(std::string(walk->Key(pos)))) expected.push_back(walk->RecNo(pos));
+    for (size_t threads : {1, 4, 15})
+      EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads), expected)
+          << c.name << " on " << threads << " threads";
+  }
+}
+
+// The table is larger than its window, and changed records are not yet
+// written out: values come from the file and from the window alike.
+TEST(ReadFieldOf, ReadsTheRecordsAsTheyStand) {
+  TempDir dir;
+  auto table = TableOf("T.DBF", std::vector<std::string>(200000, "K"));
+  std::memcpy(table->MutableRecord(7) + 1, "changed", 7);
+  std::memcpy(table->MutableRecord(199999) + 1, "changed too", 11);
+  const std::vector<uint32_t> recnos = {199999, 1, 7, 150000, 200000, 2};
+  for (size_t threads : {1, 8}) {
+    const BigBuffer values = ReadFieldOf(*table, 0, recnos, threads);
+    ASSERT_TRUE(table->status().ok());
+    std::vector<std::string> got;
+    for (size_t i = 0; i < recnos.size(); ++i) got.emplace_back(values.As<char>() + i * 20, 20);
+    EXPECT_EQ(got, (std::vector<std::string>{Pad("changed too", 20), Pad("line 1", 20),
+                                             Pad("changed", 20), Pad("line 150000", 20),
+                                             Pad("line 200000", 20), Pad("line 2", 20)}))
+        << threads << " threads";
+  }
+}
+
+TEST(ReadFieldOf, RefusesARecordTwiceOrOutOfRange) {
+  TempDir dir;
+  for (const std::vector<uint32_t>& recnos :
+       {std::vector<uint32_t>{1, 1}, std::vector<uint32_t>{4}, std::vector<uint32_t>{0}}) {
+    auto table = TableOf("T.DBF", {"A", "B", "C"});
+    ReadFieldOf(*table, 0, recnos);
+    EXPECT_FALSE(table->status().ok());
+  }
+}
+
+}  // namespace
+}  // namespace quendral
