@@ -1,10 +1,10 @@
 # Lists that are not what a list should be, given through a pipe: an empty
 # file, one of only Ctrl-Z, a program binary, one 50 MB line without a line
-# end, NULs and bytes 128-255 everywhere, a million equal lines; a name that
-# is a directory; a big list under a memory limit. Every run ends as it
-# should and reports exactly the records the list gives, the lists stay as
-# they were, no work file is left, and the long line never has to fit in
-# memory.
+# end, NULs and bytes 128-255 everywhere, a million equal lines, Unix line
+# ends; a name that is a directory; a big list under a memory limit. Every
+# run ends as it should and reports exactly the records the list gives, the
+# lists stay as they were, no work file is left, and the long line never has
+# to fit in memory.
 source "$(dirname "$0")/lib.sh"
 
 [[ -x /usr/bin/time ]] || fail "the end-to-end tests need /usr/bin/time (package time)"
@@ -28,11 +28,12 @@ LISTS=(EMPTY.TXT CTRLZ.TXT QUENDRAL.BIN LONG.TXT NOISE.TXT MILLION.TXT SMALL.TXT
 sha256sum "${LISTS[@]}" >"$WORK/sums"
 
 # The records a list gives, counted by the byte rules: the text up to the
-# first Ctrl-Z, without NUL and LF bytes; a record per CR, and one for text
-# after the last CR.
+# first Ctrl-Z, without NUL bytes, and without LF bytes when it holds a CR
+# (else LF ends its lines); a record per line end, and one for text after
+# the last.
 records_of() { # FILE
-  perl -0777 -ne 's/\x1a.*//s; tr/\0\n//d; my $n = () = /\r/g; $n++ if length && !/\r\z/;
-    print $n' "$1"
+  perl -0777 -ne 's/\x1a.*//s; my $end = /\r/ ? "\r" : "\n"; tr/\0//d; s/\n//g if $end eq "\r";
+    my $n = () = /$end/g; $n++ if length && !/$end\z/; print $n' "$1"
 }
 
 # run NAMES DESCRIPTION [STATUS [STDERR]]: a whole run with the names typed;
@@ -83,6 +84,17 @@ done
 run "MILLION.TXT\nSMALL.TXT\n" "a board of a million equal lines"
 expect_report_lines SMALL.TXT MILLION.TXT "OTHER.ZIP  2 01-01-91 not on the board" 1 \
   "a board of a million equal lines"
+
+# Lists saved with Unix line ends give the reports of their CR LF originals.
+mv BBS.LST BBS.CRLF
+mv MY.LST MY.CRLF
+tr -d '\r' <BBS.CRLF >BBS.LST
+tr -d '\r' <MY.CRLF >MY.LST
+run "BBS.LST\nMY.LST\n" "lists with Unix line ends"
+cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
+  fail "lists with Unix line ends: the report differs from small_expected.txt"
+mv BBS.CRLF BBS.LST
+mv MY.CRLF MY.LST
 
 # The import streams: the 50 MB line costs no more memory than an empty list.
 peak_kb() { # NAMES
