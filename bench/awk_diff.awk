@@ -5,5 +5,5 @@ FNR == 1 { file++ }
   line = report_line($0)
   key = key_of(line)
   if (file == 1) { have[key] = 1; next }
-  if (!(key in have)) printf "%s\001%s\n", key, line
+  if (!(key in have)) print key "\t" line
 }

@@ -1,2 +1,2 @@
-# One line per board entry: its key, prefixed so that an empty key still joins.
-{ print "K" key_of(report_line($0)) }
+# One line per board entry: its key.
+{ print key_of(report_line($0)) }

@@ -1,3 +1,3 @@
-# One line per user entry: prefixed key, line number (keeps equal keys in
-# list order), report line.
-{ l = report_line($0); printf "K%s\001%012d\001%s\n", key_of(l), NR, l }
+# One line per user entry: its key and its report line. A stable sort on
+# the key keeps equal keys in list order.
+{ l = report_line($0); print key_of(l) "\t" l }

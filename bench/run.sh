@@ -1,91 +1,157 @@
 #!/usr/bin/env bash
-# Benchmark: QUENDRAL against the tools a user would script for the same job
-# (an awk program with a key array and a stable sort; LC_ALL=C sort with
-# join -v), on generated list pairs. Checks that all three produce the same
-# report lines, prints wall time and peak memory, and writes bench/RESULTS.md.
+# Benchmark: QUENDRAL against the ways a skilled user would script the same
+# job, on generated list pairs:
 #
-#   bench/run.sh [BUILD_DIR] [SIZES...]     default: build 100000 1000000 10000000
+#   sort+join   LC_ALL=C; mawk makes each side's key prefix; both sides' key
+#               and sort stages run at once (process substitution);
+#               sort -s -t TAB -k1,1; join -v 1;
+#   awk         a key array of the board's list in mawk, the user's missing
+#               lines tagged with their key, then a stable sort on the key;
+#   gawk        the same awk program under gawk, for comparison;
+#   python      a set of the board's keys, then a stable sort (set_diff.py);
+#   copy        cat of both lists, the cost of reading them once.
+#
+# Every tool's report lines are checked equal to QUENDRAL's before any time
+# is taken. Then the tools run in turn, RUNS rounds (at least 3), and the
+# medians of wall time and of peak resident memory are reported, with the
+# ratio of QUENDRAL's time to the faster of sort+join and awk. Each size runs
+# on all the CPUs the process may use and on two (taskset -c 0,1).
+#
+#   bench/run.sh [BUILD_DIR] [SIZES...]     default: build 1000000 10000000
+#
+# Environment: BENCH_DIR keeps the generated lists between runs (10 million
+# lines take 1.6 GB); RUNS (default 3); CORES, the variants to run ("all 2").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 shift || true
 sizes=("$@")
-((${#sizes[@]})) || sizes=(100000 1000000 10000000)
+((${#sizes[@]})) || sizes=(1000000 10000000)
+runs=${RUNS:-3}
+((runs >= 3)) || { echo "RUNS must be 3 or more" >&2; exit 1; }
+read -r -a cores <<<"${CORES:-all 2}"
 quendral=$(cd "$build" && pwd)/quendral
 [ -x "$quendral" ] || { echo "no quendral binary in $build" >&2; exit 1; }
+
+# mawk is a Debian package of its own.
+if ! command -v mawk >/dev/null; then
+  sudo=$( ((EUID == 0)) || echo sudo)
+  $sudo apt-get install -y --no-install-recommends mawk
+fi
+for tool in mawk gawk python3 taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "the benchmark needs $tool" >&2; exit 1; }
+done
+
 work=${BENCH_DIR:-$(mktemp -d /tmp/quendral-bench.XXXXXX)}
 mkdir -p "$work"
 export LC_ALL=C
-results=()
+TAB=$'\t'
 
-# Runs a command, prints "seconds peak_kib".
+quendral_tool() { printf 'BBS.TXT\nMY.TXT\n' | "$quendral" >/dev/null; }
+
+sort_join_tool() {
+  join -t "$TAB" -v 1 \
+    <(mawk -f "$here/keys.awk" -f "$here/my_keyed.awk" my.txt |
+      sort -s -t "$TAB" -k1,1) \
+    <(mawk -f "$here/keys.awk" -f "$here/bbs_keys.awk" bbs.txt |
+      sort -s -t "$TAB" -k1,1) |
+    cut -f2- >sort_join.out
+}
+
+key_array() { # AWK OUT
+  "$1" -f "$here/keys.awk" -f "$here/awk_diff.awk" bbs.txt my.txt |
+    sort -s -t "$TAB" -k1,1 | cut -f2- >"$2"
+}
+awk_tool() { key_array mawk awk.out; }
+gawk_tool() { key_array gawk gawk.out; }
+python_tool() { python3 "$here/set_diff.py" bbs.txt my.txt >python.out; }
+copy_tool() { cat bbs.txt my.txt >copy.out; }
+
+tools=(quendral sort_join awk gawk python copy)
+export -f quendral_tool sort_join_tool key_array awk_tool gawk_tool python_tool copy_tool
+export here quendral TAB
+
+# QUENDRAL.TXT without its seven heading lines, one report line per line.
+report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
+
+# Runs tool $1 (with the taskset prefix in $pin); prints "seconds peak_kib".
 measure() {
-  /usr/bin/time -o time.out -f '%e %M' "$@" >/dev/null 2>&1
+  /usr/bin/time -o time.out -f '%e %M' $pin bash -c "$1_tool" >/dev/null 2>&1
   tail -1 time.out
 }
 
-awk_tool() {
-  awk -v RS='\r\n' -f "$here/keys.awk" -f "$here/awk_diff.awk" bbs.txt my.txt |
-    sort -s -t $'\001' -k1,1 | cut -d $'\001' -f2- >awk.out
-}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-sort_join_tool() {
-  awk -v RS='\r\n' -f "$here/keys.awk" -f "$here/bbs_keys.awk" bbs.txt |
-    sort -u >bbs.keys
-  awk -v RS='\r\n' -f "$here/keys.awk" -f "$here/my_keyed.awk" my.txt |
-    sort -t $'\001' -k1,1 -k2,2 >my.sorted
-  join -t $'\001' -v 1 -1 1 -2 1 my.sorted bbs.keys | cut -d $'\001' -f3- >join.out
-}
-
-quendral_tool() {
-  printf 'BBS.TXT\nMY.TXT\n' | "$quendral"
-}
-
-# QUENDRAL.TXT without its seven heading lines, one report line per line.
-report_lines() {
-  tail -c +3 QUENDRAL.TXT | awk -v RS='\r\n' 'NR > 5'
-}
-
-copy_lists() { cat bbs.txt my.txt >copy.out; }
-
-export -f awk_tool sort_join_tool quendral_tool copy_lists
-export here quendral
-
+rows=()
 for n in "${sizes[@]}"; do
   dir=$work/$n
   mkdir -p "$dir"
   cd "$dir"
   [ -s bbs.txt ] || python3 "$here/gen_lists.py" "$n" 1 "$dir" >/dev/null
-  read -r q_time q_mem < <(measure bash -c quendral_tool)
-  read -r a_time a_mem < <(measure bash -c awk_tool)
-  read -r j_time j_mem < <(measure bash -c sort_join_tool)
-  read -r c_time _ < <(measure bash -c copy_lists)
-  report_lines >quendral.out
-  cmp -s quendral.out awk.out || { echo "awk output differs from QUENDRAL at $n" >&2; exit 1; }
-  cmp -s quendral.out join.out || { echo "sort/join output differs from QUENDRAL at $n" >&2; exit 1; }
-  lines=$(wc -l <quendral.out)
-  rm -f copy.out bbs.keys my.sorted
-  faster=$(awk -v a="$a_time" -v j="$j_time" 'BEGIN { print (a < j ? a : j) }')
-  row=$(awk -v n="$n" -v q="$q_time" -v qm="$q_mem" -v a="$a_time" -v am="$a_mem" \
-    -v j="$j_time" -v jm="$j_mem" -v c="$c_time" -v f="$faster" -v l="$lines" 'BEGIN {
-      printf "| %d | %d | %.2f | %.0f | %.2f | %.0f | %.2f | %.0f | %.2f | %.1fx | %.1fx | %.1fx |",
-        n, l, q, qm / 1024, a, am / 1024, j, jm / 1024, c,
-        (q > 0 ? a / q : 0), (q > 0 ? j / q : 0), (c > 0 ? q / c : 0) }')
-  echo "$row"
-  results+=("$row")
+  for c in "${cores[@]}"; do
+    pin=""
+    [[ $c == all ]] || pin="taskset -c 0-$((c - 1))"
+    label=$c
+    [[ $c != all ]] || label=$(nproc)
+    # The check: every tool's report lines equal to QUENDRAL's.
+    quendral_tool
+    report_lines >quendral.out
+    for t in "${tools[@]:1:4}"; do
+      $pin bash -c "${t}_tool"
+      cmp -s quendral.out "$t.out" || { echo "$t's report differs from QUENDRAL's at $n" >&2; exit 1; }
+    done
+    declare -A times=() mems=()
+    for ((r = 1; r <= runs; r++)); do
+      for t in "${tools[@]}"; do
+        read -r s kib < <(measure "$t")
+        times[$t]+="$s "
+        mems[$t]+="$kib "
+        if [[ $t == quendral ]]; then
+          report_lines >quendral.run
+          out=quendral.run
+        else
+          out=$t.out
+        fi
+        [[ $t == copy ]] || cmp -s quendral.out "$out" ||
+          { echo "$t's report differs from QUENDRAL's at $n, round $r" >&2; exit 1; }
+      done
+      echo "size $n, $label cores, round $r: ${times[quendral]}| ${times[sort_join]}| ${times[awk]}" >&2
+    done
+    row="| $n | $label | $(wc -l <quendral.out)"
+    declare -A med=()
+    for t in "${tools[@]}"; do
+      # shellcheck disable=SC2086
+      med[$t]=$(median ${times[$t]})
+      # shellcheck disable=SC2086
+      mem=$(median ${mems[$t]})
+      if [[ $t == copy ]]; then
+        row+=" | ${med[$t]}"
+      else
+        row+=" | ${med[$t]} | $((mem / 1024))"
+      fi
+    done
+    row+=$(awk -v q="${med[quendral]}" -v j="${med[sort_join]}" -v a="${med[awk]}" -v c="${med[copy]}" '
+      BEGIN { f = j < a ? j : a; printf " | %.3f | %.1f |", (f > 0 ? q / f : 0), (c > 0 ? q / c : 0) }')
+    echo "$row"
+    rows+=("$row")
+    rm -f ./*.out quendral.run
+  done
 done
 
 {
   echo "# Benchmark results"
   echo
-  echo "Made by \`bench/run.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores,"
+  echo "Made by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores,"
   echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')."
   echo "Lists from \`bench/gen_lists.py N 1\` (CR LF, continuation lines, 80% shared names)."
-  echo "Times are wall seconds, memory is peak resident MiB. Every tool's report lines"
-  echo "were checked equal to QUENDRAL's. awk is $(readlink -f "$(command -v awk)" | xargs basename)."
+  echo "Medians of $runs runs, the tools alternating; times are wall seconds, memory"
+  echo "is peak resident MiB of the largest process (mapped file pages count)."
+  echo "Every tool's report lines were checked equal to QUENDRAL's first."
+  echo "\"2\" cores is \`taskset -c 0,1\`. sort+join and awk use mawk; gawk is the"
+  echo "awk program under gawk."
   echo
-  echo "| lines per list | reported | QUENDRAL s | MiB | awk s | MiB | sort+join s | MiB | copy s | awk/QUENDRAL | sort+join/QUENDRAL | QUENDRAL/copy |"
-  echo "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
-  printf '%s\n' "${results[@]}"
+  echo "| lines per list | cores | reported | QUENDRAL s | MiB | sort+join s | MiB | awk s | MiB | gawk s | MiB | python s | MiB | copy s | QUENDRAL / faster of sort+join, awk | QUENDRAL / copy |"
+  echo "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+  printf '%s\n' "${rows[@]}"
 } >"$here/RESULTS.md"
 echo "wrote $here/RESULTS.md"
