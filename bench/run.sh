@@ -20,7 +20,9 @@
 #   bench/run.sh [BUILD_DIR] [SIZES...]     default: build 1000000 10000000
 #
 # Environment: BENCH_DIR keeps the generated lists between runs (10 million
-# lines take 1.6 GB); RUNS (default 3); CORES, the variants to run ("all 2").
+# lines take 1.6 GB); RUNS (default 3); CORES, the variants to run ("all 2");
+# SLOW_FROM, the size from which gawk and python (minutes at 10 million
+# lines) are left out, their columns then showing "-" (default: never).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
@@ -67,7 +69,7 @@ gawk_tool() { key_array gawk gawk.out; }
 python_tool() { python3 "$here/set_diff.py" bbs.txt my.txt >python.out; }
 copy_tool() { cat bbs.txt my.txt >copy.out; }
 
-tools=(quendral sort_join awk gawk python copy)
+all_tools=(quendral sort_join awk gawk python copy)
 export -f quendral_tool sort_join_tool key_array awk_tool gawk_tool python_tool copy_tool
 export here quendral TAB
 
@@ -88,6 +90,8 @@ for n in "${sizes[@]}"; do
   mkdir -p "$dir"
   cd "$dir"
   [ -s bbs.txt ] || python3 "$here/gen_lists.py" "$n" 1 "$dir" >/dev/null
+  tools=("${all_tools[@]}")
+  [[ -z ${SLOW_FROM:-} ]] || ((n < SLOW_FROM)) || tools=(quendral sort_join awk copy)
   for c in "${cores[@]}"; do
     pin=""
     [[ $c == all ]] || pin="taskset -c 0-$((c - 1))"
@@ -96,7 +100,8 @@ for n in "${sizes[@]}"; do
     # The check: every tool's report lines equal to QUENDRAL's.
     quendral_tool
     report_lines >quendral.out
-    for t in "${tools[@]:1:4}"; do
+    for t in "${tools[@]}"; do
+      [[ $t != quendral && $t != copy ]] || continue
       $pin bash -c "${t}_tool"
       cmp -s quendral.out "$t.out" || { echo "$t's report differs from QUENDRAL's at $n" >&2; exit 1; }
     done
@@ -119,7 +124,11 @@ for n in "${sizes[@]}"; do
     done
     row="| $n | $label | $(wc -l <quendral.out)"
     declare -A med=()
-    for t in "${tools[@]}"; do
+    for t in "${all_tools[@]}"; do
+      if [[ -z ${times[$t]:-} ]]; then
+        row+=" | - | -"
+        continue
+      fi
       # shellcheck disable=SC2086
       med[$t]=$(median ${times[$t]})
       # shellcheck disable=SC2086
