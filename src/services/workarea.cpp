@@ -275,6 +275,8 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
     }
     at += n;
   }
+  // The table's writes overlap the reading of the list.
+  table.WriteBehind(true);
   TextImport import(table, line_end, done);
   for (;;) {
     ssize_t n = ::read(fd, block.data(), block.size());
@@ -283,6 +285,7 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
     if (n == 0) import.Finish();
     if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) break;
   }
+  table.WriteBehind(false);
   Check(table, where);
   area.index_current = false;
   area.recno = std::max<uint32_t>(table.RecordCount(), 1);

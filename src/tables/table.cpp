@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "tables/fileio.h"
 
@@ -179,7 +180,7 @@ char* Table::AppendBlank() {
   }
   const bool window_at_end = first_ + count_ == record_count_ + 1;
   if (!window_at_end || count_ == capacity_) {
-    if (!WriteWindow()) return nullptr;
+    if (!(write_behind_ && window_at_end ? WriteWindowBehind() : WriteWindow())) return nullptr;
     first_ = record_count_ + 1;
     count_ = 0;
   }
@@ -231,8 +232,46 @@ int Table::ReadRecords(uint32_t first, uint32_t count, char* to) const {
   return from_file(window_end, end);
 }
 
+bool Table::WriteBehind(bool on) {
+  write_behind_ = on;
+  return Settle();
+}
+
+bool Table::Settle() {
+  if (!pending_.valid()) return true;
+  const int error = pending_.get();
+  return error == 0 || Fail(StatusCode::kWriteError, error);
+}
+
+// Hands the window, full of appended records, to a write of its own; the
+// next records fill the spare window meanwhile.
+bool Table::WriteWindowBehind() {
+  if (!Settle() || !status_.ok()) return false;
+  if (!dirty_ || count_ == 0) return WriteWindow();
+  const off_t at = static_cast<off_t>(header_length_ + (first_ - 1) * record_length_);
+  const size_t size = count_ * record_length_;
+  spare_.resize(window_.size());
+  window_.swap(spare_);
+  try {
+    // The count goes with the records, as WriteWindow writes it.
+    pending_ = std::async(std::launch::async,
+                          [fd = fd_, data = spare_.data(), size, at, records = record_count_] {
+                            unsigned char count[4];
+                            PutU32(count, records);
+                            int error = WriteAll(fd, data, size, at);
+                            if (error == 0) error = WriteAll(fd, count, sizeof count, kCountAt);
+                            return error;
+                          });
+  } catch (const std::system_error&) {
+    window_.swap(spare_);  // no thread for it: written here and now
+    return WriteWindow();
+  }
+  dirty_ = false;
+  return true;
+}
+
 bool Table::WriteWindow() {
-  if (!status_.ok()) return false;
+  if (!Settle() || !status_.ok()) return false;
   if (!dirty_ || count_ == 0) {
     dirty_ = false;
     return true;

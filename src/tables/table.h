@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ class Table {
   // Writes out everything changed, with the header and the end mark.
   bool Flush();
 
+  // While on, a window full of appended records is written on a thread of
+  // its own while the next one fills. Turning it off waits for that write;
+  // false if it failed (status() says why).
+  bool WriteBehind(bool on);
+
   // Copies records `first` to `first` + `count` - 1 into `to`, those in the
   // window from it and the others straight from the file, leaving the
   // window as it is: for passes that read a whole table on several threads
@@ -97,6 +103,8 @@ class Table {
         CivilDate today);
   bool Load(uint32_t recno);
   bool WriteWindow();
+  bool WriteWindowBehind();
+  bool Settle();
   bool WriteHeader();
   bool Fail(StatusCode code, int error);
 
@@ -117,6 +125,11 @@ class Table {
   uint32_t count_ = 0;
   bool dirty_ = false;
   std::vector<char> blank_;
+
+  // The write behind: the window last handed over, and its write.
+  bool write_behind_ = false;
+  std::vector<char> spare_;
+  std::future<int> pending_;
 };
 
 }  // namespace quendral

@@ -1,9 +1,11 @@
 #include "tables/table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,19 +72,29 @@ TEST(Table, FileLayout) {
   EXPECT_EQ(file.back(), '\x1a');
 }
 
-TEST(Table, RoundTripBeyondOneWindow) {
+// Appended with and without the write behind, where a read in the middle
+// of the appends must find what was handed over.
+class TableRoundTrip : public testing::TestWithParam<bool> {};
+
+TEST_P(TableRoundTrip, BeyondOneWindow) {
   TempDir dir;
   IoStatus status;
   constexpr uint32_t kCount = 40000;  // several windows of records
   {
     auto table = Table::Create("BIG.DBF", kFields, kToday, status);
     ASSERT_TRUE(table);
+    ASSERT_TRUE(table->WriteBehind(GetParam()));
     for (uint32_t i = 1; i <= kCount; ++i) {
       char* record = table->AppendBlank();
       ASSERT_TRUE(record);
       std::string text = std::to_string(i);
       std::memcpy(record + 1, text.data(), text.size());
+      if (i == kCount / 2) {
+        ASSERT_TRUE(table->Record(1));
+        EXPECT_EQ(std::string(table->Record(1) + 1, 2), "1 ");
+      }
     }
+    ASSERT_TRUE(table->WriteBehind(false));
     ASSERT_TRUE(table->Close().ok());
   }
   auto table = Table::Open("BIG.DBF", kToday, status);
@@ -106,6 +118,31 @@ TEST(Table, RoundTripBeyondOneWindow) {
   EXPECT_EQ(table->RecordCount(), kCount + 1);
   EXPECT_EQ(std::string(table->Record(12345) + 1, 7), "CHANGED");
   EXPECT_EQ(std::string(table->Record(kCount + 1), 74), std::string(74, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteBehind, TableRoundTrip, testing::Bool());
+
+// A write that fails behind the appends stops them at the next window.
+TEST(Table, FailedWriteBehindStopsTheAppends) {
+  TempDir dir;
+  IoStatus status;
+  auto table = Table::Create("FULL.DBF", kFields, kToday, status);
+  ASSERT_TRUE(table);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 100000;
+  auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  table->WriteBehind(true);
+  uint32_t appended = 0;
+  while (appended < 100000 && table->AppendBlank()) ++appended;
+  table->WriteBehind(false);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_LT(appended, 100000u);
+  EXPECT_EQ(table->status().code, StatusCode::kWriteError);
+  EXPECT_EQ(table->status().error, EFBIG);
 }
 
 TEST(Table, CreateReplacesAFileButNotThroughALink) {
