@@ -28,11 +28,17 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e.XXXXXX")
 PANE=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e-pane.XXXXXX")
 # Only the shipped lists: a report from an earlier run there must not count.
 cp "$SOURCE_DIR"/examples/ALLFILES.TXT "$SOURCE_DIR"/examples/MYFILES.TXT "$WORK"/
-SOCKET="quendral-$(basename "$0" .sh)-$$"
+# Every server this script starts has a socket of its own (start_program
+# counts them): kill-server returns before the server it ends has gone, and a
+# server started at once on the same socket may find the old one still
+# listening, take the new session to it, and die with it.
+SOCKET_STEM="quendral-$(basename "$0" .sh)-$$"
+SERVERS=0
+SOCKET="$SOCKET_STEM-$SERVERS"
 
 cleanup() {
   tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET_STEM"-*
   chmod -R u+rwX "$WORK" 2>/dev/null || true
   rm -rf "$WORK" "$PANE"
 }
@@ -62,6 +68,8 @@ start_program() {
   local rows=$1
   shift
   t kill-server 2>/dev/null || true
+  SERVERS=$((SERVERS + 1))
+  SOCKET="$SOCKET_STEM-$SERVERS"
   rm -f "$PANE/before" "$PANE/after" "$PANE/status" "$PANE/pid"
   local env_args="LANG=C.UTF-8"
   local arg
