@@ -47,15 +47,21 @@ void CreateWorkTables(RunContext& ctx) {
 
   db.SELECT(1);
   db.USE("TEMP1");
+  // Your list is read on a thread of its own while the board's is: its
+  // screen and any failure of it still come after the board's import.
+  db.SELECT(2);
+  db.USE("TEMP2");
+  ctx.entry_lines.clear();
+  std::vector<bool>* entries = ctx.options.entries_only ? &ctx.entry_lines : nullptr;
+  db.ImportAhead(ctx.names.MYFILE, KeyGiver(db, entries));
+
+  db.SELECT(1);
   CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
   db.ImportText(ctx.names.BBSFILE, KeyGiver(db));
 
   db.SELECT(2);
-  db.USE("TEMP2");
   CENTER2(ctx, " Importing into your ALLFILE database. ", 7);
-  ctx.entry_lines.clear();
-  db.ImportText(ctx.names.MYFILE,
-                KeyGiver(db, ctx.options.entries_only ? &ctx.entry_lines : nullptr));
+  db.ImportText(ctx.names.MYFILE, KeyGiver(db, entries));
 }
 
 }  // namespace quendral

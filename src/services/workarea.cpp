@@ -119,6 +119,7 @@ void WorkAreas::USE(std::string_view name, const Where& where) {
 }
 
 void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
+  if (ahead_ && &areas_[static_cast<size_t>(ahead_->area)] == &area) DropAhead();
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
   if (!table) return;
@@ -244,51 +245,119 @@ WorkAreas::FieldSpan WorkAreas::Span(std::string_view field, const Where& where)
   return {info.offset, static_cast<size_t>(info.def.length)};
 }
 
-void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& done,
-                           const Where& where) {
-  WorkArea& area = Area();
-  if (!area.table) Fail("no table in use", "", 0, where);
-  // The list's name is typed by the user: letter case as the file-name
-  // services match it.
-  const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
-  int fd = -1;
-  errors_.Retrying(path, where, [&](IoStatus& status) {
-    status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
-    return status.ok();
-  });
-  FileCloser closer{fd};
-  BeforePass();
-  Table& table = *area.table;
-  std::vector<char> block(kImportBlock);
-  // The line end is known from the first CR, nearly always in the first
-  // block; a file that cannot be read from its start again keeps CR.
+namespace {
+
+// Finds the list's line end from its first blocks, read from its start
+// again; 0, or the errno of a read that failed. A file that cannot be read
+// from its start again keeps CR.
+int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end) {
   LineEndProbe probe;
-  char line_end = kCarriageReturn;
+  line_end = kCarriageReturn;
   for (off_t at = 0;;) {
     ssize_t n = ::pread(fd, block.data(), block.size(), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != ESPIPE) errors_.Fail({StatusCode::kReadError, errno}, path, where);
-    if (n < 0) break;
+    if (n < 0) return errno == ESPIPE ? 0 : errno;
     if (n == 0 || probe.Feed(block.data(), static_cast<size_t>(n))) {
       line_end = probe.line_end();
-      break;
+      return 0;
     }
     at += n;
   }
-  // The table's writes overlap the reading of the list.
+}
+
+// Imports the rest of the list into `table`, its writes overlapping the
+// reading; 0, or the errno of a read that failed (the table's writes then
+// still go on behind). A table failure stops it too: table.status() tells.
+int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& done,
+             std::vector<char>& block, const std::atomic<bool>* stop = nullptr) {
   table.WriteBehind(true);
   TextImport import(table, line_end, done);
   for (;;) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
     ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) errors_.Fail({StatusCode::kReadError, errno}, path, where);
+    if (n < 0) return errno;
     if (n == 0) import.Finish();
     if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) break;
   }
   table.WriteBehind(false);
+  return 0;
+}
+
+}  // namespace
+
+void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& done,
+                           const Where& where) {
+  WorkArea& area = Area();
+  if (!area.table) Fail("no table in use", "", 0, where);
+  Table& table = *area.table;
+  std::unique_ptr<Ahead> ahead = TakeAhead(file);
+  AheadOutcome outcome;
+  if (ahead) outcome = ahead->outcome.get();
+  if (outcome.started) {
+    BeforePass();
+    if (outcome.read_error != 0)
+      errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->path, where);
+  } else {
+    // The list's name is typed by the user: letter case as the file-name
+    // services match it.
+    const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+    int fd = -1;
+    errors_.Retrying(path, where, [&](IoStatus& status) {
+      status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+      return status.ok();
+    });
+    FileCloser closer{fd};
+    BeforePass();
+    std::vector<char> block(kImportBlock);
+    char line_end = kCarriageReturn;
+    int error = ProbeLineEnd(fd, block, line_end);
+    if (error == 0) error = ReadList(fd, table, line_end, done, block);
+    if (error != 0) errors_.Fail({StatusCode::kReadError, error}, path, where);
+  }
   Check(table, where);
   area.index_current = false;
   area.recno = std::max<uint32_t>(table.RecordCount(), 1);
+}
+
+void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
+  DropAhead();
+  WorkArea& area = Area();
+  if (!area.table) return;
+  auto ahead = std::make_unique<Ahead>();
+  ahead->area = current_;
+  ahead->file = file;
+  ahead->path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+  try {
+    ahead->outcome = std::async(std::launch::async, [path = ahead->path, &table = *area.table,
+                                                     done = std::move(done), &stop = ahead->stop] {
+      AheadOutcome outcome;
+      int fd = -1;
+      if (!OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true).ok()) return outcome;
+      FileCloser closer{fd};
+      std::vector<char> block(kImportBlock);
+      char line_end = kCarriageReturn;
+      if (ProbeLineEnd(fd, block, line_end) != 0) return outcome;
+      outcome.started = true;
+      outcome.read_error = ReadList(fd, table, line_end, done, block, &stop);
+      return outcome;
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: ImportText imports the file itself
+  }
+  ahead_ = std::move(ahead);
+}
+
+std::unique_ptr<WorkAreas::Ahead> WorkAreas::TakeAhead(std::string_view file) {
+  if (!ahead_ || ahead_->area != current_ || ahead_->file != file) return nullptr;
+  return std::move(ahead_);
+}
+
+void WorkAreas::DropAhead() {
+  if (!ahead_) return;
+  ahead_->stop = true;
+  ahead_->outcome.wait();
+  ahead_.reset();
 }
 
 void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {

@@ -19,7 +19,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +44,7 @@ class WorkAreas {
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
+  ~WorkAreas() { DropAhead(); }
 
   // Called before work that passes over a whole table (an import, an index
   // build, a walk from the first record), so the display can show what the
@@ -100,6 +103,14 @@ class WorkAreas {
   // its line is complete, and may change them.
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},
                   const Where& where = Where::current());
+  // Starts the text import of `file` into the current area's table on a
+  // thread of its own, while the program goes on with other work; the
+  // area's next ImportText of the same file takes up its result in place of
+  // reading the file. Nothing the user sees comes from the thread: a file
+  // it cannot open or probe is left to ImportText, which then imports it
+  // in the usual way, and a read or table failure is shown by ImportText,
+  // as it would have been there. `done` is called on that thread.
+  void ImportAhead(std::string_view file, TextImport::LineDone done);
 
   // Where a field of the current table lies in each record: its offset
   // from the record's first byte (the deletion flag) and its width.
@@ -168,6 +179,24 @@ class WorkAreas {
     if (before_pass_) before_pass_();
   }
 
+  // What an import ahead came to.
+  struct AheadOutcome {
+    bool started = false;  // the file was opened and its line end found
+    int read_error = 0;    // errno of a read that failed
+  };
+  struct Ahead {
+    int area = 0;
+    std::string file;  // as given to ImportAhead
+    std::string path;  // the file it reads
+    std::atomic<bool> stop{false};
+    std::future<AheadOutcome> outcome;
+  };
+  // Stops an import ahead, if one runs, and forgets it.
+  void DropAhead();
+  // The import ahead of `file` into the current area, taken out of
+  // ahead_; null when there is none.
+  std::unique_ptr<Ahead> TakeAhead(std::string_view file);
+
   ErrorHandler& errors_;
   Clock& clock_;
   std::function<void()> before_pass_;
@@ -181,6 +210,7 @@ class WorkAreas {
   };
   std::vector<Created> created_;
   FileCloser folder_lock_;
+  std::unique_ptr<Ahead> ahead_;
 };
 
 // Erases the file of exactly that name; a failure is ignored.
