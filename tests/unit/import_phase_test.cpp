@@ -77,5 +77,47 @@ TEST_F(ImportPhase, UnreadableListOffersRetry) {
             std::string::npos);
 }
 
+// Your list is read while the board's is; what goes wrong with either shows
+// in the order of the two imports: the board's first, then yours once the
+// board's import is done and your import's screen is up.
+struct MissingList {
+  const char* list;    // made a dangling link
+  const char* box;     // row 7 when the question is asked
+  long board_records;  // in TEMP1 by then
+};
+
+class ImportFailure : public ImportPhase, public testing::WithParamInterface<MissingList> {};
+
+TEST_P(ImportFailure, ShowsInTheOrderOfTheImports) {
+  const MissingList& c = GetParam();
+  WriteLists({"A", "B"}, std::vector<std::string>(5000, "MINE.ZIP  a line of yours"));
+  std::filesystem::remove(c.list);
+  std::filesystem::create_symlink("NOWHERE", c.list);
+  rig.console.Type("N");
+  std::string box;
+  try {
+    CreateWorkTables(ctx);
+    ADD_FAILURE() << "no error";
+  } catch (const QuitProgram& quit) {
+    EXPECT_EQ(quit.status, 1);
+    box = ctx.screen.RowText(7).substr(19, 41);
+  }
+  EXPECT_EQ(box, c.box);
+  ctx.tables.SELECT(1);
+  EXPECT_EQ(ctx.tables.LASTREC(), c.board_records);
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+  EXPECT_NE(rig.console.diagnostics()[0].find(std::string("open error ") + c.list),
+            std::string::npos)
+      << rig.console.diagnostics()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherList, ImportFailure,
+    testing::Values(MissingList{"MY.TXT", "\xba Importing into your ALLFILE database. \xba", 2},
+                    MissingList{"BBS.TXT", "\xba Importing into BBS ALLFILE database.  \xba", 0}),
+    [](const testing::TestParamInfo<MissingList>& info) {
+      return info.index == 0 ? std::string("YourList") : std::string("BoardList");
+    });
+
 }  // namespace
 }  // namespace quendral
