@@ -2,8 +2,8 @@
 # key is missing, tagged with its key for a stable sort afterwards.
 FNR == 1 { file++ }
 {
-  line = report_line($0)
-  key = key_of(line)
+  text = text_of($0)
+  key = key_of(text)
   if (file == 1) { have[key] = 1; next }
-  if (!(key in have)) print key "\t" line
+  if (!(key in have)) print key "\t" report_line(text)
 }

@@ -1,2 +1,2 @@
 # One line per board entry: its key.
-{ print key_of(report_line($0)) }
+{ print key_of(text_of($0)) }

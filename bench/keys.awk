@@ -5,12 +5,15 @@
 # ends; the CR is taken off here (cheaper than a regular expression for RS).
 # The key is prefixed with "K" so that an empty key still joins; the fields
 # are separated by a tab (the generated lists hold none).
-function report_line(line) {
+function text_of(line) {
   line = substr(line, 1, 70)
   sub(/\r$/, "", line)
   if (substr(line, 1, 1) == " ") sub(/^[ \t\r\n]+/, "", line)
-  return sprintf("%-70s", line)
+  return line
 }
+# The padding is left to the lines that are printed: a key is the same
+# with or without it.
+function report_line(line) { return sprintf("%-70s", line) }
 function key_of(line,    cut) {
   cut = match(line, /[ .]/)
   if (cut) line = substr(line, 1, cut - 1)
