@@ -25,6 +25,34 @@ std::vector<int> Decode(std::string_view bytes, KeyDecoder::Options options = {}
   return Drain(decoder);
 }
 
+// Bytes that come in pieces, each at its own time, as a slow link gives
+// them; the clock is moved to each piece before it is fed, and at the end
+// to `settle`, late enough for a lone Esc to count.
+struct Piece {
+  const char* bytes;
+  double at;
+};
+struct Split {
+  std::vector<Piece> pieces;
+  std::vector<int> keys;
+};
+std::vector<int> DecodePieces(KeyDecoder& decoder, const std::vector<Piece>& pieces,
+                              double settle) {
+  std::vector<int> keys;
+  auto take = [&] {
+    for (int key : Drain(decoder)) keys.push_back(key);
+  };
+  for (const Piece& piece : pieces) {
+    decoder.Tick(piece.at);
+    take();
+    decoder.Feed(piece.bytes, piece.at);
+    take();
+  }
+  decoder.Tick(settle);
+  take();
+  return keys;
+}
+
 struct Case {
   const char* bytes;
   std::vector<int> keys;
@@ -189,14 +217,7 @@ TEST(KeyDecoder, LoneEscWaitsForThePause) {
 }
 
 TEST(KeyDecoder, SequenceFedInPieces) {
-  struct Piece {
-    const char* bytes;
-    double at;
-  };
-  struct Split {
-    std::vector<Piece> pieces;
-    std::vector<int> keys;
-  } splits[] = {
+  const Split splits[] = {
       {{{"\x1b", 0}, {"[", 0.03}, {"A", 0.06}}, {keys::kUp}},  // each gap shorter than the pause
       {{{"\x1b[1", 0}, {"5~", 0.04}}, {keys::kF(5)}},
       {{{"\x1b[1;", 0}, {"5", 0.01}, {"A", 0.02}}, {keys::kUp}},
@@ -206,15 +227,8 @@ TEST(KeyDecoder, SequenceFedInPieces) {
   };
   for (const Split& split : splits) {
     KeyDecoder decoder;
-    std::vector<int> keys;
-    for (const Piece& piece : split.pieces) {
-      decoder.Feed(piece.bytes, piece.at);
-      for (int key : Drain(decoder)) keys.push_back(key);
-    }
-    decoder.Tick(1);
-    for (int key : Drain(decoder)) keys.push_back(key);
-    EXPECT_EQ(keys, split.keys) << "first piece at " << split.pieces[0].at << " of "
-                                << split.pieces.size();
+    EXPECT_EQ(DecodePieces(decoder, split.pieces, 1), split.keys)
+        << "first piece at " << split.pieces[0].at << " of " << split.pieces.size();
   }
 }
 
@@ -224,14 +238,7 @@ TEST(KeyDecoder, SequenceFedInPieces) {
 TEST(KeyDecoder, SlowLinkWithALongerDelay) {
   KeyDecoder::Options slow;
   slow.esc_delay = 0.4;
-  struct Piece {
-    const char* bytes;
-    double at;
-  };
-  struct Split {
-    std::vector<Piece> pieces;
-    std::vector<int> keys;
-  } splits[] = {
+  const Split splits[] = {
       {{{"\x1b", 0}, {"[", 0.3}, {"A", 0.6}}, {keys::kUp}},
       {{{"\x1b", 0}, {"[", 0.1}, {"1", 0.4}, {"5", 0.6}, {"~", 0.9}}, {keys::kF(5)}},
       {{{"\x1b", 0}, {"O", 0.25}, {"P", 0.5}}, {keys::kF(1)}},
@@ -239,16 +246,8 @@ TEST(KeyDecoder, SlowLinkWithALongerDelay) {
   };
   for (const Split& split : splits) {
     KeyDecoder decoder(slow);
-    std::vector<int> keys;
-    for (const Piece& piece : split.pieces) {
-      decoder.Tick(piece.at);
-      for (int key : Drain(decoder)) keys.push_back(key);
-      decoder.Feed(piece.bytes, piece.at);
-      for (int key : Drain(decoder)) keys.push_back(key);
-    }
-    decoder.Tick(10);
-    for (int key : Drain(decoder)) keys.push_back(key);
-    EXPECT_EQ(keys, split.keys) << "last piece at " << split.pieces.back().at;
+    EXPECT_EQ(DecodePieces(decoder, split.pieces, 10), split.keys)
+        << "last piece at " << split.pieces.back().at;
   }
   KeyDecoder decoder(slow);
   decoder.Feed("\x1b", 5);
