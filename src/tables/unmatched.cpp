@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -13,12 +14,42 @@ namespace {
 constexpr size_t kPartFrom = size_t{1} << 16;  // entries worth a part of their own
 constexpr size_t kReadBlock = size_t{1} << 18;
 
+// Keys compared over their first `length` bytes as unsigned bytes, as
+// memcmp does, but in 8-byte big-endian words: the words from the front,
+// then the last 8 bytes, which overlap bytes already found equal.
+class KeyOrder {
+ public:
+  explicit KeyOrder(size_t length) : length_(length) {}
+  size_t length() const { return length_; }
+
+  int Compare(const char* a, const char* b) const {
+    if (length_ < 8) return std::memcmp(a, b, length_);
+    for (size_t at = 0; at + 8 < length_; at += 8)
+      if (const int c = CompareWords(a + at, b + at); c != 0) return c;
+    return CompareWords(a + length_ - 8, b + length_ - 8);
+  }
+
+ private:
+  static uint64_t Word(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+  }
+  static int CompareWords(const char* a, const char* b) {
+    const uint64_t x = Word(a), y = Word(b);
+    return (x > y) - (x < y);
+  }
+
+  size_t length_;
+};
+
 }  // namespace
 
 std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup,
                                        size_t threads) {
-  const size_t n = std::min(walk.key_length(), lookup.key_length());
-  const size_t size = walk.size();
+  const KeyOrder order(std::min(walk.key_length(), lookup.key_length()));
+  const size_t size = walk.size(), lookup_size = lookup.size();
   const size_t parts = std::clamp<size_t>(size / kPartFrom, 1, std::max<size_t>(threads, 1));
   std::vector<std::vector<uint32_t>> found(parts);
   // Each part walks a slice of `walk`, starting in `lookup` where the
@@ -26,12 +57,12 @@ std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& loo
   ParallelFor(parts, threads, [&](size_t p) {
     const size_t first = size * p / parts, last = size * (p + 1) / parts;
     if (first == last) return;
-    size_t at = lookup.LowerBound(walk.Key(first).substr(0, n));
+    size_t at = lookup.LowerBound(walk.Key(first).substr(0, order.length()));
     for (size_t pos = first; pos < last; ++pos) {
-      const std::string_view key = walk.Key(pos).substr(0, n);
-      while (at < lookup.size() && lookup.Key(at).substr(0, n) < key) ++at;
-      if (at == lookup.size() || lookup.Key(at).substr(0, n) != key)
-        found[p].push_back(walk.RecNo(pos));
+      const char* key = walk.Key(pos).data();
+      int c = 1;
+      while (at < lookup_size && (c = order.Compare(lookup.Key(at).data(), key)) < 0) ++at;
+      if (at == lookup_size || c != 0) found[p].push_back(walk.RecNo(pos));
     }
   });
   std::vector<uint32_t> recnos;

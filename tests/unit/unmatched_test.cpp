@@ -15,16 +15,19 @@ namespace {
 
 using test::TempDir;
 
-// A table of LINE (20) and KEY (4) holding `keys`, each line naming its record.
-std::unique_ptr<Table> TableOf(const std::string& path, const std::vector<std::string>& keys) {
+// A table of LINE (20) and KEY (`key_width`, 4 by default) holding `keys`,
+// each line naming its record.
+std::unique_ptr<Table> TableOf(const std::string& path, const std::vector<std::string>& keys,
+                               int key_width = 4) {
   IoStatus status;
   auto table =
-      Table::Create(path, {{"LINE", 'C', 20, 0}, {"KEY", 'C', 4, 0}}, {2026, 1, 1}, status);
+      Table::Create(path, {{"LINE", 'C', 20, 0}, {"KEY", 'C', key_width, 0}}, {2026, 1, 1}, status);
   for (size_t i = 0; i < keys.size(); ++i) {
     char* record = table->AppendBlank();
     const std::string line = "line " + std::to_string(i + 1);
     std::memcpy(record + 1, line.data(), line.size());
-    std::memcpy(record + 21, keys[i].data(), std::min<size_t>(keys[i].size(), 4));
+    std::memcpy(record + 21, keys[i].data(),
+                std::min<size_t>(keys[i].size(), static_cast<size_t>(key_width)));
   }
   return table;
 }
@@ -62,6 +65,47 @@ TEST(UnmatchedRecords, AreTheWalkEntriesALookUpWouldNotFind) {
     for (size_t threads : {1, 4, 15})
       EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads), expected)
           << c.name << " on " << threads << " threads";
+  }
+}
+
+// Long keys are compared a word at a time: keys that differ only in one
+// byte, anywhere in the key or in the last word's overlap, and bytes above
+// 0x7F (which sort after the others), with both indexes of one key length
+// and of two (compared over the shorter).
+TEST(UnmatchedRecords, ComparesLongKeysByteForByte) {
+  TempDir dir;
+  struct Case {
+    int walk_width, lookup_width;
+  } cases[] = {{7, 7},   {8, 8},   {9, 9},   {12, 12}, {15, 15}, {16, 16},
+               {17, 17}, {25, 25}, {12, 20}, {20, 12}, {9, 8}};
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    const size_t shorter = static_cast<size_t>(std::min(c.walk_width, c.lookup_width));
+    // Keys of one base with one byte changed, so that most pairs share
+    // every byte but one.
+    const std::string base(static_cast<size_t>(std::max(c.walk_width, c.lookup_width)), 'M');
+    auto keys_of = [&](size_t n) {
+      std::vector<std::string> keys(n, base);
+      for (std::string& key : keys)
+        key[random() % key.size()] = "A\x01\x7F\x80\xFE\xFFLN"[random() % 8];
+      return keys;
+    };
+    // About half of the keys that can be made are looked up in.
+    const std::vector<std::string> walk_keys = keys_of(400), lookup_keys = keys_of(4 * base.size());
+    auto walk_table = TableOf("W.DBF", walk_keys, c.walk_width);
+    auto lookup_table = TableOf("L.DBF", lookup_keys, c.lookup_width);
+    auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
+    auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
+    std::set<std::string> have;
+    for (const std::string& key : lookup_keys) have.insert(key.substr(0, shorter));
+    std::vector<uint32_t> expected;
+    for (size_t pos = 0; pos < walk->size(); ++pos)
+      if (!have.count(std::string(walk->Key(pos).substr(0, shorter))))
+        expected.push_back(walk->RecNo(pos));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), walk->size());
+    EXPECT_EQ(UnmatchedRecords(*walk, *lookup, 1), expected)
+        << "keys of " << c.walk_width << " and " << c.lookup_width;
   }
 }
 
