@@ -95,7 +95,7 @@ void WriteReport(RunContext& ctx) {
   ctx.report.out_of = UserLines(ctx);
 
   db.CloseAll();
-  for (const char* file : kWorkFiles) ERASE(file);
+  ERASE(kWorkFiles);
 }
 
 }  // namespace quendral

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 #include "tables/filenames.h"
 
@@ -13,6 +14,9 @@ namespace quendral {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+// The file's pages are sent to the disk in steps of this size while it is
+// written, so that putting it in place waits for little more than the last.
+constexpr off_t kWriteOutStep = off_t{4} << 20;
 
 // An existing `path` must be one the program may replace: a regular file
 // it could write. A missing one is fine.
@@ -84,6 +88,7 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
   if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 07777);
   path_ = path;
   partial_ = partial;
+  written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
 }
 
@@ -122,8 +127,20 @@ void LineOutput::FlushPrinter() {
   if (file_.fd >= 0 && !buffer_.empty()) {
     const int error = WriteAll(file_.fd, buffer_.data(), buffer_.size());
     if (error != 0) WriteFailed(error);
+    written_ += static_cast<off_t>(buffer_.size());
+    if (written_ - writing_out_ >= kWriteOutStep) StartWriteOut();
   }
   buffer_.clear();
+}
+
+// Starts the write to the disk of what was written since the last step,
+// without waiting for it: the disk works while the rest is made.
+void LineOutput::StartWriteOut() {
+  if (::sync_file_range(file_.fd, writing_out_, written_ - writing_out_, SYNC_FILE_RANGE_WRITE) !=
+          0 &&
+      (errno == EIO || errno == ENOSPC))
+    WriteFailed(errno);
+  writing_out_ = written_;
 }
 
 // The report's own pages are written out before the rename, so that the
@@ -142,8 +159,25 @@ void LineOutput::PutInPlace() {
           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
       (errno == EIO || errno == ENOSPC))
     WriteFailed(errno);
+  // The file replaced is held open over the rename, so that the system
+  // frees its pages when it is let go of, not in the rename.
+  FileCloser replaced(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (::rename(partial_.c_str(), path_.c_str()) != 0) WriteFailed(errno);
   partial_.clear();
+  LetGoOf(std::move(replaced));
+}
+
+// Closes the file a printer file replaced on a thread of its own: freeing
+// a large file's pages takes the system a while, which the run need not
+// wait for. Without a thread it is closed here.
+void LineOutput::LetGoOf(FileCloser replaced) {
+  if (replaced.fd < 0) return;
+  if (let_go_.valid()) let_go_.wait();
+  try {
+    let_go_ = std::async(std::launch::async, [fd = replaced.fd] { ::close(fd); });
+    (void)replaced.Release();
+  } catch (const std::system_error&) {
+  }
 }
 
 void LineOutput::WriteFailed(int error) {

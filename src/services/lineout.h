@@ -2,6 +2,9 @@
 // printer echo is on, to the printer channel, which can be a file.
 #pragma once
 
+#include <sys/types.h>
+
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -55,7 +58,9 @@ class LineOutput {
  private:
   void Print(std::string_view bytes);
   void FlushPrinter();
+  void StartWriteOut();
   void PutInPlace();
+  void LetGoOf(FileCloser replaced);
   bool OpenUnnamed(const std::string& path);
   int NameUnnamed();
   [[noreturn]] void WriteFailed(int error);
@@ -69,6 +74,9 @@ class LineOutput {
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
   std::string buffer_;
+  off_t written_ = 0;         // bytes of the file written so far
+  off_t writing_out_ = 0;     // where the pages not yet sent to the disk begin
+  std::future<void> let_go_;  // the close of the file the printer file replaced
 };
 
 }  // namespace quendral

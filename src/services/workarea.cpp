@@ -14,6 +14,7 @@
 
 #include "tables/fileio.h"
 #include "tables/filenames.h"
+#include "tables/parallel.h"
 #include "tables/textimport.h"
 #include "tables/unmatched.h"
 
@@ -477,5 +478,9 @@ void WorkAreas::Fail(std::string_view what, std::string_view file, int error, co
 }
 
 void ERASE(std::string_view name) { (void)::unlink(std::string(name).c_str()); }
+
+void ERASE(std::span<const char* const> names) {
+  ParallelFor(names.size(), UsableCpus(), [&](size_t i) { (void)::unlink(names[i]); });
+}
 
 }  // namespace quendral

@@ -23,6 +23,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,5 +216,9 @@ class WorkAreas {
 
 // Erases the file of exactly that name; a failure is ignored.
 void ERASE(std::string_view name);
+// Erases each of `names` as ERASE does, several at once: the system frees
+// the pages a large file holds as it erases it, which takes a while, and
+// that work is shared by the CPUs the process may run on.
+void ERASE(std::span<const char* const> names);
 
 }  // namespace quendral

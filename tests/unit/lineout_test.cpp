@@ -156,32 +156,65 @@ class FileSizeLimit {
   void (*previous_)(int) = SIG_DFL;
 };
 
+// The write fails early, or after parts of the file were sent to the disk.
 TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
+  for (const rlim_t limit_bytes : {rlim_t{100000}, rlim_t{9} << 20}) {
+    TempDir dir;
+    WriteFile("OUT.TXT", "old");
+    Rig rig;
+    int status = -1;
+    {
+      FileSizeLimit limit(limit_bytes);
+      try {
+        rig.ctx.out.SetPrinterFile("OUT.TXT");
+        rig.ctx.out.SetPrinterEcho(true);
+        const std::string line(70, 'x');
+        for (rlim_t written = 0; written <= limit_bytes; written += line.size() + 2) {
+          rig.ctx.out.NewLine();
+          rig.ctx.out.Out(line);
+        }
+        rig.ctx.out.SetPrinterEcho(false);
+      } catch (const QuitProgram& quit) {
+        status = quit.status;
+      }
+    }
+    EXPECT_EQ(status, 1) << limit_bytes;
+    EXPECT_EQ(Contents("OUT.TXT"), "old") << limit_bytes;
+    EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+    EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT: File too large (" +
+                                         std::to_string(EFBIG) + ")"),
+              std::string::npos)
+        << rig.screen.RowText(0);
+  }
+}
+
+// Files of several megabytes, sent to the disk in steps while they are
+// written, come out whole, one after another through the same output; the
+// file each replaces stays readable to whoever has it open.
+TEST(LineOutput, LargeFilesComeOutWhole) {
   TempDir dir;
   WriteFile("OUT.TXT", "old");
+  std::ifstream old_reader("OUT.TXT", std::ios::binary);
   Rig rig;
-  int status = -1;
-  {
-    FileSizeLimit limit(100000);
-    try {
-      rig.ctx.out.SetPrinterFile("OUT.TXT");
-      rig.ctx.out.SetPrinterEcho(true);
-      for (int i = 0; i < 5000; ++i) {
-        rig.ctx.out.NewLine();
-        rig.ctx.out.Out(std::string(70, 'x'));
-      }
-      rig.ctx.out.SetPrinterEcho(false);
-    } catch (const QuitProgram& quit) {
-      status = quit.status;
+  LineOutput& out = rig.ctx.out;
+  for (const size_t lines : {size_t{150000}, size_t{70001}}) {
+    out.SetPrinterFile("OUT.TXT");
+    out.SetScreenEcho(false);
+    out.SetPrinterEcho(true);
+    std::string expected;
+    for (size_t i = 0; i < lines; ++i) {
+      const std::string line = std::to_string(i) + std::string(i % 97, '.');
+      out.NewLine();
+      out.Out(line);
+      expected += "\r\n" + line;
     }
+    out.SetPrinterEcho(false);
+    EXPECT_EQ(Contents("OUT.TXT"), expected) << lines << " lines";
   }
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(Contents("OUT.TXT"), "old");
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
-  EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT: File too large (" +
-                                       std::to_string(EFBIG) + ")"),
-            std::string::npos)
-      << rig.screen.RowText(0);
+  out.ClosePrinter();
+  std::stringstream old;
+  old << old_reader.rdbuf();
+  EXPECT_EQ(old.str(), "old");
 }
 
 }  // namespace

@@ -338,6 +338,19 @@ TEST(Erase, RemovesExactlyThatName) {
   EXPECT_TRUE(std::filesystem::exists("B"));
 }
 
+TEST(Erase, RemovesEachOfSeveralNamesAndNoOther) {
+  TempDir dir;
+  const char* const names[] = {"A.DBF", "MISSING.DBF", "B.NTX", "C.DBF", "D.NTX", "E.DBF"};
+  for (const char* name : names)
+    if (std::string_view(name) != "MISSING.DBF") WriteFile(name, std::string(100000, 'x'));
+  WriteFile("KEEP.DBF", "x");
+  WriteFile("c.dbf", "x");
+  ERASE(names);
+  for (const char* name : names) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  EXPECT_TRUE(std::filesystem::exists("KEEP.DBF"));
+  EXPECT_TRUE(std::filesystem::exists("c.dbf"));
+}
+
 // The display is brought up to date before each long pass, so a message
 // written just before it is visible while the program works.
 TEST_F(WorkAreasTest, DisplayIsFlushedBeforeEachPass) {
