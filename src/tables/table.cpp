@@ -173,6 +173,12 @@ char* Table::MutableRecord(uint32_t recno) {
 }
 
 char* Table::AppendBlank() {
+  char* record = AppendRecord();
+  if (record) std::memcpy(record, blank_.data(), record_length_);
+  return record;
+}
+
+char* Table::AppendRecord() {
   if (!status_.ok()) return nullptr;
   if (record_count_ == kMaxRecords) {
     Fail(StatusCode::kTableFull, 0);
@@ -185,7 +191,6 @@ char* Table::AppendBlank() {
     count_ = 0;
   }
   char* record = window_.data() + count_ * record_length_;
-  std::memcpy(record, blank_.data(), record_length_);
   ++count_;
   ++record_count_;
   dirty_ = true;

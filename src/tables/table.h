@@ -79,6 +79,9 @@ class Table {
   char* MutableRecord(uint32_t recno);
   // A new last record of blanks; returns its bytes as MutableRecord does.
   char* AppendBlank();
+  // A new last record whose bytes are left as they were: the caller must
+  // set every one of them before the next call on this table.
+  char* AppendRecord();
   // A record of blanks, for reads past the end.
   const char* BlankRecord() const { return blank_.data(); }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quendral {
 
 namespace {
@@ -12,6 +16,23 @@ constexpr char kFileEnd = 26;
 const char* Find(const char* from, const char* to, char c) {
   const void* found = std::memchr(from, c, static_cast<size_t>(to - from));
   return found ? static_cast<const char*>(found) : to;
+}
+
+// The first CR or LF in [from, to), or `to`: one pass over a CR LF line
+// finds both its end and any LF inside its text.
+const char* FindCrOrLf(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  for (; to - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return from + __builtin_ctz(static_cast<unsigned>(found));
+  }
+#endif
+  while (from < to && *from != kCarriageReturn && *from != kLineFeed) ++from;
+  return from;
 }
 
 }  // namespace
@@ -70,13 +91,33 @@ void TextImport::Finish() {
   if (record) EndLine(record + 1);
 }
 
-// Copies the characters of [from, to), which holds no line or file end,
-// until the record is full; NUL and LF (when LF does not end lines) are
-// left out.
+// The first byte in [from, to) that ends the line or is dropped as a line
+// end would be (LF inside a line of a CR list), or `to`.
+const char* TextImport::FindLineByte(const char* from, const char* to) const {
+  return line_end_ == kLineFeed ? Find(from, to, kLineFeed) : FindCrOrLf(from, to);
+}
+
+// Makes the record of a line whose text [from, to) holds no byte to drop
+// or stop at, in one go: no blank record laid down first.
+bool TextImport::TakeLine(const char* from, const char* to) {
+  char* record = table_.AppendRecord();
+  if (!record) {
+    stopped_ = true;
+    return false;
+  }
+  const size_t n = std::min(width_, static_cast<size_t>(to - from));
+  record[0] = ' ';
+  std::memcpy(record + 1, from, n);
+  std::memset(record + 1 + n, ' ', width_ - n);
+  if (done_) done_(record);
+  return true;
+}
+
+// Copies the characters of [from, to), which holds no line end, LF or file
+// end, until the record is full; NUL is left out.
 void TextImport::TakeText(const char* from, const char* to, char* line, RareByte& nul) {
   while (from < to && filled_ < width_) {
     const char* stop = from + std::min(width_ - filled_, static_cast<size_t>(to - from));
-    if (line_end_ != kLineFeed) stop = Find(from, stop, kLineFeed);
     stop = std::min(stop, nul.From(from));
     std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
     filled_ += static_cast<size_t>(stop - from);
@@ -85,8 +126,11 @@ void TextImport::TakeText(const char* from, const char* to, char* line, RareByte
   }
 }
 
-// Lines are found with memchr rather than byte by byte: lists run to
-// millions of lines.
+// Most lines lie whole in one block with nothing to drop: those take the
+// short way (TakeLine). The rest, a line cut by the block's end or holding
+// a NUL, a Ctrl-Z or an LF to drop, are built piece by piece in a blank
+// record. NUL and Ctrl-Z are looked up once per block (RareByte); the line
+// end and LF with one scan.
 bool TextImport::Feed(const char* data, size_t size) {
   if (stopped_) return false;
   const char* p = data;
@@ -104,6 +148,14 @@ bool TextImport::Feed(const char* data, size_t size) {
   }
   while (p < end) {
     if (!in_line_) {
+      const char* stop = FindLineByte(p, end);
+      if (stop < end && *stop == line_end_ && nul.From(p) > stop && file_end.From(p) > stop) {
+        if (!TakeLine(p, stop)) return false;
+        p = stop + 1;
+        // The LF of a CR LF pair, dropped between lines.
+        if (p < end && *p == kLineFeed && line_end_ != kLineFeed) ++p;
+        continue;
+      }
       if (Dropped(*p)) {
         ++p;
         continue;
@@ -117,14 +169,13 @@ bool TextImport::Feed(const char* data, size_t size) {
         continue;
       }
     }
-    const char* text_end = Find(p, end, line_end_);
-    text_end = std::min(text_end, file_end.From(p));
+    const char* text_end = std::min(FindLineByte(p, end), file_end.From(p));
     TakeText(p, text_end, line, nul);
     p = text_end;
     if (p == end) return true;
     if (*p == kFileEnd) break;
-    EndLine(line);
-    ++p;
+    if (*p == line_end_) EndLine(line);
+    ++p;  // past the line end, or past an LF dropped inside the line
   }
   if (p < end) {
     if (in_line_) EndLine(line);

@@ -62,6 +62,8 @@ class TextImport {
  private:
   char* StartLine();
   bool Dropped(char c) const { return c == '\0' || (c == kLineFeed && line_end_ != kLineFeed); }
+  const char* FindLineByte(const char* from, const char* to) const;
+  bool TakeLine(const char* from, const char* to);
   void EndLine(char* line);
   class RareByte;
   void TakeText(const char* from, const char* to, char* line, RareByte& nul);
