@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "run/entries.h"
 #include "run/phases.h"
 #include "run/quendral.h"
@@ -15,6 +19,42 @@ namespace {
 bool LeadingWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Writes to key[0, key_width) the first `scan` bytes of `line` up to its
+// first blank or dot, upper case, then blanks.
+void MakeKey(const char* line, size_t scan, char* key, size_t key_width) {
+  size_t n = 0;
+  while (n < scan && line[n] != ' ' && line[n] != '.') {
+    key[n] = Upper(line[n]);
+    ++n;
+  }
+  std::memset(key + n, ' ', key_width - n);
+}
+
+#if defined(__SSE2__)
+// MakeKey for a line of 16 bytes or more and a key of 16 or fewer, without
+// a branch per byte: the names that start the lines vary in length, and a
+// loop that stops at their end is mispredicted on nearly every line.
+void MakeShortKey(const char* line, size_t scan, char* key, size_t key_width) {
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  const int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(' ')),
+                                                   _mm_cmpeq_epi8(text, _mm_set1_epi8('.'))));
+  const int n =
+      std::min(static_cast<int>(scan), __builtin_ctz(static_cast<unsigned>(stops) | 0x10000u));
+  // a to z, moved to the 26 lowest signed byte values, are the bytes below -102.
+  const __m128i lower =
+      _mm_cmplt_epi8(_mm_add_epi8(text, _mm_set1_epi8(128 - 'a')), _mm_set1_epi8(-128 + 26));
+  const __m128i upper = _mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(32)));
+  const __m128i kept =
+      _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
+                     _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  alignas(16) char made[16];
+  _mm_store_si128(
+      reinterpret_cast<__m128i*>(made),
+      _mm_or_si128(_mm_and_si128(kept, upper), _mm_andnot_si128(kept, _mm_set1_epi8(' '))));
+  std::memcpy(key, made, key_width);
+}
+#endif
 
 // The percentage PERCENTBAR shows after `done` of `total` records.
 int PercentShown(double done, double total) {
@@ -82,12 +122,10 @@ TextImport::LineDone KeyGiver(WorkAreas& db, std::vector<bool>* entries) {
     }
     char* key = record + KEY.offset;
     const size_t scan = std::min(width, KEY.width);
-    size_t n = 0;
-    while (n < scan && line[n] != ' ' && line[n] != '.') {
-      key[n] = Upper(line[n]);
-      ++n;
-    }
-    std::memset(key + n, ' ', KEY.width - n);
+#if defined(__SSE2__)
+    if (width >= 16 && KEY.width <= 16) return MakeShortKey(line, scan, key, KEY.width);
+#endif
+    MakeKey(line, scan, key, KEY.width);
   };
 }
 

@@ -39,6 +39,12 @@ TEST_F(KeyPass, KeyOfEachLine) {
        std::string(68, 'k') + ". ", "KKKKKKKKKKKK"},
       {"only blanks", "     ", "", ""},
       {"blank, CR-like white", " \t\t x.y", "x.y", "X"},
+      {"only a to z made upper case", "`az{@AZ[\xe1\x81~", "`az{@AZ[\xe1\x81~",
+       "`AZ{@AZ[\xe1\x81~"},
+      {"blank just past the key's width", "ABCDEFGHIJKL MORE", "ABCDEFGHIJKL MORE", "ABCDEFGHIJKL"},
+      {"dot at the key's last byte", "abcdefghijk.zip", "abcdefghijk.zip", "ABCDEFGHIJK"},
+      {"line shorter than 16 bytes", "ab.c", "ab.c", "AB"},
+      {"key of one byte", "q x", "q x", "Q"},
   };
   std::vector<std::string> lines;
   for (const Case& c : cases) lines.push_back(c.line);
