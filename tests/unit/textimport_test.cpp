@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,63 @@ TEST(TextImport, ByteRules) {
     // Every block size must give the same records as one block.
     for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}})
       EXPECT_EQ(Import(c.text, block), c.records) << c.name << ", blocks of " << block;
+  }
+}
+
+// The byte rules applied one byte at a time, the slow and plain way.
+std::vector<std::string> ByteByByte(std::string_view text) {
+  char line_end = kLineFeed;
+  for (char c : text) {
+    if (c == '\x1a') break;
+    if (c == kCarriageReturn) {
+      line_end = kCarriageReturn;
+      break;
+    }
+  }
+  std::vector<std::string> records;
+  std::string line;
+  bool in_line = false;
+  for (char c : text) {
+    if (c == '\x1a') break;
+    if (c == '\0' || (c == kLineFeed && line_end != kLineFeed)) continue;
+    if (c == line_end) {
+      records.push_back(Padded(line));
+      line.clear();
+      in_line = false;
+      continue;
+    }
+    in_line = true;
+    if (line.size() < 82) line += c;
+  }
+  if (in_line) records.push_back(Padded(line));
+  return records;
+}
+
+// Lists of many lines whose lengths sit at the edges of the importer's
+// scans (16-byte steps) and of the record (82 characters), some holding a
+// NUL, an LF or a Ctrl-Z, their line ends and the block edges falling
+// everywhere.
+TEST(TextImport, AgreesWithTheByteRulesByteByByte) {
+  std::mt19937 random(11);
+  const size_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 47, 69, 70, 81, 82, 83, 100, 200};
+  TempDir dir;
+  for (int list = 0; list < 60; ++list) {
+    const bool cr_list = list % 3 != 0;
+    const std::string line_end = cr_list ? (list % 3 == 1 ? "\r\n" : "\r") : "\n";
+    std::string text;
+    for (int n = 0; n < 80; ++n) {
+      std::string line(lengths[random() % std::size(lengths)], 'x');
+      for (char& c : line) c = static_cast<char>('a' + random() % 26);
+      if (!line.empty() && random() % 4 == 0) {
+        const char rare[] = {'\0', kLineFeed, kCarriageReturn, '\x1a'};
+        const size_t which = random() % (list % 5 == 0 ? 4 : 3);
+        line[random() % line.size()] = rare[which];
+      }
+      text += line + line_end;
+    }
+    for (size_t block : {size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{64}, size_t{4096}})
+      EXPECT_EQ(Import(text, block), ByteByByte(text))
+          << "list " << list << ", blocks of " << block;
   }
 }
 
