@@ -18,6 +18,26 @@ namespace {
 
 bool LeadingWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The number of leading white bytes of line[0, width). Continuation lines
+// start with some thirty blanks: those are counted sixteen at a time.
+size_t LeadingWhiteCount(const char* line, size_t width) {
+  size_t white = 0;
+#if defined(__SSE2__)
+  for (; white + 16 <= width; white += 16) {
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + white));
+    const __m128i blank_or_tab = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(' ')),
+                                              _mm_cmpeq_epi8(text, _mm_set1_epi8('\t')));
+    const __m128i cr_or_lf = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(text, _mm_set1_epi8('\n')));
+    const unsigned other =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank_or_tab, cr_or_lf))) & 0xffffu;
+    if (other != 0) return white + static_cast<size_t>(__builtin_ctz(other));
+  }
+#endif
+  while (white < width && LeadingWhite(line[white])) ++white;
+  return white;
+}
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // Writes to key[0, key_width) the first `scan` bytes of `line` up to its
@@ -115,8 +135,7 @@ TextImport::LineDone KeyGiver(WorkAreas& db, std::vector<bool>* entries) {
     const size_t width = INPLINE.width;
     if (entries) entries->push_back(IsEntry({line, width}));
     if (line[0] == ' ') {
-      size_t white = 0;
-      while (white < width && LeadingWhite(line[white])) ++white;
+      const size_t white = LeadingWhiteCount(line, width);
       std::memmove(line, line + white, width - white);
       std::memset(line + width - white, ' ', white);
     }

@@ -45,6 +45,8 @@ TEST_F(KeyPass, KeyOfEachLine) {
       {"dot at the key's last byte", "abcdefghijk.zip", "abcdefghijk.zip", "ABCDEFGHIJK"},
       {"line shorter than 16 bytes", "ab.c", "ab.c", "AB"},
       {"key of one byte", "q x", "q x", "Q"},
+      {"white across byte 16", std::string(15, ' ') + "\t\t FOO.ZIP", "FOO.ZIP", "FOO"},
+      {"white up to byte 64", std::string(64, ' ') + "ab.c", "ab.c", "AB"},
   };
   std::vector<std::string> lines;
   for (const Case& c : cases) lines.push_back(c.line);
