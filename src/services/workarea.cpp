@@ -22,7 +22,9 @@ namespace quendral {
 
 namespace {
 
-constexpr size_t kImportBlock = size_t{1} << 20;
+// A list is read in blocks that stay in a core's second-level cache
+// (512 KiB here) beside the table's window: a 1 MiB block did not.
+constexpr size_t kImportBlock = size_t{256} << 10;
 
 // The program's own tables and indexes go by their exact names.
 std::string TablePath(std::string_view name) {
