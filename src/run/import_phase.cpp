@@ -53,10 +53,13 @@ void CreateWorkTables(RunContext& ctx) {
   db.USE("TEMP2");
   ctx.entry_lines.clear();
   std::vector<bool>* entries = ctx.options.entries_only ? &ctx.entry_lines : nullptr;
+  // Each import keeps the keys it gives, for the index builds.
+  db.GatherKeys("KEY");
   db.ImportAhead(ctx.names.MYFILE, KeyGiver(db, entries));
 
   db.SELECT(1);
   CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
+  db.GatherKeys("KEY");
   db.ImportText(ctx.names.BBSFILE, KeyGiver(db));
 
   db.SELECT(2);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tables/fileio.h"
@@ -188,6 +189,7 @@ char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
   char* record = area.table->MutableRecord(area.recno);
   if (!record) Check(*area.table, where);
   area.index_current = false;
+  area.gathered.reset();
   return record;
 }
 
@@ -197,6 +199,7 @@ void WorkAreas::AppendBlank(const Where& where) {
   if (!area.table->AppendBlank()) Check(*area.table, where);
   area.recno = area.table->RecordCount();
   area.index_current = false;
+  area.gathered.reset();
 }
 
 void WorkAreas::Store(std::string_view field, std::string_view value, const Where& where) {
@@ -315,12 +318,37 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
     std::vector<char> block(kImportBlock);
     char line_end = kCarriageReturn;
     int error = ProbeLineEnd(fd, block, line_end);
-    if (error == 0) error = ReadList(fd, table, line_end, done, block);
+    if (error == 0) error = ReadList(fd, table, line_end, Gathering(area, done), block);
     if (error != 0) errors_.Fail({StatusCode::kReadError, error}, path, where);
   }
   Check(table, where);
   area.index_current = false;
   area.recno = std::max<uint32_t>(table.RecordCount(), 1);
+}
+
+void WorkAreas::GatherKeys(std::string_view field, const Where& where) {
+  WorkArea& area = Area();
+  area.gather_field = FieldOf(area, field, where);
+}
+
+TextImport::LineDone WorkAreas::Gathering(WorkArea& area, TextImport::LineDone done) {
+  area.gathered.reset();
+  const int field = std::exchange(area.gather_field, -1);
+  if (field < 0) return done;
+  const FieldInfo& info = area.table->fields()[static_cast<size_t>(field)];
+  area.gathered = std::make_unique<GatheredKeys>(static_cast<size_t>(info.def.length));
+  area.gathered_field = field;
+  return [done = std::move(done), keys = area.gathered.get(), at = info.offset](char* record) {
+    if (done) done(record);
+    keys->Add(record + at);
+  };
+}
+
+std::unique_ptr<GatheredKeys> WorkAreas::TakeGathered(WorkArea& area, int field) {
+  std::unique_ptr<GatheredKeys> gathered = std::move(area.gathered);
+  if (!gathered || area.gathered_field != field || gathered->size() != area.table->RecordCount())
+    return nullptr;
+  return gathered;
 }
 
 void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
@@ -331,6 +359,7 @@ void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
   ahead->area = current_;
   ahead->file = file;
   ahead->path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+  done = Gathering(area, std::move(done));
   try {
     ahead->outcome = std::async(std::launch::async, [path = ahead->path, &table = *area.table,
                                                      done = std::move(done), &stop = ahead->stop] {
@@ -346,6 +375,7 @@ void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
       return outcome;
     });
   } catch (const std::system_error&) {
+    area.gathered.reset();
     return;  // no thread to be had: ImportText imports the file itself
   }
   ahead_ = std::move(ahead);
@@ -409,7 +439,10 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
     Fail("index key not a character field", key, 0, where);
   area.index.reset();
   BeforePass();
-  std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
+  std::unique_ptr<GatheredKeys> gathered = TakeGathered(area, field);
+  std::unique_ptr<KeyIndex> index =
+      gathered ? KeyIndex::Build(*area.table, field, key, std::move(*gathered))
+               : KeyIndex::Build(*area.table, field, key);
   if (!index) Check(*area.table, where);
   const std::string path = IndexPath(file);
   errors_.Retrying(path, where, [&](IoStatus& status) {

@@ -112,6 +112,11 @@ class WorkAreas {
   // in the usual way, and a read or table failure is shown by ImportText,
   // as it would have been there. `done` is called on that thread.
   void ImportAhead(std::string_view file, TextImport::LineDone done);
+  // The next import into the current area (ImportText, or ImportAhead and
+  // the ImportText that takes it up) also keeps the values of `field` of
+  // the records it makes, which spares an INDEX_ON on that field, as long
+  // as nothing changes the table meanwhile, a read of the table.
+  void GatherKeys(std::string_view field, const Where& where = Where::current());
 
   // Where a field of the current table lies in each record: its offset
   // from the record's first byte (the deletion flag) and its width.
@@ -159,6 +164,11 @@ class WorkAreas {
     size_t order_pos = 0;  // position in the index
     size_t seek_hint = 0;  // where the last SEEK ended
     bool found = false;
+    int gather_field = -1;  // the field the next import gathers
+    // The values of field gathered_field of every record, while the table
+    // is as the import left it.
+    std::unique_ptr<GatheredKeys> gathered;
+    int gathered_field = -1;
   };
 
   WorkArea& Area() { return areas_[static_cast<size_t>(current_)]; }
@@ -172,6 +182,10 @@ class WorkAreas {
   void GoOrderPos(WorkArea& area, size_t pos);
   int FieldOf(WorkArea& area, std::string_view field, const Where& where);
   char* CurrentRecordForChange(WorkArea& area, const Where& where);
+  // `done`, and after it the gathering of the key GatherKeys asked for.
+  TextImport::LineDone Gathering(WorkArea& area, TextImport::LineDone done);
+  // The keys gathered for an index on `field`, if they still hold.
+  std::unique_ptr<GatheredKeys> TakeGathered(WorkArea& area, int field);
   void Check(const Table& table, const Where& where);
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
                          const Where& where);

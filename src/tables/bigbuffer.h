@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -18,11 +19,24 @@ class BigBuffer {
   BigBuffer() = default;
   explicit BigBuffer(size_t bytes) : bytes_(bytes) {
     if (bytes == 0) return;
-    void* memory =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Huge pages need 2 MiB alignment: a large block is mapped with room to
+    // spare and trimmed to an aligned start.
+    size_t slack = bytes >= kHugePage ? kHugePage : 0;
+    void* memory = Map(bytes + slack);
+    if (memory == MAP_FAILED && slack > 0) memory = Map(bytes + (slack = 0));
     if (memory == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(memory, bytes, MADV_HUGEPAGE);
-    data_ = memory;
+    char* start = static_cast<char*>(memory);
+    if (slack > 0) {
+      char* aligned =
+          start + (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+      if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+      const size_t whole_pages = (bytes + kPage - 1) / kPage * kPage;
+      if (aligned < start + slack)
+        ::munmap(aligned + whole_pages, static_cast<size_t>(start + slack - aligned));
+      start = aligned;
+    }
+    ::madvise(start, bytes, MADV_HUGEPAGE);
+    data_ = start;
   }
   ~BigBuffer() {
     if (data_) ::munmap(data_, bytes_);
@@ -50,6 +64,13 @@ class BigBuffer {
   size_t bytes() const { return bytes_; }
 
  private:
+  static void* Map(size_t bytes) {
+    return ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  }
+
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kHugePage = size_t{2} << 20;
+
   void* data_ = nullptr;
   size_t bytes_ = 0;
 };

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
 #include "tables/fileio.h"
+#include "tables/keysort.h"
 #include "tables/parallel.h"
 
 namespace quendral {
@@ -25,156 +27,13 @@ constexpr size_t kSignatureAt = 0, kVersionAt = 4, kKeyLengthAt = 6, kEntryCount
 constexpr size_t kExpressionAt = 12;
 constexpr size_t kExpressionSize = kHeaderSize - kExpressionAt;
 
-constexpr size_t kPackedBytes = 12;  // key bytes that a SortEntry holds itself
 constexpr size_t kParallelFrom = size_t{1} << 16;
 constexpr size_t kReadBlock = size_t{1} << 18;  // bytes of records read at a time
-
-// The first 12 key bytes as two big-endian numbers, so that comparing the
-// numbers compares the bytes as unsigned values; 16 bytes an entry.
-struct SortEntry {
-  uint64_t hi;
-  uint32_t lo;
-  uint32_t recno;
-};
-
-SortEntry Pack(const char* key, size_t length, uint32_t recno) {
-  unsigned char bytes[kPackedBytes] = {};
-  std::memcpy(bytes, key, std::min(length, kPackedBytes));
-  uint64_t hi = 0;
-  for (size_t i = 0; i < 8; ++i) hi = hi << 8 | bytes[i];
-  uint32_t lo = 0;
-  for (size_t i = 8; i < kPackedBytes; ++i) lo = lo << 8 | bytes[i];
-  return {hi, lo, recno};
-}
-
-void Unpack(const SortEntry& e, unsigned char* to) {
-  for (size_t i = 0; i < 8; ++i) to[i] = static_cast<unsigned char>(e.hi >> (56 - 8 * i));
-  for (size_t i = 0; i < 4; ++i) to[8 + i] = static_cast<unsigned char>(e.lo >> (24 - 8 * i));
-}
-
-// Orders entries by key, then record number. Keys longer than 12 bytes are
-// told apart by the rest of their bytes, kept per record in `tails`.
-struct EntryLess {
-  const unsigned char* tails;
-  size_t tail_length;
-  bool operator()(const SortEntry& a, const SortEntry& b) const {
-    if (a.hi != b.hi) return a.hi < b.hi;
-    if (a.lo != b.lo) return a.lo < b.lo;
-    if (tail_length > 0) {
-      int c = std::memcmp(tails + (a.recno - 1) * tail_length, tails + (b.recno - 1) * tail_length,
-                          tail_length);
-      if (c != 0) return c < 0;
-    }
-    return a.recno < b.recno;
-  }
-};
-
-// Key byte `depth` (0 to 11) of an entry.
-unsigned ByteAt(const SortEntry& e, size_t depth) {
-  return depth < 8 ? (e.hi >> (56 - 8 * depth)) & 0xFF : (e.lo >> (24 - 8 * (depth - 8))) & 0xFF;
-}
-
-struct Part {
-  SortEntry* first;
-  size_t size;
-};
-
-// Splits [first, first + size) in place by the key byte at `depth`, and the
-// pieces again by the next byte (up to byte `depths` - 1), until they are
-// small enough to be sorted one per thread. The pieces come out in key order.
-void Partition(SortEntry* first, size_t size, size_t depth, size_t depths, size_t limit,
-               std::vector<Part>& parts) {
-  if (size <= limit || depth == depths) {
-    parts.push_back({first, size});
-    return;
-  }
-  size_t count[256] = {};
-  for (size_t i = 0; i < size; ++i) ++count[ByteAt(first[i], depth)];
-  size_t start[256], next[256], sum = 0;
-  for (unsigned b = 0; b < 256; ++b) {
-    start[b] = next[b] = sum;
-    sum += count[b];
-  }
-  for (unsigned b = 0; b < 256; ++b) {
-    const size_t end = start[b] + count[b];
-    while (next[b] < end) {
-      SortEntry e = first[next[b]];
-      for (unsigned to = ByteAt(e, depth); to != b; to = ByteAt(e, depth))
-        std::swap(e, first[next[to]++]);
-      first[next[b]++] = e;
-    }
-  }
-  for (unsigned b = 0; b < 256; ++b)
-    if (count[b] > 0) Partition(first + start[b], count[b], depth + 1, depths, limit, parts);
-}
-
-// Sorts in place, with no second array: the entries are split by their
-// leading key bytes and the pieces sorted on `threads` threads, largest
-// pieces first. Used when there is no memory for RadixSort's second array.
-void SortInPlace(SortEntry* entries, size_t size, size_t key_length, const EntryLess& less,
-                 size_t threads) {
-  if (size < kParallelFrom || threads == 1) {
-    std::sort(entries, entries + size, less);
-    return;
-  }
-  std::vector<Part> parts;
-  Partition(entries, size, 0, std::min(key_length, kPackedBytes), size / (threads * 4), parts);
-  std::sort(parts.begin(), parts.end(),
-            [](const Part& a, const Part& b) { return a.size > b.size; });
-  ParallelFor(parts.size(), threads,
-              [&](size_t i) { std::sort(parts[i].first, parts[i].first + parts[i].size, less); });
-}
-
-constexpr size_t kDigits = size_t{1} << 16;  // the first two key bytes
-
-unsigned LeadingDigit(const SortEntry& e) { return static_cast<unsigned>(e.hi >> 48); }
-
-// Sorts `from` into `to`: one stable pass spreads the entries over buckets
-// by their first two key bytes (each thread counting and moving a slice of
-// its own), then the buckets, most of them small enough for the cache, are
-// sorted apart, largest first. Entries are compared on the whole key and
-// the record number, so the result is the same for any number of threads.
-void RadixSort(const SortEntry* from, SortEntry* to, size_t size, const EntryLess& less,
-               size_t threads) {
-  const size_t slices = std::clamp<size_t>(size / kParallelFrom, 1, threads);
-  const size_t per_slice = (size + slices - 1) / slices;
-  std::vector<std::vector<size_t>> counts(slices, std::vector<size_t>(kDigits));
-  auto slice_range = [&](size_t s) {
-    const size_t first = std::min(size, s * per_slice);
-    return std::pair(first, std::min(size, first + per_slice));
-  };
-  ParallelFor(slices, threads, [&](size_t s) {
-    const auto [first, last] = slice_range(s);
-    std::vector<size_t>& count = counts[s];
-    for (size_t i = first; i < last; ++i) ++count[LeadingDigit(from[i])];
-  });
-  std::vector<Part> buckets;
-  size_t sum = 0;
-  for (size_t d = 0; d < kDigits; ++d) {
-    const size_t start = sum;
-    for (std::vector<size_t>& count : counts) {
-      const size_t n = count[d];
-      count[d] = sum;
-      sum += n;
-    }
-    if (sum > start) buckets.push_back({to + start, sum - start});
-  }
-  ParallelFor(slices, threads, [&](size_t s) {
-    const auto [first, last] = slice_range(s);
-    std::vector<size_t>& next = counts[s];
-    for (size_t i = first; i < last; ++i) to[next[LeadingDigit(from[i])]++] = from[i];
-  });
-  std::sort(buckets.begin(), buckets.end(),
-            [](const Part& a, const Part& b) { return a.size > b.size; });
-  ParallelFor(buckets.size(), threads, [&](size_t i) {
-    std::sort(buckets[i].first, buckets[i].first + buckets[i].size, less);
-  });
-}
 
 // Packs the key of every record, reading the table in large blocks, a
 // range of records per thread. False after a read error, which the table
 // then holds.
-bool PackKeys(Table& table, const FieldInfo& info, SortEntry* sorted, unsigned char* tails,
+bool PackKeys(Table& table, const FieldInfo& info, PackedKey* packed, unsigned char* tails,
               size_t tail_length, size_t threads) {
   const uint32_t count = table.RecordCount();
   const size_t length = static_cast<size_t>(info.def.length);
@@ -195,7 +54,7 @@ bool PackKeys(Table& table, const FieldInfo& info, SortEntry* sorted, unsigned c
       for (uint32_t i = 0; i < n; ++i) {
         const char* key = block.data() + size_t{i} * record_length + info.offset;
         const uint32_t recno = first + i;
-        sorted[recno - 1] = Pack(key, length, recno);
+        packed[recno - 1] = Pack(key, length, recno);
         if (tail_length > 0)
           std::memcpy(tails + size_t{recno - 1} * tail_length, key + kPackedBytes, tail_length);
       }
@@ -223,55 +82,81 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   const size_t length = static_cast<size_t>(info.def.length);
   const size_t tail_length = length > kPackedBytes ? length - kPackedBytes : 0;
   const uint32_t count = table.RecordCount();
-  BigBuffer buffer(size_t{count} * sizeof(SortEntry));
+  BigBuffer packed(size_t{count} * sizeof(PackedKey));
   BigBuffer tails(size_t{count} * tail_length);
-  const EntryLess less{tails.As<unsigned char>(), tail_length};
-  if (!PackKeys(table, info, buffer.As<SortEntry>(), tails.As<unsigned char>(), tail_length,
+  const KeyTails key_tails{tails.As<unsigned char>(), tail_length};
+  if (!PackKeys(table, info, packed.As<PackedKey>(), tails.As<unsigned char>(), tail_length,
                 threads))
     return nullptr;
   // Sorted into a second array where there is memory for one, else in place.
   BigBuffer sorted;
   try {
-    sorted = BigBuffer(size_t{count} * sizeof(SortEntry));
-    RadixSort(buffer.As<SortEntry>(), sorted.As<SortEntry>(), count, less, threads);
+    sorted = BigBuffer(size_t{count} * sizeof(PackedKey));
+    const KeySpan all[] = {{packed.As<PackedKey>(), count}};
+    SortKeys(all, sorted.As<PackedKey>(), key_tails, threads);
   } catch (const std::bad_alloc&) {
-    SortInPlace(buffer.As<SortEntry>(), count, length, less, threads);
-    sorted = std::move(buffer);
+    sorted = std::move(packed);
+    SortKeysInPlace(sorted.As<PackedKey>(), count, length, key_tails, threads);
   }
-
-  // Entries of up to 16 bytes are laid over an array of the size of the
-  // sorted one: the one left free, or the sorted array itself (entry i ends
-  // at or before the end of sorted element i, which is read first).
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
-  const size_t entry_size = index->entry_size_;
-  const bool in_place = entry_size <= sizeof(SortEntry) && buffer.bytes() == 0;
-  index->entries_ = in_place                          ? std::move(sorted)
-                    : entry_size <= sizeof(SortEntry) ? std::move(buffer)
-                                                      : BigBuffer(size_t{count} * entry_size);
-  const SortEntry* from = in_place ? index->entries_.As<SortEntry>() : sorted.As<SortEntry>();
-  unsigned char* to = index->entries_.As<unsigned char>();
+  index->Lay(std::move(sorted), std::move(packed), key_tails, threads);
+  return index;
+}
+
+std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression,
+                                          GatheredKeys gathered, size_t threads) {
+  threads = std::max<size_t>(threads, 1);
+  if (!table.status().ok()) return nullptr;
+  const size_t length = static_cast<size_t>(table.fields()[static_cast<size_t>(field)].def.length);
+  const size_t count = table.RecordCount();
+  assert(gathered.size() == count && gathered.key_length() == length);
+  BigBuffer sorted;
+  try {
+    sorted = BigBuffer(count * sizeof(PackedKey));
+  } catch (const std::bad_alloc&) {
+    gathered.Clear();  // the table is read again, sorted in place
+    return Build(table, field, expression, threads);
+  }
+  SortKeys(gathered.Spans(), sorted.As<PackedKey>(), gathered.Tails(), threads);
+  std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
+  index->Lay(std::move(sorted), BigBuffer(), gathered.Tails(), threads);
+  return index;
+}
+
+// Turns the sorted keys into the file's entries. Entries of up to 16 bytes
+// are laid over an array of the size of the sorted one: the spare one, or
+// the sorted array itself (entry i ends at or before the end of sorted key
+// i, which is read first).
+void KeyIndex::Lay(BigBuffer sorted, BigBuffer spare, KeyTails tails, size_t threads) {
+  const size_t length = key_length_, count = count_;
+  const bool fits = entry_size_ <= sizeof(PackedKey);
+  const bool in_place = fits && spare.bytes() == 0;
+  entries_ = in_place ? std::move(sorted)
+             : fits   ? std::move(spare)
+                      : BigBuffer(count * entry_size_);
+  const unsigned char* from = in_place ? entries_.As<unsigned char>() : sorted.As<unsigned char>();
+  unsigned char* to = entries_.As<unsigned char>();
   auto lay = [&](size_t first, size_t last) {
-    unsigned char packed[kPackedBytes];
     for (size_t pos = first; pos < last; ++pos) {
-      SortEntry e;
-      std::memcpy(&e, reinterpret_cast<const unsigned char*>(from) + pos * sizeof(SortEntry),
-                  sizeof e);
-      unsigned char* entry = to + pos * entry_size;
-      Unpack(e, packed);
-      std::memcpy(entry, packed, std::min(length, kPackedBytes));
-      if (tail_length > 0)
-        std::memcpy(entry + kPackedBytes, tails.As<unsigned char>() + (e.recno - 1) * tail_length,
-                    tail_length);
-      PutU32(entry + length, e.recno);
+      PackedKey k;
+      std::memcpy(&k, from + pos * sizeof(PackedKey), sizeof k);
+      unsigned char* entry = to + pos * entry_size_;
+      if (length >= kPackedBytes) {
+        Unpack(k, entry);
+      } else {
+        unsigned char packed[kPackedBytes];
+        Unpack(k, packed);
+        std::memcpy(entry, packed, length);
+      }
+      if (tails.length > 0)
+        std::memcpy(entry + kPackedBytes, tails.bytes + (k.recno - 1) * tails.length, tails.length);
+      PutU32(entry + length, k.recno);
     }
   };
-  if (in_place) {
-    lay(0, count);
-  } else {
-    const size_t parts = std::max<size_t>(1, std::min(threads, count / kParallelFrom));
-    ParallelFor(parts, threads, [&](size_t p) { lay(count * p / parts, count * (p + 1) / parts); });
-  }
-  return index;
+  // In place, parts may run at once only where each entry covers its own key.
+  const bool apart = !in_place || entry_size_ == sizeof(PackedKey);
+  const size_t parts = apart ? std::clamp<size_t>(count / kParallelFrom, 1, threads) : 1;
+  ParallelFor(parts, threads, [&](size_t p) { lay(count * p / parts, count * (p + 1) / parts); });
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& status) {

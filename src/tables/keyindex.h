@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tables/bigbuffer.h"
+#include "tables/keysort.h"
 #include "tables/parallel.h"
 #include "tables/table.h"
 
@@ -34,6 +35,11 @@ class KeyIndex {
   // why).
   static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
                                          size_t threads = UsableCpus());
+  // The same from the field's values gathered as the table's records were
+  // made, one per record in record order (as many as the table holds): the
+  // table is not read, unless there is no memory to sort them apart.
+  static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
+                                         GatheredKeys gathered, size_t threads = UsableCpus());
   // Reads an index file; refuses one whose signature, version or size is wrong.
   static std::unique_ptr<KeyIndex> Open(const std::string& path, IoStatus& status);
   // Creates (or replaces) the file, never through a symbolic link.
@@ -61,6 +67,7 @@ class KeyIndex {
   const unsigned char* Entry(size_t pos) const {
     return entries_.As<unsigned char>() + pos * entry_size_;
   }
+  void Lay(BigBuffer sorted, BigBuffer spare, KeyTails tails, size_t threads);
   // True when the key at `pos` is below `value` over `n` bytes.
   bool Below(size_t pos, const char* value, size_t n) const;
 

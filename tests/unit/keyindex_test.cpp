@@ -94,6 +94,27 @@ TEST(KeyIndex, ManyRecordsSortLikeAStableSort) {
   }
 }
 
+TEST(KeyIndex, BuiltFromGatheredKeysAsFromTheTable) {
+  TempDir dir;
+  for (int width : {12, 20, 5}) {
+    std::mt19937 random(3);
+    std::vector<std::string> keys(150000);
+    for (std::string& key : keys) key = Pad(std::to_string(random() % 20000), width);
+    auto table = TableOf(keys, width);
+    auto from_table = KeyIndex::Build(*table, 1, "KEY");
+    for (size_t threads : {1, 4}) {
+      GatheredKeys gathered(width);
+      for (const std::string& key : keys) gathered.Add(key.data());
+      auto from_gathered = KeyIndex::Build(*table, 1, "KEY", std::move(gathered), threads);
+      ASSERT_EQ(from_gathered->size(), from_table->size());
+      for (size_t pos = 0; pos < from_table->size(); ++pos) {
+        ASSERT_EQ(from_gathered->Key(pos), from_table->Key(pos)) << width << " at " << pos;
+        ASSERT_EQ(from_gathered->RecNo(pos), from_table->RecNo(pos)) << width << " at " << pos;
+      }
+    }
+  }
+}
+
 // The address space this process has mapped, in bytes.
 size_t MappedBytes() {
   std::ifstream status("/proc/self/status");

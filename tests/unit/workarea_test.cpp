@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -349,6 +350,65 @@ TEST(Erase, RemovesEachOfSeveralNamesAndNoOther) {
   for (const char* name : names) EXPECT_FALSE(std::filesystem::exists(name)) << name;
   EXPECT_TRUE(std::filesystem::exists("KEEP.DBF"));
   EXPECT_TRUE(std::filesystem::exists("c.dbf"));
+}
+
+// Keys gathered by an import stand in for a read of the table only while
+// the table is as the import left it.
+TEST_F(WorkAreasTest, GatheredKeysGiveTheIndexOfTheTableAsItIs) {
+  WriteFile("LIST.TXT", "GAMMA\r\nALPHA\r\nBETA\r\nALPHA\r\n");
+  // Each record's key is its line, as the run's key giver makes it.
+  auto key_giver = [&] {
+    const WorkAreas::FieldSpan line = db.Span("INPLINE"), key = db.Span("KEY");
+    return [line, key](char* record) {
+      std::memcpy(record + key.offset, record + line.offset, key.width);
+    };
+  };
+  auto order = [&] {
+    std::vector<long> recnos;
+    for (db.GoTop(); !db.EOF_(); db.SKIP()) recnos.push_back(db.RECNO());
+    return recnos;
+  };
+  struct Case {
+    const char* name;
+    bool ahead;
+    std::function<void()> after_import;
+    std::vector<long> order;
+  } cases[] = {
+      {"as imported", false, [] {}, {2, 4, 3, 1}},
+      {"imported ahead", true, [] {}, {2, 4, 3, 1}},
+      {"a key changed",
+       false,
+       [&] {
+         db.GoTop();
+         db.Store("KEY", "AAA");
+       },
+       {1, 2, 4, 3}},
+      {"a key changed to sort first",
+       false,
+       [&] {
+         db.GoTop();
+         db.SKIP(2);
+         db.Store("KEY", "AARDVARK");
+       },
+       {3, 2, 4, 1}},
+      {"a record added",
+       true,
+       [&] {
+         db.AppendBlank();
+         db.Store("KEY", "ALPHA");
+       },
+       {2, 4, 5, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    CreateWorkTable("W");
+    db.GatherKeys("KEY");
+    if (c.ahead) db.ImportAhead("LIST.TXT", key_giver());
+    db.ImportText("LIST.TXT", key_giver());
+    c.after_import();
+    db.INDEX_ON("KEY", "W");
+    EXPECT_EQ(order(), c.order) << c.name;
+    db.Close();
+  }
 }
 
 // The display is brought up to date before each long pass, so a message

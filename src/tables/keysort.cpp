@@ -1,0 +1,242 @@
+#include "tables/keysort.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#include "tables/parallel.h"
+
+namespace quendral {
+
+namespace {
+
+constexpr size_t kParallelFrom = size_t{1} << 16;  // keys worth a thread of their own
+constexpr size_t kDigits = size_t{1} << 16;        // the first two key bytes
+constexpr size_t kInsertionUpTo = 24;              // keys a bucket sorts by insertion
+constexpr size_t kAllEqualFrom = 1024;             // keys a bucket checks for one key
+
+// Orders keys by their bytes, then record number. Keys longer than 12 bytes
+// are told apart by the rest of their bytes, kept per record in `tails`.
+struct KeyLess {
+  KeyTails tails;
+  bool operator()(const PackedKey& a, const PackedKey& b) const {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    if (tails.length > 0) {
+      int c = std::memcmp(tails.bytes + (a.recno - 1) * tails.length,
+                          tails.bytes + (b.recno - 1) * tails.length, tails.length);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  }
+};
+
+// Key byte `depth` (0 to 11) of a key.
+unsigned ByteAt(const PackedKey& k, size_t depth) {
+  return depth < 8 ? (k.hi >> (56 - 8 * depth)) & 0xFF : (k.lo >> (24 - 8 * (depth - 8))) & 0xFF;
+}
+
+unsigned LeadingDigit(const PackedKey& k) { return static_cast<unsigned>(k.hi >> 48); }
+
+struct Part {
+  PackedKey* first;
+  size_t size;
+};
+
+// Splits [first, first + size) in place by the key byte at `depth`, and the
+// pieces again by the next byte (up to byte `depths` - 1), until they are
+// small enough to be sorted one per thread. The pieces come out in key order.
+void Partition(PackedKey* first, size_t size, size_t depth, size_t depths, size_t limit,
+               std::vector<Part>& parts) {
+  if (size <= limit || depth == depths) {
+    parts.push_back({first, size});
+    return;
+  }
+  size_t count[256] = {};
+  for (size_t i = 0; i < size; ++i) ++count[ByteAt(first[i], depth)];
+  size_t start[256], next[256], sum = 0;
+  for (unsigned b = 0; b < 256; ++b) {
+    start[b] = next[b] = sum;
+    sum += count[b];
+  }
+  for (unsigned b = 0; b < 256; ++b) {
+    const size_t end = start[b] + count[b];
+    while (next[b] < end) {
+      PackedKey k = first[next[b]];
+      for (unsigned to = ByteAt(k, depth); to != b; to = ByteAt(k, depth))
+        std::swap(k, first[next[to]++]);
+      first[next[b]++] = k;
+    }
+  }
+  for (unsigned b = 0; b < 256; ++b)
+    if (count[b] > 0) Partition(first + start[b], count[b], depth + 1, depths, limit, parts);
+}
+
+// True when all keys have the same 12 bytes (a list's continuation lines
+// make large buckets of such keys).
+bool AllEqual(const PackedKey* first, size_t size) {
+  for (size_t i = 1; i < size; ++i)
+    if (first[i].hi != first[0].hi || first[i].lo != first[0].lo) return false;
+  return true;
+}
+
+void InsertionSort(PackedKey* first, size_t size, const KeyLess& less) {
+  for (size_t i = 1; i < size; ++i) {
+    const PackedKey k = first[i];
+    size_t j = i;
+    for (; j > 0 && less(k, first[j - 1]); --j) first[j] = first[j - 1];
+    first[j] = k;
+  }
+}
+
+// Sorts keys that share their first `depth` bytes and are in record order
+// where their keys are equal: one stable counting pass per further byte
+// through `scratch` (room for `size` keys), small pieces by insertion.
+void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
+                const KeyLess& less) {
+  if (size > kAllEqualFrom && AllEqual(first, size)) depth = kPackedBytes;
+  for (;;) {
+    if (size <= kInsertionUpTo) return InsertionSort(first, size, less);
+    if (depth == kPackedBytes) {
+      // Equal in all 12 bytes: record order stands, unless tails differ.
+      if (less.tails.length > 0) std::sort(first, first + size, less);
+      return;
+    }
+    size_t count[256] = {};
+    for (size_t i = 0; i < size; ++i) ++count[ByteAt(first[i], depth)];
+    if (count[ByteAt(first[0], depth)] == size) {
+      ++depth;  // one byte for all: nothing to move
+      continue;
+    }
+    size_t next[256], sum = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      next[b] = sum;
+      sum += count[b];
+    }
+    for (size_t i = 0; i < size; ++i) scratch[next[ByteAt(first[i], depth)]++] = first[i];
+    std::memcpy(static_cast<void*>(first), scratch, size * sizeof(PackedKey));
+    size_t at = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      if (count[b] > 1) SortBucket(first + at, count[b], depth + 1, scratch, less);
+      at += count[b];
+    }
+    return;
+  }
+}
+
+// Visits the keys at positions [first, last) of the spans, in order.
+template <class Visit>
+void ForEachKey(std::span<const KeySpan> spans, size_t first, size_t last, Visit&& visit) {
+  size_t start = 0;
+  for (const KeySpan& span : spans) {
+    const size_t end = start + span.size;
+    if (end > first && start < last) {
+      const size_t from = std::max(first, start) - start, to = std::min(last, end) - start;
+      for (size_t i = from; i < to; ++i) visit(span.first[i]);
+    }
+    start = end;
+    if (start >= last) break;
+  }
+}
+
+// Sorts the buckets, each in place, on up to `threads` threads, largest
+// first; each thread has one scratch array, as large as its largest bucket.
+void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads) {
+  std::sort(buckets.begin(), buckets.end(),
+            [](const Part& a, const Part& b) { return a.size > b.size; });
+  std::atomic<size_t> next{0};
+  const size_t workers = std::clamp<size_t>(threads, 1, std::max<size_t>(buckets.size(), 1));
+  ParallelFor(workers, workers, [&](size_t) {
+    std::unique_ptr<PackedKey[]> scratch;
+    for (size_t i; (i = next++) < buckets.size();) {
+      const Part& bucket = buckets[i];
+      if (!scratch && bucket.size > kInsertionUpTo)
+        scratch = std::make_unique_for_overwrite<PackedKey[]>(bucket.size);
+      SortBucket(bucket.first, bucket.size, 2, scratch.get(), less);
+    }
+  });
+}
+
+}  // namespace
+
+// One stable pass spreads the keys over buckets by their first two bytes
+// (each thread counting and moving a slice of its own), then the buckets,
+// most of them small enough for the cache, are sorted apart.
+void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads) {
+  size_t size = 0;
+  for (const KeySpan& span : from) size += span.size;
+  threads = std::max<size_t>(threads, 1);
+  const size_t slices = std::clamp<size_t>(size / kParallelFrom, 1, threads);
+  auto slice_range = [&](size_t s) {
+    return std::pair(size * s / slices, size * (s + 1) / slices);
+  };
+  std::vector<std::vector<uint32_t>> counts(slices, std::vector<uint32_t>(kDigits));
+  ParallelFor(slices, threads, [&](size_t s) {
+    const auto [first, last] = slice_range(s);
+    std::vector<uint32_t>& count = counts[s];
+    ForEachKey(from, first, last, [&](const PackedKey& k) { ++count[LeadingDigit(k)]; });
+  });
+  std::vector<Part> buckets;
+  size_t sum = 0;
+  for (size_t d = 0; d < kDigits; ++d) {
+    const size_t start = sum;
+    for (std::vector<uint32_t>& count : counts) {
+      const size_t n = count[d];
+      count[d] = static_cast<uint32_t>(sum);
+      sum += n;
+    }
+    if (sum - start > 1) buckets.push_back({to + start, sum - start});
+  }
+  ParallelFor(slices, threads, [&](size_t s) {
+    const auto [first, last] = slice_range(s);
+    std::vector<uint32_t>& next = counts[s];
+    ForEachKey(from, first, last, [&](const PackedKey& k) { to[next[LeadingDigit(k)]++] = k; });
+  });
+  SortBuckets(buckets, KeyLess{tails}, threads);
+}
+
+void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails tails,
+                     size_t threads) {
+  const KeyLess less{tails};
+  threads = std::max<size_t>(threads, 1);
+  if (size < kParallelFrom || threads == 1) {
+    std::sort(keys, keys + size, less);
+    return;
+  }
+  std::vector<Part> parts;
+  Partition(keys, size, 0, std::min(key_length, kPackedBytes), size / (threads * 4), parts);
+  std::sort(parts.begin(), parts.end(),
+            [](const Part& a, const Part& b) { return a.size > b.size; });
+  ParallelFor(parts.size(), threads,
+              [&](size_t i) { std::sort(parts[i].first, parts[i].first + parts[i].size, less); });
+}
+
+GatheredKeys::GatheredKeys(size_t key_length)
+    : key_length_(key_length),
+      tail_length_(key_length > kPackedBytes ? key_length - kPackedBytes : 0) {}
+GatheredKeys::GatheredKeys(GatheredKeys&&) noexcept = default;
+GatheredKeys& GatheredKeys::operator=(GatheredKeys&&) noexcept = default;
+GatheredKeys::~GatheredKeys() = default;
+
+void GatheredKeys::NewBlock() { blocks_.emplace_back(kBlockKeys * sizeof(PackedKey)); }
+
+void GatheredKeys::AddTail(const char* tail) {
+  tails_.insert(tails_.end(), tail, tail + tail_length_);
+}
+
+std::vector<KeySpan> GatheredKeys::Spans() const {
+  std::vector<KeySpan> spans;
+  for (size_t b = 0; b < blocks_.size(); ++b)
+    spans.push_back({blocks_[b].As<PackedKey>(), std::min(kBlockKeys, size_ - b * kBlockKeys)});
+  return spans;
+}
+
+void GatheredKeys::Clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  std::vector<unsigned char>().swap(tails_);
+  size_ = 0;
+}
+
+}  // namespace quendral

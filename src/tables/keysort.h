@@ -1,0 +1,113 @@
+// The sort behind a key index: every record's key packed with its record
+// number, ordered by the key's bytes compared as unsigned values, equal
+// keys by record number. The result is the same on any number of threads.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "tables/bigbuffer.h"
+
+namespace quendral {
+
+constexpr size_t kPackedBytes = 12;  // key bytes a PackedKey holds itself
+
+// The first 12 key bytes (zero bytes after a shorter key) as two big-endian
+// numbers, so that comparing the numbers compares the bytes as unsigned
+// values; 16 bytes a key.
+struct PackedKey {
+  uint64_t hi;
+  uint32_t lo;
+  uint32_t recno;
+};
+
+inline PackedKey Pack(const char* key, size_t length, uint32_t recno) {
+  unsigned char bytes[kPackedBytes] = {};
+  std::memcpy(bytes, key, length < kPackedBytes ? length : kPackedBytes);
+  uint64_t hi;
+  uint32_t lo;
+  std::memcpy(&hi, bytes, sizeof hi);
+  std::memcpy(&lo, bytes + sizeof hi, sizeof lo);
+  if constexpr (std::endian::native == std::endian::little) {
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap32(lo);
+  }
+  return {hi, lo, recno};
+}
+// The packed bytes of `key`, 12 of them, into `to`.
+inline void Unpack(const PackedKey& key, unsigned char* to) {
+  uint64_t hi = key.hi;
+  uint32_t lo = key.lo;
+  if constexpr (std::endian::native == std::endian::little) {
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap32(lo);
+  }
+  std::memcpy(to, &hi, sizeof hi);
+  std::memcpy(to + sizeof hi, &lo, sizeof lo);
+}
+
+// The bytes of keys longer than 12 that a PackedKey does not hold: `length`
+// bytes per record, record 1's first.
+struct KeyTails {
+  const unsigned char* bytes = nullptr;
+  size_t length = 0;
+};
+
+// Packed keys in record order, held in blocks of their own.
+struct KeySpan {
+  const PackedKey* first;
+  size_t size;
+};
+
+// Sorts the keys of `from` (records 1, 2, ... in order, across the spans)
+// into `to`, which has room for all of them.
+void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads);
+// The same in place, with no second array: for when there is no memory
+// for one. Slower.
+void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails tails,
+                     size_t threads);
+
+// The keys of a table's records, gathered as the records are made, one
+// after the other, so that an index on them needs no read of the table.
+class GatheredKeys {
+ public:
+  explicit GatheredKeys(size_t key_length);
+  GatheredKeys(GatheredKeys&&) noexcept;
+  GatheredKeys& operator=(GatheredKeys&&) noexcept;
+  ~GatheredKeys();
+
+  // The key of the next record: key_length() bytes at `key`.
+  void Add(const char* key) {
+    if (size_ % kBlockKeys == 0) NewBlock();
+    blocks_.back().As<PackedKey>()[size_ % kBlockKeys] =
+        Pack(key, key_length_, static_cast<uint32_t>(size_ + 1));
+    if (tail_length_ > 0) AddTail(key + kPackedBytes);
+    ++size_;
+  }
+
+  size_t size() const { return size_; }
+  size_t key_length() const { return key_length_; }
+  std::vector<KeySpan> Spans() const;
+  KeyTails Tails() const { return {tails_.data(), tail_length_}; }
+  // Frees the keys.
+  void Clear();
+
+ private:
+  static constexpr size_t kBlockKeys = size_t{1} << 17;  // 2 MiB of keys a block
+
+  void NewBlock();
+  void AddTail(const char* tail);
+
+  size_t key_length_;
+  size_t tail_length_;
+  size_t size_ = 0;
+  std::vector<BigBuffer> blocks_;
+  std::vector<unsigned char> tails_;
+};
+
+}  // namespace quendral

@@ -1,0 +1,139 @@
+#include "tables/keysort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quendral {
+namespace {
+
+// Record numbers in the order of a stable sort of `keys` by their bytes.
+std::vector<uint32_t> StableOrder(const std::vector<std::string>& keys) {
+  std::vector<uint32_t> order(keys.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return std::memcmp(keys[a - 1].data(), keys[b - 1].data(), keys[a - 1].size()) < 0;
+  });
+  return order;
+}
+
+std::vector<uint32_t> RecNos(const std::vector<PackedKey>& sorted) {
+  std::vector<uint32_t> recnos;
+  for (const PackedKey& k : sorted) recnos.push_back(k.recno);
+  return recnos;
+}
+
+struct Keys {
+  std::vector<PackedKey> packed;
+  std::vector<unsigned char> tails;
+  KeyTails Tails(size_t length) const {
+    return {tails.data(), length > kPackedBytes ? length - kPackedBytes : 0};
+  }
+};
+
+Keys PackAll(const std::vector<std::string>& keys, size_t length) {
+  Keys all;
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    all.packed.push_back(Pack(keys[i].data(), length, i + 1));
+    if (length > kPackedBytes)
+      all.tails.insert(all.tails.end(), keys[i].begin() + kPackedBytes, keys[i].end());
+  }
+  return all;
+}
+
+// Keys of `length` bytes from a few byte values, so that many share long
+// prefixes and many are equal.
+std::vector<std::string> FewValues(size_t count, size_t length, const std::string& values,
+                                   unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> keys(count);
+  for (std::string& key : keys) {
+    key.assign(random() % (length + 1), values[0]);
+    for (char& c : key) c = values[random() % values.size()];
+    key.resize(length, ' ');
+  }
+  return keys;
+}
+
+TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
+  struct Case {
+    const char* name;
+    size_t length;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"names", 12, FewValues(300000, 12, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1)},
+      {"few bytes: long equal prefixes", 12, FewValues(200000, 12, "AB", 2)},
+      {"bytes above 127 and below the blank", 12, FewValues(100000, 12, "\xb3\xff\x01 Z", 3)},
+      {"one key for all", 12, std::vector<std::string>(70000, "\xb3           ")},
+      {"longer than 12: told apart by the tails", 20, FewValues(100000, 20, "AB", 4)},
+      {"one byte", 1, FewValues(100000, 1, "\x01\x80\xff A", 5)},
+      {"a handful", 12, {"B           ", "A           ", "B           ", "A           "}},
+      {"none", 12, {}},
+  };
+  for (const Case& c : cases) {
+    const Keys all = PackAll(c.keys, c.length);
+    const std::vector<uint32_t> expected = StableOrder(c.keys);
+    for (size_t threads : {1, 2, 7}) {
+      // The keys in spans of uneven sizes, as an import gathers them.
+      std::vector<KeySpan> spans;
+      for (size_t at = 0, step = 1; at < all.packed.size(); at += step, step = step * 3 + 1)
+        spans.push_back({all.packed.data() + at, std::min(step, all.packed.size() - at)});
+      std::vector<PackedKey> sorted(all.packed.size());
+      SortKeys(spans, sorted.data(), all.Tails(c.length), threads);
+      EXPECT_EQ(RecNos(sorted), expected) << c.name << ", " << threads << " threads";
+
+      std::vector<PackedKey> in_place = all.packed;
+      SortKeysInPlace(in_place.data(), in_place.size(), c.length, all.Tails(c.length), threads);
+      EXPECT_EQ(RecNos(in_place), expected) << c.name << " in place, " << threads << " threads";
+    }
+  }
+}
+
+TEST(PackedKey, PacksAndUnpacksTheFirstTwelveBytes) {
+  const char key[] = "ABCDEFGHIJKLMNOP";
+  unsigned char bytes[kPackedBytes];
+  Unpack(Pack(key, 16, 9), bytes);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kPackedBytes), "ABCDEFGHIJKL");
+  Unpack(Pack(key, 3, 9), bytes);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kPackedBytes),
+            std::string("ABC") + std::string(9, '\0'));
+  EXPECT_LT(Pack("\x7f", 1, 2).hi, Pack("\x80", 1, 1).hi);  // bytes compare unsigned
+}
+
+TEST(GatheredKeys, HoldsEveryKeyInRecordOrderAcrossBlocks) {
+  for (size_t length : {12, 20}) {
+    GatheredKeys gathered(length);
+    const size_t count = 300001;  // more than two blocks
+    std::vector<std::string> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+      keys[i] = std::to_string(i * 7919 % count);
+      keys[i].resize(length, ' ');
+      gathered.Add(keys[i].data());
+    }
+    ASSERT_EQ(gathered.size(), count);
+    size_t at = 0;
+    for (const KeySpan& span : gathered.Spans())
+      for (size_t i = 0; i < span.size; ++i, ++at) {
+        ASSERT_EQ(span.first[i].recno, at + 1);
+        unsigned char bytes[kPackedBytes];
+        Unpack(span.first[i], bytes);
+        ASSERT_EQ(std::memcmp(bytes, keys[at].data(), kPackedBytes), 0) << at;
+      }
+    EXPECT_EQ(at, count);
+    const KeyTails tails = gathered.Tails();
+    EXPECT_EQ(tails.length, length - 12);
+    if (tails.length > 0) {
+      EXPECT_EQ(std::memcmp(tails.bytes + 5 * tails.length, keys[5].data() + 12, tails.length), 0);
+    }
+    gathered.Clear();
+    EXPECT_EQ(gathered.size(), 0u);
+    EXPECT_TRUE(gathered.Spans().empty());
+  }
+}
+
+}  // namespace
+}  // namespace quendral
