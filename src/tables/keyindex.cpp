@@ -41,9 +41,19 @@ bool PackKeys(Table& table, const FieldInfo& info, PackedKey* packed, unsigned c
   const uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kReadBlock / record_length));
   const size_t blocks = (size_t{count} + per_block - 1) / per_block;
   std::atomic<int> error{0};
-  const size_t workers = std::min(threads, blocks);
+  // Allocated here, where a failure can be caught: fewer threads read when
+  // there is no memory for a block each.
+  std::vector<std::vector<char>> buffers;
+  buffers.reserve(std::min(threads, blocks));
+  try {
+    while (buffers.size() < std::min(threads, blocks))
+      buffers.emplace_back(size_t{per_block} * record_length);
+  } catch (const std::bad_alloc&) {
+    if (buffers.empty()) throw;
+  }
+  const size_t workers = buffers.size();
   ParallelFor(workers, workers, [&](size_t w) {
-    std::vector<char> block(size_t{per_block} * record_length);
+    std::vector<char>& block = buffers[w];
     for (size_t b = w; b < blocks && error == 0; b += workers) {
       const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
       const uint32_t n = std::min(per_block, count - first + 1);
@@ -88,18 +98,15 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   if (!PackKeys(table, info, packed.As<PackedKey>(), tails.As<unsigned char>(), tail_length,
                 threads))
     return nullptr;
-  // Sorted into a second array where there is memory for one, else in place.
-  BigBuffer sorted;
-  try {
-    sorted = BigBuffer(size_t{count} * sizeof(PackedKey));
-    const KeySpan all[] = {{packed.As<PackedKey>(), count}};
-    SortKeys(all, sorted.As<PackedKey>(), key_tails, threads);
-  } catch (const std::bad_alloc&) {
-    sorted = std::move(packed);
-    SortKeysInPlace(sorted.As<PackedKey>(), count, length, key_tails, threads);
-  }
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
-  index->Lay(std::move(sorted), std::move(packed), key_tails, threads);
+  // Sorted into a second array where there is memory for one, else in place.
+  try {
+    const KeySpan all[] = {{packed.As<PackedKey>(), count}};
+    index->SortAndLay(all, key_tails, threads);
+  } catch (const std::bad_alloc&) {
+    SortKeysInPlace(packed.As<PackedKey>(), count, length, key_tails, threads);
+    index->LayOver(std::move(packed), key_tails, threads);
+  }
   return index;
 }
 
@@ -110,53 +117,77 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   const size_t length = static_cast<size_t>(table.fields()[static_cast<size_t>(field)].def.length);
   const size_t count = table.RecordCount();
   assert(gathered.size() == count && gathered.key_length() == length);
-  BigBuffer sorted;
+  std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
   try {
-    sorted = BigBuffer(count * sizeof(PackedKey));
+    index->SortAndLay(gathered.Spans(), gathered.Tails(), threads);
   } catch (const std::bad_alloc&) {
-    gathered.Clear();  // the table is read again, sorted in place
+    gathered.Clear();  // the table is read again and sorted in place
     return Build(table, field, expression, threads);
   }
-  SortKeys(gathered.Spans(), sorted.As<PackedKey>(), gathered.Tails(), threads);
-  std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
-  index->Lay(std::move(sorted), BigBuffer(), gathered.Tails(), threads);
   return index;
 }
 
-// Turns the sorted keys into the file's entries. Entries of up to 16 bytes
-// are laid over an array of the size of the sorted one: the spare one, or
-// the sorted array itself (entry i ends at or before the end of sorted key
-// i, which is read first).
-void KeyIndex::Lay(BigBuffer sorted, BigBuffer spare, KeyTails tails, size_t threads) {
-  const size_t length = key_length_, count = count_;
-  const bool fits = entry_size_ <= sizeof(PackedKey);
-  const bool in_place = fits && spare.bytes() == 0;
-  entries_ = in_place ? std::move(sorted)
-             : fits   ? std::move(spare)
-                      : BigBuffer(count * entry_size_);
-  const unsigned char* from = in_place ? entries_.As<unsigned char>() : sorted.As<unsigned char>();
-  unsigned char* to = entries_.As<unsigned char>();
-  auto lay = [&](size_t first, size_t last) {
-    for (size_t pos = first; pos < last; ++pos) {
-      PackedKey k;
-      std::memcpy(&k, from + pos * sizeof(PackedKey), sizeof k);
-      unsigned char* entry = to + pos * entry_size_;
-      if (length >= kPackedBytes) {
-        Unpack(k, entry);
-      } else {
-        unsigned char packed[kPackedBytes];
-        Unpack(k, packed);
-        std::memcpy(entry, packed, length);
-      }
-      if (tails.length > 0)
-        std::memcpy(entry + kPackedBytes, tails.bytes + (k.recno - 1) * tails.length, tails.length);
-      PutU32(entry + length, k.recno);
+namespace {
+
+// Entries [0, count) of the file's layout at `to` from the sorted keys at
+// `from` (which may be the same place: entry i ends at or before the end of
+// key i, which is read first).
+void LayEntries(const unsigned char* from, unsigned char* to, size_t count, size_t key_length,
+                size_t entry_size, KeyTails tails) {
+  for (size_t pos = 0; pos < count; ++pos) {
+    PackedKey k;
+    std::memcpy(&k, from + pos * sizeof(PackedKey), sizeof k);
+    unsigned char* entry = to + pos * entry_size;
+    if (key_length >= kPackedBytes) {
+      Unpack(k, entry);
+    } else {
+      unsigned char packed[kPackedBytes];
+      Unpack(k, packed);
+      std::memcpy(entry, packed, key_length);
     }
-  };
-  // In place, parts may run at once only where each entry covers its own key.
-  const bool apart = !in_place || entry_size_ == sizeof(PackedKey);
-  const size_t parts = apart ? std::clamp<size_t>(count / kParallelFrom, 1, threads) : 1;
-  ParallelFor(parts, threads, [&](size_t p) { lay(count * p / parts, count * (p + 1) / parts); });
+    if (tails.length > 0)
+      std::memcpy(entry + kPackedBytes, tails.bytes + (k.recno - 1) * tails.length, tails.length);
+    PutU32(entry + key_length, k.recno);
+  }
+}
+
+unsigned char* BytesOf(PackedKey* k) { return reinterpret_cast<unsigned char*>(k); }
+
+}  // namespace
+
+void KeyIndex::SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads) {
+  BigBuffer sorted(count_ * sizeof(PackedKey));
+  if (entry_size_ != sizeof(PackedKey)) {
+    SortKeys(from, sorted.As<PackedKey>(), tails, threads);
+    LayOver(std::move(sorted), tails, threads);
+    return;
+  }
+  // Each entry takes its own key's place: a part is laid as soon as it is
+  // sorted, while it is in the cache.
+  SortKeys(from, sorted.As<PackedKey>(), tails, threads, [&](PackedKey* first, size_t count) {
+    LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
+  });
+  entries_ = std::move(sorted);
+}
+
+void KeyIndex::LayOver(BigBuffer sorted, KeyTails tails, size_t threads) {
+  const unsigned char* from = sorted.As<unsigned char>();
+  if (entry_size_ < sizeof(PackedKey)) {
+    // In place, and in order: entry i may cover the start of key i + 1.
+    LayEntries(from, sorted.As<unsigned char>(), count_, key_length_, entry_size_, tails);
+    entries_ = std::move(sorted);
+    return;
+  }
+  const bool in_place = entry_size_ == sizeof(PackedKey);
+  entries_ = in_place ? std::move(sorted) : BigBuffer(count_ * entry_size_);
+  if (in_place) from = entries_.As<unsigned char>();
+  unsigned char* to = entries_.As<unsigned char>();
+  const size_t parts = std::clamp<size_t>(count_ / kParallelFrom, 1, threads);
+  ParallelFor(parts, threads, [&](size_t p) {
+    const size_t first = count_ * p / parts, last = count_ * (p + 1) / parts;
+    LayEntries(from + first * sizeof(PackedKey), to + first * entry_size_, last - first,
+               key_length_, entry_size_, tails);
+  });
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& status) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +68,11 @@ class KeyIndex {
   const unsigned char* Entry(size_t pos) const {
     return entries_.As<unsigned char>() + pos * entry_size_;
   }
-  void Lay(BigBuffer sorted, BigBuffer spare, KeyTails tails, size_t threads);
+  // Sorts `from` into an array of its own (std::bad_alloc when there is no
+  // memory for one) and lays the entries out.
+  void SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads);
+  // Lays the entries out from keys sorted in `sorted`.
+  void LayOver(BigBuffer sorted, KeyTails tails, size_t threads);
   // True when the key at `pos` is below `value` over `n` bytes.
   bool Below(size_t pos, const char* value, size_t n) const;
 

@@ -141,19 +141,22 @@ void ForEachKey(std::span<const KeySpan> spans, size_t first, size_t last, Visit
 }
 
 // Sorts the buckets, each in place, on up to `threads` threads, largest
-// first; each thread has one scratch array, as large as its largest bucket.
-void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads) {
+// first, the buckets dealt out in turn. Each thread has one scratch array,
+// as large as its largest bucket, allocated before the threads start.
+void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads,
+                 const SortedPart& sorted) {
   std::sort(buckets.begin(), buckets.end(),
             [](const Part& a, const Part& b) { return a.size > b.size; });
-  std::atomic<size_t> next{0};
   const size_t workers = std::clamp<size_t>(threads, 1, std::max<size_t>(buckets.size(), 1));
-  ParallelFor(workers, workers, [&](size_t) {
-    std::unique_ptr<PackedKey[]> scratch;
-    for (size_t i; (i = next++) < buckets.size();) {
+  std::vector<std::unique_ptr<PackedKey[]>> scratch(workers);
+  for (size_t w = 0; w < workers && w < buckets.size(); ++w)
+    if (buckets[w].size > kInsertionUpTo)
+      scratch[w] = std::make_unique_for_overwrite<PackedKey[]>(buckets[w].size);
+  ParallelFor(workers, workers, [&](size_t w) {
+    for (size_t i = w; i < buckets.size(); i += workers) {
       const Part& bucket = buckets[i];
-      if (!scratch && bucket.size > kInsertionUpTo)
-        scratch = std::make_unique_for_overwrite<PackedKey[]>(bucket.size);
-      SortBucket(bucket.first, bucket.size, 2, scratch.get(), less);
+      SortBucket(bucket.first, bucket.size, 2, scratch[w].get(), less);
+      if (sorted) sorted(bucket.first, bucket.size);
     }
   });
 }
@@ -163,7 +166,8 @@ void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads
 // One stable pass spreads the keys over buckets by their first two bytes
 // (each thread counting and moving a slice of its own), then the buckets,
 // most of them small enough for the cache, are sorted apart.
-void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads) {
+void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads,
+              const SortedPart& sorted) {
   size_t size = 0;
   for (const KeySpan& span : from) size += span.size;
   threads = std::max<size_t>(threads, 1);
@@ -186,14 +190,14 @@ void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size
       count[d] = static_cast<uint32_t>(sum);
       sum += n;
     }
-    if (sum - start > 1) buckets.push_back({to + start, sum - start});
+    if (sum > start) buckets.push_back({to + start, sum - start});
   }
   ParallelFor(slices, threads, [&](size_t s) {
     const auto [first, last] = slice_range(s);
     std::vector<uint32_t>& next = counts[s];
     ForEachKey(from, first, last, [&](const PackedKey& k) { to[next[LeadingDigit(k)]++] = k; });
   });
-  SortBuckets(buckets, KeyLess{tails}, threads);
+  SortBuckets(buckets, KeyLess{tails}, threads, sorted);
 }
 
 void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails tails,

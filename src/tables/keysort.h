@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -64,9 +65,15 @@ struct KeySpan {
   size_t size;
 };
 
+// Called with each part of `to` once it holds its final keys; the parts
+// cover `to`, one call each, on any of the sorting threads.
+using SortedPart = std::function<void(PackedKey* first, size_t count)>;
+
 // Sorts the keys of `from` (records 1, 2, ... in order, across the spans)
-// into `to`, which has room for all of them.
-void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads);
+// into `to`, which has room for all of them. std::bad_alloc, from the
+// calling thread, when there is no memory for the work arrays.
+void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads,
+              const SortedPart& sorted = {});
 // The same in place, with no second array: for when there is no memory
 // for one. Slower.
 void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails tails,
