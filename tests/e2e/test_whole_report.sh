@@ -1,5 +1,7 @@
 # Runs on a pair of lists of a million lines each, through pipes: two runs
-# started up to 300 ms apart in the same folder, comparing the lists in
+# in the same folder, the second started at once or once the first has
+# made a given work file (a delay in time would let a fast first run end
+# before the second starts), comparing the lists in
 # opposite orders, leave exactly the report of the one that ran (the other
 # is told the folder is in use and touches nothing); a run killed with
 # SIGKILL at any point leaves the previous QUENDRAL.TXT as it was (or, if
@@ -37,15 +39,28 @@ for order in ab ba; do
 done
 cmp -s "$GEN/ab.report" "$GEN/ba.report" && fail "the two orders give the same report"
 
+# Polls until the condition holds or the run has ended.
+wait_for() { # PID TEST-ARGS...
+  local pid=$1 deadline=$(($(now_ms) + 60000))
+  shift
+  until test "$@"; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    (($(now_ms) < deadline)) || fail "never came: $*"
+    sleep 0.005
+  done
+}
+
 # --- one run per folder -----------------------------------------------------
-# CASE: which order starts first, and how many milliseconds later the other.
-for case in "ab 0" "ba 100" "ab 300"; do
-  read -r first delay <<<"$case"
+# CASE: which order starts first, and the work file the first has made when
+# the other starts ("-": at once).
+for case in "ab -" "ba TEMPSTRU.DBF" "ab TEMP1.DBF"; do
+  read -r first after <<<"$case"
   second=$([[ $first == ab ]] && echo ba || echo ab)
-  dir=$(folder "two-$first-$delay")
+  dir=$(folder "two-$first-$after")
   start_run "$dir" "$first"
   first_pid=$PID
-  ((delay == 0)) || sleep "0.$(printf '%03d' "$delay")"
+  [[ $after == - ]] || wait_for "$first_pid" -e "$dir/$after"
+  kill -0 "$first_pid" 2>/dev/null || fail "two runs ($case): the first ended before the second began"
   start_run "$dir" "$second"
   second_pid=$PID
   s1=0 s2=0
@@ -73,17 +88,6 @@ expect_counted() { # FILE DESCRIPTION
     my $past = (-s $ARGV[0]) - $header - $count * $record;
     exit($past >= 0 && $past <= (1 << 20) + 1 ? 0 : 1)' "$1" ||
     fail "$2: the header of $(basename "$1") does not count its records"
-}
-
-# Polls until the condition holds or the run has ended.
-wait_for() { # PID TEST-ARGS...
-  local pid=$1 deadline=$(($(now_ms) + 60000))
-  shift
-  until test "$@"; do
-    kill -0 "$pid" 2>/dev/null || return 0
-    (($(now_ms) < deadline)) || fail "never came: $*"
-    sleep 0.005
-  done
 }
 
 # CASE: the point at which the run is killed, by the file that shows it.
