@@ -346,7 +346,8 @@ TextImport::LineDone WorkAreas::Gathering(WorkArea& area, TextImport::LineDone d
 
 std::unique_ptr<GatheredKeys> WorkAreas::TakeGathered(WorkArea& area, int field) {
   std::unique_ptr<GatheredKeys> gathered = std::move(area.gathered);
-  if (!gathered || area.gathered_field != field || gathered->size() != area.table->RecordCount())
+  if (!gathered || !gathered->complete() || area.gathered_field != field ||
+      gathered->size() != area.table->RecordCount())
     return nullptr;
   return gathered;
 }
@@ -441,7 +442,7 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   BeforePass();
   std::unique_ptr<GatheredKeys> gathered = TakeGathered(area, field);
   std::unique_ptr<KeyIndex> index =
-      gathered ? KeyIndex::Build(*area.table, field, key, std::move(*gathered))
+      gathered ? KeyIndex::Build(*area.table, field, key, std::move(*gathered), spare_)
                : KeyIndex::Build(*area.table, field, key);
   if (!index) Check(*area.table, where);
   const std::string path = IndexPath(file);
@@ -494,7 +495,7 @@ void WorkAreas::ForEachUnmatched(int area_number, int other_number, std::string_
     Fail("no index in use", "", 0, where);
   const int index = FieldOf(area, field, where);
   const std::vector<uint32_t> recnos = UnmatchedRecords(*area.index, *other.index);
-  const BigBuffer values = ReadFieldOf(*area.table, index, recnos);
+  const BigBuffer values = ReadFieldOf(*area.table, index, recnos, UsableCpus(), &spare_);
   Check(*area.table, where);
   const size_t width =
       static_cast<size_t>(area.table->fields()[static_cast<size_t>(index)].def.length);

@@ -226,6 +226,9 @@ class WorkAreas {
   std::vector<Created> created_;
   FileCloser folder_lock_;
   std::unique_ptr<Ahead> ahead_;
+  // Memory a pass no longer needs, for the next one's arrays: fresh memory
+  // costs the system a clearing of every page first.
+  BigBuffer spare_;
 };
 
 // Erases the file of exactly that name; a failure is ignored.

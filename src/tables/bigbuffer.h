@@ -1,7 +1,8 @@
 // A large block of memory of its own, asked for in huge pages where the
 // system allows: sorting millions of index entries in ordinary pages spends
 // much of its time taking page faults. It starts as zero bytes and is used
-// as an array of plain values through As<T>().
+// as an array of plain values through As<T>(). It can grow in place of a
+// copy: the system moves its pages to a larger range.
 #pragma once
 
 #include <sys/mman.h>
@@ -62,6 +63,23 @@ class BigBuffer {
     return static_cast<const T*>(data_);
   }
   size_t bytes() const { return bytes_; }
+
+  // Grows to `bytes` (more than now), keeping the contents; false, and
+  // unchanged, when the system has no room for it.
+  bool Grow(size_t bytes) {
+    if (!data_) {
+      void* memory = Map(bytes);
+      if (memory == MAP_FAILED) return false;
+      data_ = memory;
+    } else {
+      void* memory = ::mremap(data_, bytes_, bytes, MREMAP_MAYMOVE);
+      if (memory == MAP_FAILED) return false;
+      data_ = memory;
+    }
+    bytes_ = bytes;
+    ::madvise(data_, bytes_, MADV_HUGEPAGE);
+    return true;
+  }
 
  private:
   static void* Map(size_t bytes) {

@@ -102,7 +102,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   // Sorted into a second array where there is memory for one, else in place.
   try {
     const KeySpan all[] = {{packed.As<PackedKey>(), count}};
-    index->SortAndLay(all, key_tails, threads);
+    index->SortAndLay(all, key_tails, threads, BigBuffer(size_t{count} * sizeof(PackedKey)));
   } catch (const std::bad_alloc&) {
     SortKeysInPlace(packed.As<PackedKey>(), count, length, key_tails, threads);
     index->LayOver(std::move(packed), key_tails, threads);
@@ -111,19 +111,23 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression,
-                                          GatheredKeys gathered, size_t threads) {
+                                          GatheredKeys gathered, BigBuffer& spare, size_t threads) {
   threads = std::max<size_t>(threads, 1);
   if (!table.status().ok()) return nullptr;
   const size_t length = static_cast<size_t>(table.fields()[static_cast<size_t>(field)].def.length);
   const size_t count = table.RecordCount();
-  assert(gathered.size() == count && gathered.key_length() == length);
+  assert(gathered.complete() && gathered.size() == count && gathered.key_length() == length);
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
   try {
-    index->SortAndLay(gathered.Spans(), gathered.Tails(), threads);
+    const size_t bytes = count * sizeof(PackedKey);
+    BigBuffer sorted = spare.bytes() >= bytes ? std::move(spare) : BigBuffer(bytes);
+    const KeySpan all[] = {gathered.All()};
+    index->SortAndLay(all, gathered.Tails(), threads, std::move(sorted));
   } catch (const std::bad_alloc&) {
-    gathered.Clear();  // the table is read again and sorted in place
+    (void)gathered.TakeMemory();  // the table is read again and sorted in place
     return Build(table, field, expression, threads);
   }
+  spare = gathered.TakeMemory();
   return index;
 }
 
@@ -155,8 +159,8 @@ unsigned char* BytesOf(PackedKey* k) { return reinterpret_cast<unsigned char*>(k
 
 }  // namespace
 
-void KeyIndex::SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads) {
-  BigBuffer sorted(count_ * sizeof(PackedKey));
+void KeyIndex::SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads,
+                          BigBuffer sorted) {
   if (entry_size_ != sizeof(PackedKey)) {
     SortKeys(from, sorted.As<PackedKey>(), tails, threads);
     LayOver(std::move(sorted), tails, threads);

@@ -37,10 +37,14 @@ class KeyIndex {
   static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
                                          size_t threads = UsableCpus());
   // The same from the field's values gathered as the table's records were
-  // made, one per record in record order (as many as the table holds): the
-  // table is not read, unless there is no memory to sort them apart.
+  // made, every one of them (complete, one per record, in record order):
+  // the table is not read, unless there is no memory to sort them apart.
+  // `spare` is memory no longer needed that the build may take in place of
+  // fresh memory, which the system must clear first; it then holds what
+  // the build no longer needs.
   static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
-                                         GatheredKeys gathered, size_t threads = UsableCpus());
+                                         GatheredKeys gathered, BigBuffer& spare,
+                                         size_t threads = UsableCpus());
   // Reads an index file; refuses one whose signature, version or size is wrong.
   static std::unique_ptr<KeyIndex> Open(const std::string& path, IoStatus& status);
   // Creates (or replaces) the file, never through a symbolic link.
@@ -68,9 +72,9 @@ class KeyIndex {
   const unsigned char* Entry(size_t pos) const {
     return entries_.As<unsigned char>() + pos * entry_size_;
   }
-  // Sorts `from` into an array of its own (std::bad_alloc when there is no
-  // memory for one) and lays the entries out.
-  void SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads);
+  // Sorts `from` into `sorted`, which has room for all the keys, and lays
+  // the entries out (std::bad_alloc when there is no memory for the work).
+  void SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads, BigBuffer sorted);
   // Lays the entries out from keys sorted in `sorted`.
   void LayOver(BigBuffer sorted, KeyTails tails, size_t threads);
   // True when the key at `pos` is below `value` over `n` bytes.

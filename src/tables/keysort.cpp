@@ -219,28 +219,39 @@ void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails t
 GatheredKeys::GatheredKeys(size_t key_length)
     : key_length_(key_length),
       tail_length_(key_length > kPackedBytes ? key_length - kPackedBytes : 0) {}
-GatheredKeys::GatheredKeys(GatheredKeys&&) noexcept = default;
-GatheredKeys& GatheredKeys::operator=(GatheredKeys&&) noexcept = default;
-GatheredKeys::~GatheredKeys() = default;
 
-void GatheredKeys::NewBlock() { blocks_.emplace_back(kBlockKeys * sizeof(PackedKey)); }
-
-void GatheredKeys::AddTail(const char* tail) {
-  tails_.insert(tails_.end(), tail, tail + tail_length_);
+bool GatheredKeys::Grow() {
+  constexpr size_t kFirstKeys = size_t{1} << 17;  // 2 MiB
+  const size_t capacity = std::max(kFirstKeys, capacity_ * 2);
+  if (!given_up_ && keys_.Grow(capacity * sizeof(PackedKey))) {
+    capacity_ = capacity;
+    return true;
+  }
+  GiveUp();
+  return false;
 }
 
-std::vector<KeySpan> GatheredKeys::Spans() const {
-  std::vector<KeySpan> spans;
-  for (size_t b = 0; b < blocks_.size(); ++b)
-    spans.push_back({blocks_[b].As<PackedKey>(), std::min(kBlockKeys, size_ - b * kBlockKeys)});
-  return spans;
+bool GatheredKeys::AddTail(const char* tail) {
+  try {
+    tails_.insert(tails_.end(), tail, tail + tail_length_);
+    return true;
+  } catch (const std::bad_alloc&) {
+    GiveUp();
+    return false;
+  }
 }
 
-void GatheredKeys::Clear() {
-  blocks_.clear();
-  blocks_.shrink_to_fit();
+void GatheredKeys::GiveUp() {
+  given_up_ = true;
+  keys_ = BigBuffer();
   std::vector<unsigned char>().swap(tails_);
-  size_ = 0;
+  size_ = capacity_ = 0;
+}
+
+BigBuffer GatheredKeys::TakeMemory() {
+  BigBuffer memory = std::move(keys_);
+  GiveUp();
+  return memory;
 }
 
 }  // namespace quendral

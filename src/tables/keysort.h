@@ -81,39 +81,41 @@ void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails t
 
 // The keys of a table's records, gathered as the records are made, one
 // after the other, so that an index on them needs no read of the table.
+// They are held in one array that grows as it fills. When memory for more
+// runs out, the keys are given up: complete() is then false for good.
 class GatheredKeys {
  public:
   explicit GatheredKeys(size_t key_length);
-  GatheredKeys(GatheredKeys&&) noexcept;
-  GatheredKeys& operator=(GatheredKeys&&) noexcept;
-  ~GatheredKeys();
 
   // The key of the next record: key_length() bytes at `key`.
   void Add(const char* key) {
-    if (size_ % kBlockKeys == 0) NewBlock();
-    blocks_.back().As<PackedKey>()[size_ % kBlockKeys] =
-        Pack(key, key_length_, static_cast<uint32_t>(size_ + 1));
-    if (tail_length_ > 0) AddTail(key + kPackedBytes);
+    if (size_ == capacity_ && !Grow()) return;
+    if (tail_length_ > 0 && !AddTail(key + kPackedBytes)) return;
+    keys_.As<PackedKey>()[size_] = Pack(key, key_length_, static_cast<uint32_t>(size_ + 1));
     ++size_;
   }
 
+  // Every key added is held.
+  bool complete() const { return !given_up_; }
   size_t size() const { return size_; }
   size_t key_length() const { return key_length_; }
-  std::vector<KeySpan> Spans() const;
+  KeySpan All() const { return {keys_.As<PackedKey>(), size_}; }
   KeyTails Tails() const { return {tails_.data(), tail_length_}; }
-  // Frees the keys.
-  void Clear();
+  // The array the keys were held in, for other use; the keys are gone.
+  BigBuffer TakeMemory();
 
  private:
-  static constexpr size_t kBlockKeys = size_t{1} << 17;  // 2 MiB of keys a block
-
-  void NewBlock();
-  void AddTail(const char* tail);
+  bool Grow();
+  bool AddTail(const char* tail);
+  // Frees what is held; Add adds nothing more.
+  void GiveUp();
 
   size_t key_length_;
   size_t tail_length_;
   size_t size_ = 0;
-  std::vector<BigBuffer> blocks_;
+  size_t capacity_ = 0;
+  bool given_up_ = false;
+  BigBuffer keys_;
   std::vector<unsigned char> tails_;
 };
 

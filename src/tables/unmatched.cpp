@@ -73,18 +73,20 @@ std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& loo
   return recnos;
 }
 
-BigBuffer ReadFieldOf(Table& table, int field, const std::vector<uint32_t>& recnos,
-                      size_t threads) {
+BigBuffer ReadFieldOf(Table& table, int field, const std::vector<uint32_t>& recnos, size_t threads,
+                      BigBuffer* spare) {
   if (!table.status().ok()) return {};
   const FieldInfo& info = table.fields()[static_cast<size_t>(field)];
   const size_t width = static_cast<size_t>(info.def.length);
-  BigBuffer values(recnos.size() * width);
-  if (recnos.empty()) return values;
+  if (recnos.empty()) return {};
   const uint32_t count = table.RecordCount();
-  // Where each record's value goes, by record number (0: nowhere); the
-  // table is then read front to back.
-  BigBuffer place_of(size_t{count} * sizeof(uint32_t));
-  uint32_t* place = place_of.As<uint32_t>();
+  // The values, then where each record's value goes, by record number (0:
+  // nowhere); the table is then read front to back.
+  const size_t values_bytes = (recnos.size() * width + 7) / 8 * 8;
+  const size_t bytes = values_bytes + size_t{count} * sizeof(uint32_t);
+  BigBuffer values = spare && spare->bytes() >= bytes ? std::move(*spare) : BigBuffer(bytes);
+  uint32_t* place = reinterpret_cast<uint32_t*>(values.As<char>() + values_bytes);
+  std::fill(place, place + count, 0);
   for (size_t i = 0; i < recnos.size(); ++i) {
     if (recnos[i] < 1 || recnos[i] > count || place[recnos[i] - 1] != 0) {
       table.NoteReadError(EINVAL);
@@ -95,11 +97,14 @@ BigBuffer ReadFieldOf(Table& table, int field, const std::vector<uint32_t>& recn
   const size_t record_length = table.RecordLength();
   const uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kReadBlock / record_length));
   const size_t blocks = (size_t{count} + per_block - 1) / per_block;
-  const size_t workers = std::clamp<size_t>(threads, 1, blocks);
+  // The blocks are allocated here, where a failure can be caught.
+  std::vector<std::vector<char>> buffers(std::clamp<size_t>(threads, 1, blocks),
+                                         std::vector<char>(size_t{per_block} * record_length));
+  const size_t workers = buffers.size();
   std::atomic<int> error{0};
   char* to = values.As<char>();
   ParallelFor(workers, workers, [&](size_t w) {
-    std::vector<char> block(size_t{per_block} * record_length);
+    std::vector<char>& block = buffers[w];
     for (size_t b = w; b < blocks && error == 0; b += workers) {
       const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
       const uint32_t n = std::min(per_block, count - first + 1);

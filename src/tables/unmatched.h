@@ -23,8 +23,10 @@ std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& loo
 // Field number `field` of each of `recnos` (record numbers of `table`, in any
 // order, each at most once), one after another at the field's width, read in
 // record order in large blocks on `threads` threads. An empty buffer after
-// a read error, which table.status() then holds.
+// a read error, which table.status() then holds. `spare`, when given, is
+// memory no longer needed that may be taken in place of fresh memory; the
+// buffer returned may then be larger than the values.
 BigBuffer ReadFieldOf(Table& table, int field, const std::vector<uint32_t>& recnos,
-                      size_t threads = UsableCpus());
+                      size_t threads = UsableCpus(), BigBuffer* spare = nullptr);
 
 }  // namespace quendral

@@ -105,7 +105,11 @@ TEST(KeyIndex, BuiltFromGatheredKeysAsFromTheTable) {
     for (size_t threads : {1, 4}) {
       GatheredKeys gathered(width);
       for (const std::string& key : keys) gathered.Add(key.data());
-      auto from_gathered = KeyIndex::Build(*table, 1, "KEY", std::move(gathered), threads);
+      // Memory left from another use, not cleared, serves as well as fresh.
+      BigBuffer spare(keys.size() * 16 + 100);
+      std::memset(spare.As<char>(), 0x5a, spare.bytes());
+      auto from_gathered = KeyIndex::Build(*table, 1, "KEY", std::move(gathered), spare, threads);
+      EXPECT_GE(spare.bytes(), keys.size() * 16) << "the gathered keys' memory is left over";
       ASSERT_EQ(from_gathered->size(), from_table->size());
       for (size_t pos = 0; pos < from_table->size(); ++pos) {
         ASSERT_EQ(from_gathered->Key(pos), from_table->Key(pos)) << width << " at " << pos;

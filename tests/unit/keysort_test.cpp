@@ -104,10 +104,10 @@ TEST(PackedKey, PacksAndUnpacksTheFirstTwelveBytes) {
   EXPECT_LT(Pack("\x7f", 1, 2).hi, Pack("\x80", 1, 1).hi);  // bytes compare unsigned
 }
 
-TEST(GatheredKeys, HoldsEveryKeyInRecordOrderAcrossBlocks) {
+TEST(GatheredKeys, HoldsEveryKeyInRecordOrderAsItGrows) {
   for (size_t length : {12, 20}) {
     GatheredKeys gathered(length);
-    const size_t count = 300001;  // more than two blocks
+    const size_t count = 300001;  // past the first two sizes of the array
     std::vector<std::string> keys(count);
     for (size_t i = 0; i < count; ++i) {
       keys[i] = std::to_string(i * 7919 % count);
@@ -115,23 +115,26 @@ TEST(GatheredKeys, HoldsEveryKeyInRecordOrderAcrossBlocks) {
       gathered.Add(keys[i].data());
     }
     ASSERT_EQ(gathered.size(), count);
-    size_t at = 0;
-    for (const KeySpan& span : gathered.Spans())
-      for (size_t i = 0; i < span.size; ++i, ++at) {
-        ASSERT_EQ(span.first[i].recno, at + 1);
-        unsigned char bytes[kPackedBytes];
-        Unpack(span.first[i], bytes);
-        ASSERT_EQ(std::memcmp(bytes, keys[at].data(), kPackedBytes), 0) << at;
-      }
-    EXPECT_EQ(at, count);
+    ASSERT_TRUE(gathered.complete());
+    const KeySpan all = gathered.All();
+    ASSERT_EQ(all.size, count);
+    for (size_t at = 0; at < count; ++at) {
+      ASSERT_EQ(all.first[at].recno, at + 1);
+      unsigned char bytes[kPackedBytes];
+      Unpack(all.first[at], bytes);
+      ASSERT_EQ(std::memcmp(bytes, keys[at].data(), kPackedBytes), 0) << at;
+    }
     const KeyTails tails = gathered.Tails();
     EXPECT_EQ(tails.length, length - 12);
     if (tails.length > 0) {
       EXPECT_EQ(std::memcmp(tails.bytes + 5 * tails.length, keys[5].data() + 12, tails.length), 0);
     }
-    gathered.Clear();
+    const BigBuffer memory = gathered.TakeMemory();
+    EXPECT_GE(memory.bytes(), count * sizeof(PackedKey));
+    EXPECT_FALSE(gathered.complete());
     EXPECT_EQ(gathered.size(), 0u);
-    EXPECT_TRUE(gathered.Spans().empty());
+    gathered.Add(keys[0].data());  // given up for good
+    EXPECT_EQ(gathered.size(), 0u);
   }
 }
 
