@@ -103,21 +103,29 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
       if (less.tails.length > 0) std::sort(first, first + size, less);
       return;
     }
-    size_t count[256] = {};
-    for (size_t i = 0; i < size; ++i) ++count[ByteAt(first[i], depth)];
-    if (count[ByteAt(first[0], depth)] == size) {
+    // The bytes seen lie in [low, high]: names use a few dozen of the 256.
+    uint32_t count[256] = {};
+    unsigned low = 255, high = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned b = ByteAt(first[i], depth);
+      ++count[b];
+      low = std::min(low, b);
+      high = std::max(high, b);
+    }
+    if (low == high) {
       ++depth;  // one byte for all: nothing to move
       continue;
     }
-    size_t next[256], sum = 0;
-    for (unsigned b = 0; b < 256; ++b) {
+    uint32_t next[256];
+    uint32_t sum = 0;
+    for (unsigned b = low; b <= high; ++b) {
       next[b] = sum;
       sum += count[b];
     }
     for (size_t i = 0; i < size; ++i) scratch[next[ByteAt(first[i], depth)]++] = first[i];
     std::memcpy(static_cast<void*>(first), scratch, size * sizeof(PackedKey));
     size_t at = 0;
-    for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned b = low; b <= high; ++b) {
       if (count[b] > 1) SortBucket(first + at, count[b], depth + 1, scratch, less);
       at += count[b];
     }
