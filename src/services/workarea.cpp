@@ -122,8 +122,12 @@ void WorkAreas::USE(std::string_view name, const Where& where) {
   Put(Area(), OpenTable(TablePath(name), where), where);
 }
 
-void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
+void WorkAreas::DropAheadInto(const WorkArea& area) {
   if (ahead_ && &areas_[static_cast<size_t>(ahead_->area)] == &area) DropAhead();
+}
+
+void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
+  DropAheadInto(area);
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
   if (!table) return;
@@ -186,6 +190,7 @@ int WorkAreas::FieldOf(WorkArea& area, std::string_view field, const Where& wher
 char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
   if (!area.table) Fail("no table in use", "", 0, where);
   if (area.recno < 1 || area.recno > area.table->RecordCount()) return nullptr;
+  DropAheadInto(area);
   char* record = area.table->MutableRecord(area.recno);
   if (!record) Check(*area.table, where);
   area.index_current = false;
@@ -196,6 +201,7 @@ char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
 void WorkAreas::AppendBlank(const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
+  DropAheadInto(area);
   if (!area.table->AppendBlank()) Check(*area.table, where);
   area.recno = area.table->RecordCount();
   area.index_current = false;
@@ -298,6 +304,8 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   if (!area.table) Fail("no table in use", "", 0, where);
   Table& table = *area.table;
   std::unique_ptr<Ahead> ahead = TakeAhead(file);
+  // An import ahead of another file into this table ends first.
+  if (!ahead) DropAheadInto(area);
   AheadOutcome outcome;
   if (ahead) outcome = ahead->outcome.get();
   if (outcome.started) {

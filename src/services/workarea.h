@@ -208,6 +208,9 @@ class WorkAreas {
   };
   // Stops an import ahead, if one runs, and forgets it.
   void DropAhead();
+  // The same for an import ahead into `area`'s table, before the table or
+  // the keys the import gathers change otherwise.
+  void DropAheadInto(const WorkArea& area);
   // The import ahead of `file` into the current area, taken out of
   // ahead_; null when there is none.
   std::unique_ptr<Ahead> TakeAhead(std::string_view file);
