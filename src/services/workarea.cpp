@@ -189,8 +189,8 @@ int WorkAreas::FieldOf(WorkArea& area, std::string_view field, const Where& wher
 
 char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
   if (!area.table) Fail("no table in use", "", 0, where);
-  if (area.recno < 1 || area.recno > area.table->RecordCount()) return nullptr;
   DropAheadInto(area);
+  if (area.recno < 1 || area.recno > area.table->RecordCount()) return nullptr;
   char* record = area.table->MutableRecord(area.recno);
   if (!record) Check(*area.table, where);
   area.index_current = false;
@@ -344,16 +344,18 @@ TextImport::LineDone WorkAreas::Gathering(WorkArea& area, TextImport::LineDone d
   const int field = std::exchange(area.gather_field, -1);
   if (field < 0) return done;
   const FieldInfo& info = area.table->fields()[static_cast<size_t>(field)];
-  area.gathered = std::make_unique<GatheredKeys>(static_cast<size_t>(info.def.length));
+  area.gathered = std::make_shared<GatheredKeys>(static_cast<size_t>(info.def.length));
   area.gathered_field = field;
-  return [done = std::move(done), keys = area.gathered.get(), at = info.offset](char* record) {
+  // The import holds the keys too: dropped from the area, they stay until
+  // the import is done with them.
+  return [done = std::move(done), keys = area.gathered, at = info.offset](char* record) {
     if (done) done(record);
     keys->Add(record + at);
   };
 }
 
-std::unique_ptr<GatheredKeys> WorkAreas::TakeGathered(WorkArea& area, int field) {
-  std::unique_ptr<GatheredKeys> gathered = std::move(area.gathered);
+std::shared_ptr<GatheredKeys> WorkAreas::TakeGathered(WorkArea& area, int field) {
+  std::shared_ptr<GatheredKeys> gathered = std::move(area.gathered);
   if (!gathered || !gathered->complete() || area.gathered_field != field ||
       gathered->size() != area.table->RecordCount())
     return nullptr;
@@ -411,6 +413,7 @@ void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {
 void WorkAreas::GoTop() {
   WorkArea& area = Area();
   if (!area.table) return;
+  DropAheadInto(area);
   BeforePass();
   if (area.index)
     GoOrderPos(area, 0);
@@ -446,9 +449,10 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   const int field = FieldOf(area, key, where);
   if (area.table->fields()[static_cast<size_t>(field)].def.type != 'C')
     Fail("index key not a character field", key, 0, where);
+  DropAheadInto(area);
   area.index.reset();
   BeforePass();
-  std::unique_ptr<GatheredKeys> gathered = TakeGathered(area, field);
+  std::shared_ptr<GatheredKeys> gathered = TakeGathered(area, field);
   std::unique_ptr<KeyIndex> index =
       gathered ? KeyIndex::Build(*area.table, field, key, std::move(*gathered), spare_)
                : KeyIndex::Build(*area.table, field, key);

@@ -110,7 +110,10 @@ class WorkAreas {
   // reading the file. Nothing the user sees comes from the thread: a file
   // it cannot open or probe is left to ImportText, which then imports it
   // in the usual way, and a read or table failure is shown by ImportText,
-  // as it would have been there. `done` is called on that thread.
+  // as it would have been there. `done` is called on that thread. Closing
+  // the area, changing its table otherwise, indexing it, walking it from
+  // its first record or importing another file into it stops the import
+  // ahead where it has got to.
   void ImportAhead(std::string_view file, TextImport::LineDone done);
   // The next import into the current area (ImportText, or ImportAhead and
   // the ImportText that takes it up) also keeps the values of `field` of
@@ -167,7 +170,7 @@ class WorkAreas {
     int gather_field = -1;  // the field the next import gathers
     // The values of field gathered_field of every record, while the table
     // is as the import left it.
-    std::unique_ptr<GatheredKeys> gathered;
+    std::shared_ptr<GatheredKeys> gathered;
     int gathered_field = -1;
   };
 
@@ -185,7 +188,7 @@ class WorkAreas {
   // `done`, and after it the gathering of the key GatherKeys asked for.
   TextImport::LineDone Gathering(WorkArea& area, TextImport::LineDone done);
   // The keys gathered for an index on `field`, if they still hold.
-  std::unique_ptr<GatheredKeys> TakeGathered(WorkArea& area, int field);
+  std::shared_ptr<GatheredKeys> TakeGathered(WorkArea& area, int field);
   void Check(const Table& table, const Where& where);
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
                          const Where& where);

@@ -228,6 +228,15 @@ GatheredKeys::GatheredKeys(size_t key_length)
     : key_length_(key_length),
       tail_length_(key_length > kPackedBytes ? key_length - kPackedBytes : 0) {}
 
+GatheredKeys::GatheredKeys(GatheredKeys&& other) noexcept
+    : key_length_(other.key_length_),
+      tail_length_(other.tail_length_),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      given_up_(std::exchange(other.given_up_, true)),
+      keys_(std::move(other.keys_)),
+      tails_(std::move(other.tails_)) {}
+
 bool GatheredKeys::Grow() {
   constexpr size_t kFirstKeys = size_t{1} << 17;  // 2 MiB
   const size_t capacity = std::max(kFirstKeys, capacity_ * 2);

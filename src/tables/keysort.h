@@ -86,6 +86,9 @@ void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails t
 class GatheredKeys {
  public:
   explicit GatheredKeys(size_t key_length);
+  // The keys move; what they leave holds none and takes no more.
+  GatheredKeys(GatheredKeys&& other) noexcept;
+  GatheredKeys& operator=(GatheredKeys&&) = delete;
 
   // The key of the next record: key_length() bytes at `key`.
   void Add(const char* key) {

@@ -411,6 +411,42 @@ TEST_F(WorkAreasTest, GatheredKeysGiveTheIndexOfTheTableAsItIs) {
   }
 }
 
+// A table changed while its import ahead runs: the import stops where it
+// has got to, and the index is the one of the table as it then stands.
+TEST_F(WorkAreasTest, ChangingATableStopsItsImportAhead) {
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big += std::to_string(i % 997) + "\r\n";
+  WriteFile("BIG.TXT", big);
+  for (const char* change : {"append", "store", "other file"}) {
+    CreateWorkTable("W");
+    const WorkAreas::FieldSpan line = db.Span("INPLINE"), key = db.Span("KEY");
+    db.GatherKeys("KEY");
+    db.ImportAhead("BIG.TXT", [line, key](char* record) {
+      std::memcpy(record + key.offset, record + line.offset, key.width);
+    });
+    if (std::string_view(change) == "append") {
+      db.AppendBlank();
+      db.Store("KEY", "0");
+    } else if (std::string_view(change) == "store") {
+      db.GoTop();
+      db.Store("KEY", "ZZZ");
+    } else {
+      WriteFile("SMALL.TXT", "A\r\n");
+      db.ImportText("SMALL.TXT");
+    }
+    db.INDEX_ON("KEY", "W");
+    std::string previous;
+    long records = 0;
+    for (db.GoTop(); !db.EOF_(); db.SKIP(), ++records) {
+      const std::string current(db.Field("KEY"));
+      EXPECT_LE(previous, current) << change;
+      previous = current;
+    }
+    EXPECT_EQ(records, db.LASTREC()) << change;
+    db.Close();
+  }
+}
+
 // The display is brought up to date before each long pass, so a message
 // written just before it is visible while the program works.
 TEST_F(WorkAreasTest, DisplayIsFlushedBeforeEachPass) {
