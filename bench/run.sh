@@ -77,7 +77,11 @@ export here quendral TAB
 report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
 
 # Runs tool $1 (with the taskset prefix in $pin); prints "seconds peak_kib".
+# What the tools before it wrote is sent to the disk first, untimed: a tool
+# that starts with gigabytes of another's pages still to write is held back
+# by the system when it writes its own.
 measure() {
+  sync
   /usr/bin/time -o time.out -f '%e %M' $pin bash -c "$1_tool" >/dev/null 2>&1
   tail -1 time.out
 }
