@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -28,50 +27,22 @@ constexpr size_t kExpressionAt = 12;
 constexpr size_t kExpressionSize = kHeaderSize - kExpressionAt;
 
 constexpr size_t kParallelFrom = size_t{1} << 16;
-constexpr size_t kReadBlock = size_t{1} << 18;  // bytes of records read at a time
 
-// Packs the key of every record, reading the table in large blocks, a
-// range of records per thread. False after a read error, which the table
-// then holds.
+// Packs the key of every record, reading the table in large blocks on
+// `threads` threads. False after a read error, which the table then holds.
 bool PackKeys(Table& table, const FieldInfo& info, PackedKey* packed, unsigned char* tails,
               size_t tail_length, size_t threads) {
-  const uint32_t count = table.RecordCount();
   const size_t length = static_cast<size_t>(info.def.length);
   const size_t record_length = table.RecordLength();
-  const uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kReadBlock / record_length));
-  const size_t blocks = (size_t{count} + per_block - 1) / per_block;
-  std::atomic<int> error{0};
-  // Allocated here, where a failure can be caught: fewer threads read when
-  // there is no memory for a block each.
-  std::vector<std::vector<char>> buffers;
-  buffers.reserve(std::min(threads, blocks));
-  try {
-    while (buffers.size() < std::min(threads, blocks))
-      buffers.emplace_back(size_t{per_block} * record_length);
-  } catch (const std::bad_alloc&) {
-    if (buffers.empty()) throw;
-  }
-  const size_t workers = buffers.size();
-  ParallelFor(workers, workers, [&](size_t w) {
-    std::vector<char>& block = buffers[w];
-    for (size_t b = w; b < blocks && error == 0; b += workers) {
-      const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
-      const uint32_t n = std::min(per_block, count - first + 1);
-      if (int e = table.ReadRecords(first, n, block.data()); e != 0) {
-        error = e;
-        return;
-      }
-      for (uint32_t i = 0; i < n; ++i) {
-        const char* key = block.data() + size_t{i} * record_length + info.offset;
-        const uint32_t recno = first + i;
-        packed[recno - 1] = Pack(key, length, recno);
-        if (tail_length > 0)
-          std::memcpy(tails + size_t{recno - 1} * tail_length, key + kPackedBytes, tail_length);
-      }
+  return table.ReadInBlocks(threads, {}, [&](uint32_t first, uint32_t n, const char* records) {
+    for (uint32_t i = 0; i < n; ++i) {
+      const char* key = records + size_t{i} * record_length + info.offset;
+      const uint32_t recno = first + i;
+      packed[recno - 1] = Pack(key, length, recno);
+      if (tail_length > 0)
+        std::memcpy(tails + size_t{recno - 1} * tail_length, key + kPackedBytes, tail_length);
     }
   });
-  if (error != 0) table.NoteReadError(error);
-  return error == 0;
 }
 
 }  // namespace
@@ -101,8 +72,8 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
   // Sorted into a second array where there is memory for one, else in place.
   try {
-    const KeySpan all[] = {{packed.As<PackedKey>(), count}};
-    index->SortAndLay(all, key_tails, threads, BigBuffer(size_t{count} * sizeof(PackedKey)));
+    index->SortAndLay(packed.As<PackedKey>(), key_tails, threads,
+                      BigBuffer(size_t{count} * sizeof(PackedKey)));
   } catch (const std::bad_alloc&) {
     SortKeysInPlace(packed.As<PackedKey>(), count, length, key_tails, threads);
     index->LayOver(std::move(packed), key_tails, threads);
@@ -121,8 +92,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   try {
     const size_t bytes = count * sizeof(PackedKey);
     BigBuffer sorted = spare.bytes() >= bytes ? std::move(spare) : BigBuffer(bytes);
-    const KeySpan all[] = {gathered.All()};
-    index->SortAndLay(all, gathered.Tails(), threads, std::move(sorted));
+    index->SortAndLay(gathered.keys(), gathered.Tails(), threads, std::move(sorted));
   } catch (const std::bad_alloc&) {
     (void)gathered.TakeMemory();  // the table is read again and sorted in place
     return Build(table, field, expression, threads);
@@ -159,18 +129,18 @@ unsigned char* BytesOf(PackedKey* k) { return reinterpret_cast<unsigned char*>(k
 
 }  // namespace
 
-void KeyIndex::SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads,
-                          BigBuffer sorted) {
+void KeyIndex::SortAndLay(const PackedKey* from, KeyTails tails, size_t threads, BigBuffer sorted) {
   if (entry_size_ != sizeof(PackedKey)) {
-    SortKeys(from, sorted.As<PackedKey>(), tails, threads);
+    SortKeys(from, count_, sorted.As<PackedKey>(), tails, threads);
     LayOver(std::move(sorted), tails, threads);
     return;
   }
   // Each entry takes its own key's place: a part is laid as soon as it is
   // sorted, while it is in the cache.
-  SortKeys(from, sorted.As<PackedKey>(), tails, threads, [&](PackedKey* first, size_t count) {
-    LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
-  });
+  SortKeys(from, count_, sorted.As<PackedKey>(), tails, threads,
+           [&](PackedKey* first, size_t count) {
+             LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
+           });
   entries_ = std::move(sorted);
 }
 

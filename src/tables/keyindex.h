@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +71,10 @@ class KeyIndex {
   const unsigned char* Entry(size_t pos) const {
     return entries_.As<unsigned char>() + pos * entry_size_;
   }
-  // Sorts `from` into `sorted`, which has room for all the keys, and lays
-  // the entries out (std::bad_alloc when there is no memory for the work).
-  void SortAndLay(std::span<const KeySpan> from, KeyTails tails, size_t threads, BigBuffer sorted);
+  // Sorts the keys at `from`, one per entry, into `sorted`, which has room
+  // for all of them, and lays the entries out (std::bad_alloc when there is
+  // no memory for the work).
+  void SortAndLay(const PackedKey* from, KeyTails tails, size_t threads, BigBuffer sorted);
   // Lays the entries out from keys sorted in `sorted`.
   void LayOver(BigBuffer sorted, KeyTails tails, size_t threads);
   // True when the key at `pos` is below `value` over `n` bytes.

@@ -1,7 +1,6 @@
 #include "tables/keysort.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -133,21 +132,6 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
   }
 }
 
-// Visits the keys at positions [first, last) of the spans, in order.
-template <class Visit>
-void ForEachKey(std::span<const KeySpan> spans, size_t first, size_t last, Visit&& visit) {
-  size_t start = 0;
-  for (const KeySpan& span : spans) {
-    const size_t end = start + span.size;
-    if (end > first && start < last) {
-      const size_t from = std::max(first, start) - start, to = std::min(last, end) - start;
-      for (size_t i = from; i < to; ++i) visit(span.first[i]);
-    }
-    start = end;
-    if (start >= last) break;
-  }
-}
-
 // Sorts the buckets, each in place, on up to `threads` threads, largest
 // first, the buckets dealt out in turn. Each thread has one scratch array,
 // as large as its largest bucket, allocated before the threads start.
@@ -174,10 +158,8 @@ void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads
 // One stable pass spreads the keys over buckets by their first two bytes
 // (each thread counting and moving a slice of its own), then the buckets,
 // most of them small enough for the cache, are sorted apart.
-void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads,
+void SortKeys(const PackedKey* from, size_t size, PackedKey* to, KeyTails tails, size_t threads,
               const SortedPart& sorted) {
-  size_t size = 0;
-  for (const KeySpan& span : from) size += span.size;
   threads = std::max<size_t>(threads, 1);
   const size_t slices = std::clamp<size_t>(size / kParallelFrom, 1, threads);
   auto slice_range = [&](size_t s) {
@@ -187,7 +169,7 @@ void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size
   ParallelFor(slices, threads, [&](size_t s) {
     const auto [first, last] = slice_range(s);
     std::vector<uint32_t>& count = counts[s];
-    ForEachKey(from, first, last, [&](const PackedKey& k) { ++count[LeadingDigit(k)]; });
+    for (size_t i = first; i < last; ++i) ++count[LeadingDigit(from[i])];
   });
   std::vector<Part> buckets;
   size_t sum = 0;
@@ -203,7 +185,7 @@ void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size
   ParallelFor(slices, threads, [&](size_t s) {
     const auto [first, last] = slice_range(s);
     std::vector<uint32_t>& next = counts[s];
-    ForEachKey(from, first, last, [&](const PackedKey& k) { to[next[LeadingDigit(k)]++] = k; });
+    for (size_t i = first; i < last; ++i) to[next[LeadingDigit(from[i])]++] = from[i];
   });
   SortBuckets(buckets, KeyLess{tails}, threads, sorted);
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "tables/bigbuffer.h"
@@ -59,20 +58,14 @@ struct KeyTails {
   size_t length = 0;
 };
 
-// Packed keys in record order, held in blocks of their own.
-struct KeySpan {
-  const PackedKey* first;
-  size_t size;
-};
-
 // Called with each part of `to` once it holds its final keys; the parts
 // cover `to`, one call each, on any of the sorting threads.
 using SortedPart = std::function<void(PackedKey* first, size_t count)>;
 
-// Sorts the keys of `from` (records 1, 2, ... in order, across the spans)
-// into `to`, which has room for all of them. std::bad_alloc, from the
-// calling thread, when there is no memory for the work arrays.
-void SortKeys(std::span<const KeySpan> from, PackedKey* to, KeyTails tails, size_t threads,
+// Sorts the `size` keys at `from` (records 1, 2, ... in order) into `to`,
+// which has room for all of them. std::bad_alloc, from the calling thread,
+// when there is no memory for the work arrays.
+void SortKeys(const PackedKey* from, size_t size, PackedKey* to, KeyTails tails, size_t threads,
               const SortedPart& sorted = {});
 // The same in place, with no second array: for when there is no memory
 // for one. Slower.
@@ -102,7 +95,8 @@ class GatheredKeys {
   bool complete() const { return !given_up_; }
   size_t size() const { return size_; }
   size_t key_length() const { return key_length_; }
-  KeySpan All() const { return {keys_.As<PackedKey>(), size_}; }
+  // The keys, size() of them, record 1's first.
+  const PackedKey* keys() const { return keys_.As<PackedKey>(); }
   KeyTails Tails() const { return {tails_.data(), tail_length_}; }
   // The array the keys were held in, for other use; the keys are gone.
   BigBuffer TakeMemory();

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "tables/fileio.h"
+#include "tables/parallel.h"
 
 namespace quendral {
 
@@ -235,6 +237,37 @@ int Table::ReadRecords(uint32_t first, uint32_t count, char* to) const {
                 window_.data() + size_t{window_first - first_} * record_length_,
                 size_t{window_end - window_first} * record_length_);
   return from_file(window_end, end);
+}
+
+bool Table::ReadInBlocks(size_t threads, const BlockWanted& wanted, const BlockUse& use) {
+  constexpr size_t kBlockBytes = size_t{1} << 18;
+  const uint32_t per_block =
+      static_cast<uint32_t>(std::max<size_t>(1, kBlockBytes / record_length_));
+  const size_t blocks = (size_t{record_count_} + per_block - 1) / per_block;
+  const size_t readers = std::min(std::max<size_t>(threads, 1), blocks);
+  std::vector<std::vector<char>> buffers;
+  buffers.reserve(readers);
+  try {
+    while (buffers.size() < readers) buffers.emplace_back(size_t{per_block} * record_length_);
+  } catch (const std::bad_alloc&) {
+    if (buffers.empty()) throw;
+  }
+  const size_t workers = buffers.size();
+  std::atomic<int> error{0};
+  ParallelFor(workers, workers, [&](size_t w) {
+    for (size_t b = w; b < blocks && error == 0; b += workers) {
+      const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
+      const uint32_t n = std::min(per_block, record_count_ - first + 1);
+      if (wanted && !wanted(first, n)) continue;
+      if (int e = ReadRecords(first, n, buffers[w].data()); e != 0) {
+        error = e;
+        return;
+      }
+      use(first, n, buffers[w].data());
+    }
+  });
+  if (error != 0) NoteReadError(error);
+  return error == 0;
 }
 
 bool Table::WriteBehind(bool on) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -100,6 +101,16 @@ class Table {
   // number, which NoteReadError keeps as status().
   int ReadRecords(uint32_t first, uint32_t count, char* to) const;
   void NoteReadError(int error) { Fail(StatusCode::kReadError, error); }
+
+  // A pass over the whole table: the records read with ReadRecords in
+  // blocks of some 256 KiB, on up to `threads` threads, `use(first, count,
+  // records)` called once per block (on any of them) unless `wanted(first,
+  // count)` says the block is not needed. The blocks are allocated before
+  // the threads start, fewer threads reading when memory runs short. False
+  // after a read error, which status() then holds.
+  using BlockWanted = std::function<bool(uint32_t first, uint32_t count)>;
+  using BlockUse = std::function<void(uint32_t first, uint32_t count, const char* records)>;
+  bool ReadInBlocks(size_t threads, const BlockWanted& wanted, const BlockUse& use);
 
  private:
   Table(int fd, std::string path, std::vector<FieldInfo> fields, uint32_t record_count,

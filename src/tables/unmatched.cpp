@@ -1,7 +1,6 @@
 #include "tables/unmatched.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -12,7 +11,6 @@ namespace quendral {
 namespace {
 
 constexpr size_t kPartFrom = size_t{1} << 16;  // entries worth a part of their own
-constexpr size_t kReadBlock = size_t{1} << 18;
 
 // Keys compared over their first `length` bytes as unsigned bytes, as
 // memcmp does, but in 8-byte big-endian words: the words from the front,
@@ -95,35 +93,21 @@ BigBuffer ReadFieldOf(Table& table, int field, const std::vector<uint32_t>& recn
     place[recnos[i] - 1] = static_cast<uint32_t>(i + 1);
   }
   const size_t record_length = table.RecordLength();
-  const uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kReadBlock / record_length));
-  const size_t blocks = (size_t{count} + per_block - 1) / per_block;
-  // The blocks are allocated here, where a failure can be caught.
-  std::vector<std::vector<char>> buffers(std::clamp<size_t>(threads, 1, blocks),
-                                         std::vector<char>(size_t{per_block} * record_length));
-  const size_t workers = buffers.size();
-  std::atomic<int> error{0};
   char* to = values.As<char>();
-  ParallelFor(workers, workers, [&](size_t w) {
-    std::vector<char>& block = buffers[w];
-    for (size_t b = w; b < blocks && error == 0; b += workers) {
-      const uint32_t first = static_cast<uint32_t>(b * per_block) + 1;
-      const uint32_t n = std::min(per_block, count - first + 1);
-      const uint32_t* places = place + (first - 1);
-      if (std::all_of(places, places + n, [](uint32_t p) { return p == 0; })) continue;
-      if (int e = table.ReadRecords(first, n, block.data()); e != 0) {
-        error = e;
-        return;
-      }
-      for (uint32_t i = 0; i < n; ++i)
-        if (places[i] != 0)
-          std::memcpy(to + size_t{places[i] - 1} * width,
-                      block.data() + size_t{i} * record_length + info.offset, width);
-    }
-  });
-  if (error != 0) {
-    table.NoteReadError(error);
-    return {};
-  }
+  const bool read = table.ReadInBlocks(
+      threads,
+      [&](uint32_t first, uint32_t n) {
+        const uint32_t* places = place + (first - 1);
+        return std::any_of(places, places + n, [](uint32_t p) { return p != 0; });
+      },
+      [&](uint32_t first, uint32_t n, const char* records) {
+        const uint32_t* places = place + (first - 1);
+        for (uint32_t i = 0; i < n; ++i)
+          if (places[i] != 0)
+            std::memcpy(to + size_t{places[i] - 1} * width,
+                        records + size_t{i} * record_length + info.offset, width);
+      });
+  if (!read) return {};
   return values;
 }
 

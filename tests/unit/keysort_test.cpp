@@ -78,12 +78,8 @@ TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
     const Keys all = PackAll(c.keys, c.length);
     const std::vector<uint32_t> expected = StableOrder(c.keys);
     for (size_t threads : {1, 2, 7}) {
-      // The keys in spans of uneven sizes, as an import gathers them.
-      std::vector<KeySpan> spans;
-      for (size_t at = 0, step = 1; at < all.packed.size(); at += step, step = step * 3 + 1)
-        spans.push_back({all.packed.data() + at, std::min(step, all.packed.size() - at)});
       std::vector<PackedKey> sorted(all.packed.size());
-      SortKeys(spans, sorted.data(), all.Tails(c.length), threads);
+      SortKeys(all.packed.data(), all.packed.size(), sorted.data(), all.Tails(c.length), threads);
       EXPECT_EQ(RecNos(sorted), expected) << c.name << ", " << threads << " threads";
 
       std::vector<PackedKey> in_place = all.packed;
@@ -116,12 +112,11 @@ TEST(GatheredKeys, HoldsEveryKeyInRecordOrderAsItGrows) {
     }
     ASSERT_EQ(gathered.size(), count);
     ASSERT_TRUE(gathered.complete());
-    const KeySpan all = gathered.All();
-    ASSERT_EQ(all.size, count);
+    const PackedKey* all = gathered.keys();
     for (size_t at = 0; at < count; ++at) {
-      ASSERT_EQ(all.first[at].recno, at + 1);
+      ASSERT_EQ(all[at].recno, at + 1);
       unsigned char bytes[kPackedBytes];
-      Unpack(all.first[at], bytes);
+      Unpack(all[at], bytes);
       ASSERT_EQ(std::memcmp(bytes, keys[at].data(), kPackedBytes), 0) << at;
     }
     const KeyTails tails = gathered.Tails();
