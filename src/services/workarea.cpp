@@ -128,6 +128,7 @@ void WorkAreas::DropAheadInto(const WorkArea& area) {
 
 void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
   DropAheadInto(area);
+  if (sorted_ahead_ && sorted_ahead_->keys == area.gathered) sorted_ahead_.reset();
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
   if (!table) return;
@@ -453,10 +454,17 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   area.index.reset();
   BeforePass();
   std::shared_ptr<GatheredKeys> gathered = TakeGathered(area, field);
-  std::unique_ptr<KeyIndex> index =
-      gathered ? KeyIndex::Build(*area.table, field, key, std::move(*gathered), spare_)
-               : KeyIndex::Build(*area.table, field, key);
+  std::unique_ptr<KeyIndex> index = TakeSortedAhead(current_, gathered);
+  if (index) {
+    index->SetExpression(key);
+    spare_ = gathered->TakeMemory();
+  } else if (gathered) {
+    index = KeyIndex::Build(*area.table, field, key, std::move(*gathered), spare_);
+  } else {
+    index = KeyIndex::Build(*area.table, field, key);
+  }
   if (!index) Check(*area.table, where);
+  SortAhead(current_);
   const std::string path = IndexPath(file);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = index->Write(path);
@@ -467,6 +475,36 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   area.index_current = true;
   area.seek_hint = 0;
   GoOrderPos(area, 0);
+}
+
+void WorkAreas::SortAhead(int indexed) {
+  sorted_ahead_.reset();
+  for (int n = 1; n <= kAreas; ++n) {
+    const WorkArea& area = areas_[static_cast<size_t>(n)];
+    const std::shared_ptr<GatheredKeys>& keys = area.gathered;
+    if (n == indexed || !keys || (ahead_ && ahead_->area == n)) continue;
+    if (!keys->complete() || keys->size() != area.table->RecordCount()) continue;
+    if (area.table->fields()[static_cast<size_t>(area.gathered_field)].def.type != 'C') continue;
+    auto ahead = std::make_unique<SortedAhead>();
+    ahead->area = n;
+    ahead->keys = keys;
+    try {
+      ahead->index = std::async(std::launch::async, [keys, sorted = std::move(spare_)]() mutable {
+        return KeyIndex::FromKeys(*keys, std::move(sorted));
+      });
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the area's INDEX_ON sorts them itself
+    }
+    sorted_ahead_ = std::move(ahead);
+    return;
+  }
+}
+
+std::unique_ptr<KeyIndex> WorkAreas::TakeSortedAhead(int area,
+                                                     const std::shared_ptr<GatheredKeys>& keys) {
+  std::unique_ptr<SortedAhead> ahead = std::move(sorted_ahead_);
+  if (!ahead || ahead->area != area || !keys || ahead->keys != keys) return nullptr;
+  return ahead->index.get();
 }
 
 void WorkAreas::SetIndex(std::string_view file, const Where& where) {

@@ -45,7 +45,10 @@ class WorkAreas {
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
-  ~WorkAreas() { DropAhead(); }
+  ~WorkAreas() {
+    DropAhead();
+    sorted_ahead_.reset();
+  }
 
   // Called before work that passes over a whole table (an import, an index
   // build, a walk from the first record), so the display can show what the
@@ -140,6 +143,9 @@ class WorkAreas {
 
   // Indexes the current table on `key` (a field name) into a new index file,
   // which replaces the area's index as its order; goes to the first record.
+  // While the file is written, the keys another area's import gathered are
+  // sorted on a spare thread, for that area's INDEX_ON on the same field,
+  // which takes them if its table is still as the import left it.
   void INDEX_ON(std::string_view key, std::string_view file, const Where& where = Where::current());
   // Opens an existing index file as the current area's order.
   void SetIndex(std::string_view file, const Where& where = Where::current());
@@ -218,6 +224,20 @@ class WorkAreas {
   // ahead_; null when there is none.
   std::unique_ptr<Ahead> TakeAhead(std::string_view file);
 
+  // An index sorted from an area's gathered keys on a thread of its own,
+  // which touches nothing but the keys and the memory it was given.
+  struct SortedAhead {
+    int area = 0;
+    std::shared_ptr<GatheredKeys> keys;
+    std::future<std::unique_ptr<KeyIndex>> index;
+  };
+  // Starts sorting the keys of the first area other than `indexed` whose
+  // import has gathered them and whose table is as the import left it.
+  void SortAhead(int indexed);
+  // The index sorted ahead for `area` from `keys`; null when there is
+  // none. Any other sorted ahead is dropped.
+  std::unique_ptr<KeyIndex> TakeSortedAhead(int area, const std::shared_ptr<GatheredKeys>& keys);
+
   ErrorHandler& errors_;
   Clock& clock_;
   std::function<void()> before_pass_;
@@ -235,6 +255,7 @@ class WorkAreas {
   // Memory a pass no longer needs, for the next one's arrays: fresh memory
   // costs the system a clearing of every page first.
   BigBuffer spare_;
+  std::unique_ptr<SortedAhead> sorted_ahead_;
 };
 
 // Erases the file of exactly that name; a failure is ignored.

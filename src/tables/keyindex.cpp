@@ -83,21 +83,32 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
 
 std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression,
                                           GatheredKeys gathered, BigBuffer& spare, size_t threads) {
-  threads = std::max<size_t>(threads, 1);
   if (!table.status().ok()) return nullptr;
-  const size_t length = static_cast<size_t>(table.fields()[static_cast<size_t>(field)].def.length);
-  const size_t count = table.RecordCount();
-  assert(gathered.complete() && gathered.size() == count && gathered.key_length() == length);
-  std::unique_ptr<KeyIndex> index(new KeyIndex(length, count, std::string(expression)));
-  try {
-    const size_t bytes = count * sizeof(PackedKey);
-    BigBuffer sorted = spare.bytes() >= bytes ? std::move(spare) : BigBuffer(bytes);
-    index->SortAndLay(gathered.keys(), gathered.Tails(), threads, std::move(sorted));
-  } catch (const std::bad_alloc&) {
+  assert(gathered.complete() && gathered.size() == table.RecordCount() &&
+         gathered.key_length() ==
+             static_cast<size_t>(table.fields()[static_cast<size_t>(field)].def.length));
+  std::unique_ptr<KeyIndex> index = FromKeys(gathered, std::move(spare), threads);
+  if (!index) {
     (void)gathered.TakeMemory();  // the table is read again and sorted in place
     return Build(table, field, expression, threads);
   }
+  index->SetExpression(expression);
   spare = gathered.TakeMemory();
+  return index;
+}
+
+std::unique_ptr<KeyIndex> KeyIndex::FromKeys(const GatheredKeys& gathered, BigBuffer sorted,
+                                             size_t threads) {
+  threads = std::max<size_t>(threads, 1);
+  const size_t count = gathered.size();
+  std::unique_ptr<KeyIndex> index(new KeyIndex(gathered.key_length(), count, std::string()));
+  try {
+    const size_t bytes = count * sizeof(PackedKey);
+    if (sorted.bytes() < bytes) sorted = BigBuffer(bytes);
+    index->SortAndLay(gathered.keys(), gathered.Tails(), threads, std::move(sorted));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   return index;
 }
 

@@ -44,6 +44,13 @@ class KeyIndex {
   static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
                                          GatheredKeys gathered, BigBuffer& spare,
                                          size_t threads = UsableCpus());
+  // The index of gathered keys, without their table: sorted into `sorted`,
+  // or fresh memory when it has too little room. nullptr when there is no
+  // memory for the work. The keys stay as they are, so this may run on a
+  // thread of its own while the table is used; the expression is left
+  // empty, for SetExpression.
+  static std::unique_ptr<KeyIndex> FromKeys(const GatheredKeys& gathered, BigBuffer sorted,
+                                            size_t threads = UsableCpus());
   // Reads an index file; refuses one whose signature, version or size is wrong.
   static std::unique_ptr<KeyIndex> Open(const std::string& path, IoStatus& status);
   // Creates (or replaces) the file, never through a symbolic link.
@@ -52,6 +59,8 @@ class KeyIndex {
   size_t size() const { return count_; }
   size_t key_length() const { return key_length_; }
   const std::string& expression() const { return expression_; }
+  // The expression the file records: the key as INDEX_ON was given it.
+  void SetExpression(std::string_view expression) { expression_ = expression; }
   std::string_view Key(size_t pos) const {
     return {reinterpret_cast<const char*>(Entry(pos)), key_length_};
   }

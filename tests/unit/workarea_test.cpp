@@ -411,6 +411,84 @@ TEST_F(WorkAreasTest, GatheredKeysGiveTheIndexOfTheTableAsItIs) {
   }
 }
 
+// The second area's keys are sorted while the first area's index file is
+// written; what the second INDEX_ON gives is still the index of its table
+// as it stands then, whatever happened to it in between.
+TEST_F(WorkAreasTest, KeysSortedAheadGiveTheIndexOfTheTableAsItIs) {
+  WriteFile("ONE.TXT", "DELTA\r\nBRAVO\r\n");
+  WriteFile("TWO.TXT", "GAMMA\r\nALPHA\r\nBETA\r\nALPHA\r\n");
+  auto key_giver = [&] {
+    const WorkAreas::FieldSpan line = db.Span("INPLINE"), key = db.Span("KEY");
+    return [line, key](char* record) {
+      std::memcpy(record + key.offset, record + line.offset, key.width);
+    };
+  };
+  auto order = [&] {
+    std::vector<long> recnos;
+    for (db.GoTop(); !db.EOF_(); db.SKIP()) recnos.push_back(db.RECNO());
+    return recnos;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // in area 2, after area 1's INDEX_ON
+    const char* key;                // area 2's index key
+    std::vector<long> order;
+  } cases[] = {
+      {"as imported", [] {}, "KEY", {2, 4, 3, 1}},
+      {"a key changed",
+       [&] {
+         db.GoTop();
+         db.Store("KEY", "AAA");
+       },
+       "KEY",
+       {1, 2, 4, 3}},
+      {"a record added",
+       [&] {
+         db.AppendBlank();
+         db.Store("KEY", "ALPHA");
+       },
+       "KEY",
+       {2, 4, 5, 3, 1}},
+      {"imported again", [&] { db.ImportText("ONE.TXT", key_giver()); }, "KEY", {2, 4, 3, 6, 5, 1}},
+      {"another field",
+       [&] {
+         db.GoTop();
+         db.Store("INPLINE", "ZULU");
+       },
+       "INPLINE",
+       {2, 4, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    for (int area : {1, 2}) {
+      db.SELECT(area);
+      CreateWorkTable(area == 1 ? "W1" : "W2");
+      db.GatherKeys("KEY");
+      db.ImportText(area == 1 ? "ONE.TXT" : "TWO.TXT", key_giver());
+    }
+    db.SELECT(1);
+    db.INDEX_ON("KEY", "W1");
+    EXPECT_EQ(order(), (std::vector<long>{2, 1})) << c.name;
+    db.SELECT(2);
+    c.between();
+    db.INDEX_ON(c.key, "W2");
+    EXPECT_EQ(order(), c.order) << c.name;
+    db.CloseAll();
+  }
+  // An area closed while its keys are sorted ahead.
+  for (int area : {1, 2}) {
+    db.SELECT(area);
+    CreateWorkTable(area == 1 ? "W1" : "W2");
+    db.GatherKeys("KEY");
+    db.ImportText("TWO.TXT", key_giver());
+  }
+  db.SELECT(1);
+  db.INDEX_ON("KEY", "W1");
+  db.SELECT(2);
+  db.Close();
+  db.SELECT(1);
+  EXPECT_EQ(order(), (std::vector<long>{2, 4, 3, 1}));
+}
+
 // A table changed while its import ahead runs: the import stops where it
 // has got to, and the index is the one of the table as it then stands.
 TEST_F(WorkAreasTest, ChangingATableStopsItsImportAhead) {
