@@ -129,6 +129,7 @@ void WorkAreas::DropAheadInto(const WorkArea& area) {
 void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
   DropAheadInto(area);
   if (sorted_ahead_ && sorted_ahead_->keys == area.gathered) sorted_ahead_.reset();
+  if (area.index) unmatched_ahead_ = {};
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
   if (!table) return;
@@ -445,12 +446,29 @@ long WorkAreas::LASTREC() const {
   return area.table ? static_cast<long>(area.table->RecordCount()) : 0;
 }
 
+namespace {
+
+// The records of `walk` whose keys `lookup` lacks, found on a thread of its
+// own; no future when there is no pair or no thread.
+std::future<std::vector<uint32_t>> FindUnmatched(const KeyIndex* walk, const KeyIndex* lookup) {
+  if (!walk || !lookup) return {};
+  try {
+    return std::async(std::launch::async,
+                      [walk, lookup] { return UnmatchedRecords(*walk, *lookup); });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Where& where) {
   WorkArea& area = Area();
   const int field = FieldOf(area, key, where);
   if (area.table->fields()[static_cast<size_t>(field)].def.type != 'C')
     Fail("index key not a character field", key, 0, where);
   DropAheadInto(area);
+  unmatched_ahead_ = {};
   area.index.reset();
   BeforePass();
   std::shared_ptr<GatheredKeys> gathered = TakeGathered(area, field);
@@ -465,11 +483,20 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   }
   if (!index) Check(*area.table, where);
   SortAhead(current_);
+  const KeyIndex* other = OnlyOtherIndex(current_);
+  std::future<std::vector<uint32_t>> unmatched = FindUnmatched(index.get(), other);
   const std::string path = IndexPath(file);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = index->Write(path);
     return status.ok();
   });
+  if (unmatched.valid()) {
+    try {
+      unmatched_ahead_ = {index.get(), other, unmatched.get()};
+    } catch (const std::bad_alloc&) {
+      // found again when they are asked for
+    }
+  }
   area.index = std::move(index);
   area.index_field = field;
   area.index_current = true;
@@ -507,6 +534,17 @@ std::unique_ptr<KeyIndex> WorkAreas::TakeSortedAhead(int area,
   return ahead->index.get();
 }
 
+const KeyIndex* WorkAreas::OnlyOtherIndex(int area) const {
+  const KeyIndex* found = nullptr;
+  for (int n = 1; n <= kAreas; ++n) {
+    const KeyIndex* index = areas_[static_cast<size_t>(n)].index.get();
+    if (n == area || !index) continue;
+    if (found) return nullptr;
+    found = index;
+  }
+  return found;
+}
+
 void WorkAreas::SetIndex(std::string_view file, const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
@@ -518,6 +556,7 @@ void WorkAreas::SetIndex(std::string_view file, const Where& where) {
       static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].def.length) !=
           index->key_length())
     Fail("index does not match table", path, 0, where);
+  unmatched_ahead_ = {};
   area.index = std::move(index);
   area.index_field = field;
   // The file may be older than the table's last change: keys come from the records.
@@ -544,7 +583,11 @@ void WorkAreas::ForEachUnmatched(int area_number, int other_number, std::string_
   if (!area.table || !area.index || !other.table || !other.index)
     Fail("no index in use", "", 0, where);
   const int index = FieldOf(area, field, where);
-  const std::vector<uint32_t> recnos = UnmatchedRecords(*area.index, *other.index);
+  const bool found_ahead =
+      unmatched_ahead_.walk == area.index.get() && unmatched_ahead_.lookup == other.index.get();
+  const std::vector<uint32_t> recnos = found_ahead ? std::move(unmatched_ahead_.recnos)
+                                                   : UnmatchedRecords(*area.index, *other.index);
+  unmatched_ahead_ = {};
   const BigBuffer values = ReadFieldOf(*area.table, index, recnos, UsableCpus(), &spare_);
   Check(*area.table, where);
   const size_t width =

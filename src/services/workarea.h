@@ -145,7 +145,9 @@ class WorkAreas {
   // which replaces the area's index as its order; goes to the first record.
   // While the file is written, the keys another area's import gathered are
   // sorted on a spare thread, for that area's INDEX_ON on the same field,
-  // which takes them if its table is still as the import left it.
+  // which takes them if its table is still as the import left it; and when
+  // exactly one other area has an index, the records of the new index whose
+  // keys that one lacks are found, for a ForEachUnmatched of the two.
   void INDEX_ON(std::string_view key, std::string_view file, const Where& where = Where::current());
   // Opens an existing index file as the current area's order.
   void SetIndex(std::string_view file, const Where& where = Where::current());
@@ -256,6 +258,16 @@ class WorkAreas {
   // costs the system a clearing of every page first.
   BigBuffer spare_;
   std::unique_ptr<SortedAhead> sorted_ahead_;
+  // The records of index `walk` whose keys index `lookup` lacks, found
+  // while an index file was written; forgotten when any index goes.
+  struct UnmatchedAhead {
+    const KeyIndex* walk = nullptr;
+    const KeyIndex* lookup = nullptr;
+    std::vector<uint32_t> recnos;
+  };
+  UnmatchedAhead unmatched_ahead_;
+  // The one index of an area other than `area`; null when none or several.
+  const KeyIndex* OnlyOtherIndex(int area) const;
 };
 
 // Erases the file of exactly that name; a failure is ignored.

@@ -489,6 +489,58 @@ TEST_F(WorkAreasTest, KeysSortedAheadGiveTheIndexOfTheTableAsItIs) {
   EXPECT_EQ(order(), (std::vector<long>{2, 4, 3, 1}));
 }
 
+// The unmatched records found while the second index file is written are
+// those of the two indexes as they stand when ForEachUnmatched asks.
+TEST_F(WorkAreasTest, UnmatchedRecordsOfTheIndexesAsTheyAre) {
+  auto unmatched = [&](int area, int other) {
+    std::vector<std::string> lines;
+    db.ForEachUnmatched(area, other, "INPLINE", [&](long recno, std::string_view value) {
+      lines.push_back(std::to_string(recno) + " " + std::string(value.substr(0, 9)));
+    });
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after both INDEX_ONs
+    int area, other;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"as indexed", [] {}, 2, 1, {"1 line of A", "5 line of A", "3 line of C"}},
+      {"the other way", [] {}, 1, 2, {}},
+      {"the other reindexed",
+       [&] {
+         db.SELECT(1);
+         db.INDEX_ON("INPLINE", "W1");
+       },
+       2,
+       1,
+       {"1 line of A", "5 line of A", "2 line of B", "3 line of C", "4 line of D"}},
+      {"the other replaced",
+       [&] {
+         db.SELECT(1);
+         CreateWorkTable("W3");
+         AppendKeys({"A"});
+         db.INDEX_ON("KEY", "W3");
+       },
+       2,
+       1,
+       {"2 line of B", "3 line of C", "4 line of D"}},
+  };
+  for (const Case& c : cases) {
+    db.SELECT(1);
+    CreateWorkTable("W1");
+    AppendKeys({"D", "B"});
+    db.INDEX_ON("KEY", "W1");
+    db.SELECT(2);
+    CreateWorkTable("W2");
+    AppendKeys({"A", "B", "C", "D", "A"});
+    db.INDEX_ON("KEY", "W2");
+    c.between();
+    EXPECT_EQ(unmatched(c.area, c.other), c.lines) << c.name;
+    db.CloseAll();
+  }
+}
+
 // A table changed while its import ahead runs: the import stops where it
 // has got to, and the index is the one of the table as it then stands.
 TEST_F(WorkAreasTest, ChangingATableStopsItsImportAhead) {
