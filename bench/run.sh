@@ -12,7 +12,8 @@
 #   copy        cat of both lists, the cost of reading them once.
 #
 # Every tool's report lines are checked equal to QUENDRAL's before any time
-# is taken. Then the tools run in turn, RUNS rounds (at least 3), and the
+# is taken. Then the tools run in turn, RUNS rounds (at least 3; as many
+# as there are tools balance the order, see round_order), and the
 # medians of wall time and of peak resident memory are reported, with the
 # ratio of QUENDRAL's time to the faster of sort+join and awk. Each size runs
 # on all the CPUs the process may use and on two (taskset -c 0,1).
@@ -86,6 +87,30 @@ measure() {
   tail -1 time.out
 }
 
+# Round R's order of the tools: row R of a balanced Latin square, so that
+# over as many rounds as there are tools (an even number) each tool runs
+# first once and follows each of the others once. On some machines what
+# the tool before left behind changes a tool's time: on a virtual machine
+# that hands freed memory back to its host, a tool that follows one which
+# freed and rewrote gigabytes gets its new pages slowly.
+round_order() { # R TOOLS...
+  local r=$1 i s
+  shift
+  local n=$#
+  local -a tools=("$@") order=()
+  for ((i = 0; i < n; i++)); do
+    if ((i == 0)); then
+      s=0
+    elif ((i % 2)); then
+      s=$(((i + 1) / 2))
+    else
+      s=$((n - i / 2))
+    fi
+    order+=("${tools[$(((r + s) % n))]}")
+  done
+  echo "${order[@]}"
+}
+
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 rows=()
@@ -111,7 +136,8 @@ for n in "${sizes[@]}"; do
     done
     declare -A times=() mems=()
     for ((r = 1; r <= runs; r++)); do
-      for t in "${tools[@]}"; do
+      read -r -a order <<<"$(round_order $((r - 1)) "${tools[@]}")"
+      for t in "${order[@]}"; do
         read -r s kib < <(measure "$t")
         times[$t]+="$s "
         mems[$t]+="$kib "
@@ -157,7 +183,9 @@ done
   echo "Made by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores,"
   echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')."
   echo "Lists from \`bench/gen_lists.py N 1\` (CR LF, continuation lines, 80% shared names)."
-  echo "Medians of $runs runs, the tools alternating; times are wall seconds, memory"
+  echo "Medians of $runs runs, the tools alternating, in an order that changes each round"
+  echo "(a balanced Latin square: over as many rounds as tools, each follows each other"
+  echo "tool once); times are wall seconds, memory"
   echo "is peak resident MiB of the largest process (mapped file pages count)."
   echo "Every tool's report lines were checked equal to QUENDRAL's first."
   echo "\"2\" cores is \`taskset -c 0,1\`. sort+join and awk use mawk; gawk is the"
