@@ -111,7 +111,11 @@ round_order() { # R TOOLS...
   echo "${order[@]}"
 }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The middle value; for an even count the mean of the two in the middle.
+median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 rows=()
 for n in "${sizes[@]}"; do
@@ -166,7 +170,7 @@ for n in "${sizes[@]}"; do
       if [[ $t == copy ]]; then
         row+=" | ${med[$t]}"
       else
-        row+=" | ${med[$t]} | $((mem / 1024))"
+        row+=" | ${med[$t]} | $((${mem%.*} / 1024))"
       fi
     done
     row+=$(awk -v q="${med[quendral]}" -v j="${med[sort_join]}" -v a="${med[awk]}" -v c="${med[copy]}" '
