@@ -41,6 +41,20 @@ class WorkAreasTest : public ::testing::Test {
       db.Store("INPLINE", std::string("line of ") + key);
     }
   }
+  // Each record's key is its line, as the run's key giver makes it: for
+  // the current area's table.
+  TextImport::LineDone LineAsKey() {
+    const WorkAreas::FieldSpan line = db.Span("INPLINE"), key = db.Span("KEY");
+    return [line, key](char* record) {
+      std::memcpy(record + key.offset, record + line.offset, key.width);
+    };
+  }
+  // The record numbers of the current area in its order.
+  std::vector<long> Order() {
+    std::vector<long> recnos;
+    for (db.GoTop(); !db.EOF_(); db.SKIP()) recnos.push_back(db.RECNO());
+    return recnos;
+  }
   // Runs `body`, which must end the program; returns the exit status.
   int QuitStatus(const std::function<void()>& body) {
     try {
@@ -356,18 +370,6 @@ TEST(Erase, RemovesEachOfSeveralNamesAndNoOther) {
 // the table is as the import left it.
 TEST_F(WorkAreasTest, GatheredKeysGiveTheIndexOfTheTableAsItIs) {
   WriteFile("LIST.TXT", "GAMMA\r\nALPHA\r\nBETA\r\nALPHA\r\n");
-  // Each record's key is its line, as the run's key giver makes it.
-  auto key_giver = [&] {
-    const WorkAreas::FieldSpan line = db.Span("INPLINE"), key = db.Span("KEY");
-    return [line, key](char* record) {
-      std::memcpy(record + key.offset, record + line.offset, key.width);
-    };
-  };
-  auto order = [&] {
-    std::vector<long> recnos;
-    for (db.GoTop(); !db.EOF_(); db.SKIP()) recnos.push_back(db.RECNO());
-    return recnos;
-  };
   struct Case {
     const char* name;
     bool ahead;
@@ -402,11 +404,11 @@ TEST_F(WorkAreasTest, GatheredKeysGiveTheIndexOfTheTableAsItIs) {
   for (const Case& c : cases) {
     CreateWorkTable("W");
     db.GatherKeys("KEY");
-    if (c.ahead) db.ImportAhead("LIST.TXT", key_giver());
-    db.ImportText("LIST.TXT", key_giver());
+    if (c.ahead) db.ImportAhead("LIST.TXT", LineAsKey());
+    db.ImportText("LIST.TXT", LineAsKey());
     c.after_import();
     db.INDEX_ON("KEY", "W");
-    EXPECT_EQ(order(), c.order) << c.name;
+    EXPECT_EQ(Order(), c.order) << c.name;
     db.Close();
   }
 }
@@ -417,17 +419,6 @@ TEST_F(WorkAreasTest, GatheredKeysGiveTheIndexOfTheTableAsItIs) {
 TEST_F(WorkAreasTest, KeysSortedAheadGiveTheIndexOfTheTableAsItIs) {
   WriteFile("ONE.TXT", "DELTA\r\nBRAVO\r\n");
   WriteFile("TWO.TXT", "GAMMA\r\nALPHA\r\nBETA\r\nALPHA\r\n");
-  auto key_giver = [&] {
-    const WorkAreas::FieldSpan line = db.Span("INPLINE"), key = db.Span("KEY");
-    return [line, key](char* record) {
-      std::memcpy(record + key.offset, record + line.offset, key.width);
-    };
-  };
-  auto order = [&] {
-    std::vector<long> recnos;
-    for (db.GoTop(); !db.EOF_(); db.SKIP()) recnos.push_back(db.RECNO());
-    return recnos;
-  };
   struct Case {
     const char* name;
     std::function<void()> between;  // in area 2, after area 1's INDEX_ON
@@ -449,7 +440,7 @@ TEST_F(WorkAreasTest, KeysSortedAheadGiveTheIndexOfTheTableAsItIs) {
        },
        "KEY",
        {2, 4, 5, 3, 1}},
-      {"imported again", [&] { db.ImportText("ONE.TXT", key_giver()); }, "KEY", {2, 4, 3, 6, 5, 1}},
+      {"imported again", [&] { db.ImportText("ONE.TXT", LineAsKey()); }, "KEY", {2, 4, 3, 6, 5, 1}},
       {"another field",
        [&] {
          db.GoTop();
@@ -463,15 +454,15 @@ TEST_F(WorkAreasTest, KeysSortedAheadGiveTheIndexOfTheTableAsItIs) {
       db.SELECT(area);
       CreateWorkTable(area == 1 ? "W1" : "W2");
       db.GatherKeys("KEY");
-      db.ImportText(area == 1 ? "ONE.TXT" : "TWO.TXT", key_giver());
+      db.ImportText(area == 1 ? "ONE.TXT" : "TWO.TXT", LineAsKey());
     }
     db.SELECT(1);
     db.INDEX_ON("KEY", "W1");
-    EXPECT_EQ(order(), (std::vector<long>{2, 1})) << c.name;
+    EXPECT_EQ(Order(), (std::vector<long>{2, 1})) << c.name;
     db.SELECT(2);
     c.between();
     db.INDEX_ON(c.key, "W2");
-    EXPECT_EQ(order(), c.order) << c.name;
+    EXPECT_EQ(Order(), c.order) << c.name;
     db.CloseAll();
   }
   // An area closed while its keys are sorted ahead.
@@ -479,14 +470,14 @@ TEST_F(WorkAreasTest, KeysSortedAheadGiveTheIndexOfTheTableAsItIs) {
     db.SELECT(area);
     CreateWorkTable(area == 1 ? "W1" : "W2");
     db.GatherKeys("KEY");
-    db.ImportText("TWO.TXT", key_giver());
+    db.ImportText("TWO.TXT", LineAsKey());
   }
   db.SELECT(1);
   db.INDEX_ON("KEY", "W1");
   db.SELECT(2);
   db.Close();
   db.SELECT(1);
-  EXPECT_EQ(order(), (std::vector<long>{2, 4, 3, 1}));
+  EXPECT_EQ(Order(), (std::vector<long>{2, 4, 3, 1}));
 }
 
 // The unmatched records found while the second index file is written are
