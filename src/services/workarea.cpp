@@ -128,7 +128,8 @@ void WorkAreas::DropAheadInto(const WorkArea& area) {
 
 void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
   DropAheadInto(area);
-  if (sorted_ahead_ && sorted_ahead_->keys == area.gathered) sorted_ahead_.reset();
+  if (sorted_ahead_ && &areas_[static_cast<size_t>(sorted_ahead_->area)] == &area)
+    sorted_ahead_.reset();
   if (area.index) unmatched_ahead_ = {};
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
@@ -356,12 +357,15 @@ TextImport::LineDone WorkAreas::Gathering(WorkArea& area, TextImport::LineDone d
   };
 }
 
+bool WorkAreas::GatheredKeysHold(const WorkArea& area) {
+  return area.gathered && area.gathered->complete() &&
+         area.gathered->size() == area.table->RecordCount();
+}
+
 std::shared_ptr<GatheredKeys> WorkAreas::TakeGathered(WorkArea& area, int field) {
+  const bool hold = GatheredKeysHold(area) && area.gathered_field == field;
   std::shared_ptr<GatheredKeys> gathered = std::move(area.gathered);
-  if (!gathered || !gathered->complete() || area.gathered_field != field ||
-      gathered->size() != area.table->RecordCount())
-    return nullptr;
-  return gathered;
+  return hold ? gathered : nullptr;
 }
 
 void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
@@ -508,10 +512,9 @@ void WorkAreas::SortAhead(int indexed) {
   sorted_ahead_.reset();
   for (int n = 1; n <= kAreas; ++n) {
     const WorkArea& area = areas_[static_cast<size_t>(n)];
-    const std::shared_ptr<GatheredKeys>& keys = area.gathered;
-    if (n == indexed || !keys || (ahead_ && ahead_->area == n)) continue;
-    if (!keys->complete() || keys->size() != area.table->RecordCount()) continue;
+    if (n == indexed || (ahead_ && ahead_->area == n) || !GatheredKeysHold(area)) continue;
     if (area.table->fields()[static_cast<size_t>(area.gathered_field)].def.type != 'C') continue;
+    const std::shared_ptr<GatheredKeys> keys = area.gathered;
     auto ahead = std::make_unique<SortedAhead>();
     ahead->area = n;
     ahead->keys = keys;

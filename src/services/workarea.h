@@ -45,10 +45,7 @@ class WorkAreas {
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
-  ~WorkAreas() {
-    DropAhead();
-    sorted_ahead_.reset();
-  }
+  ~WorkAreas() { DropAhead(); }
 
   // Called before work that passes over a whole table (an import, an index
   // build, a walk from the first record), so the display can show what the
@@ -195,6 +192,9 @@ class WorkAreas {
   char* CurrentRecordForChange(WorkArea& area, const Where& where);
   // `done`, and after it the gathering of the key GatherKeys asked for.
   TextImport::LineDone Gathering(WorkArea& area, TextImport::LineDone done);
+  // True while the area's gathered keys are those of its table as the
+  // import left it.
+  static bool GatheredKeysHold(const WorkArea& area);
   // The keys gathered for an index on `field`, if they still hold.
   std::shared_ptr<GatheredKeys> TakeGathered(WorkArea& area, int field);
   void Check(const Table& table, const Where& where);
