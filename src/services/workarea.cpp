@@ -27,6 +27,12 @@ namespace {
 // (512 KiB here) beside the table's window: a 1 MiB block did not.
 constexpr size_t kImportBlock = size_t{256} << 10;
 
+// The two lists are imported at once, a CPU each. A table's writes go
+// behind on a thread of their own only when there is a CPU beyond those
+// two for them: on two CPUs, handing each window over cost the import
+// more than the overlap gave back.
+bool WritesGoBehind() { return UsableCpus() > 2; }
+
 // The program's own tables and indexes go by their exact names.
 std::string TablePath(std::string_view name) {
   return ExactPath(WithDefaultExtension(name, ".DBF"));
@@ -285,7 +291,7 @@ int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end) {
 // still go on behind). A table failure stops it too: table.status() tells.
 int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& done,
              std::vector<char>& block, const std::atomic<bool>* stop = nullptr) {
-  table.WriteBehind(true);
+  table.WriteBehind(WritesGoBehind());
   TextImport import(table, line_end, done);
   for (;;) {
     if (stop && stop->load(std::memory_order_relaxed)) break;
