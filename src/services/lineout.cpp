@@ -8,12 +8,13 @@
 #include <system_error>
 
 #include "tables/filenames.h"
+#include "tables/parallel.h"
 
 namespace quendral {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 16;
+constexpr size_t kBufferSize = size_t{1} << 20;
 // The file's pages are sent to the disk in steps of this size while it is
 // written, so that putting it in place waits for little more than the last.
 constexpr off_t kWriteOutStep = off_t{4} << 20;
@@ -62,7 +63,7 @@ void LineOutput::Out(std::string_view value) {
 void LineOutput::SetPrinterEcho(bool on) {
   printer_echo_ = on;
   if (!on) {
-    FlushPrinter();
+    WriteBuffered();
     PutInPlace();
   }
 }
@@ -90,6 +91,8 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
   partial_ = partial;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
+  write_behind_ = UsableCpus() > 1;
+  if (write_behind_) writing_.reserve(kBufferSize);
 }
 
 // An unnamed file in the report's folder leaves nothing behind when the run
@@ -123,24 +126,59 @@ void LineOutput::Print(std::string_view bytes) {
   if (buffer_.size() >= kBufferSize) FlushPrinter();
 }
 
+// Hands what is buffered to the file. Where another CPU may be used, the
+// write (and the start of its trip to the disk) goes on there while the
+// next buffer fills: the system's copy into new file pages is much of the
+// cost of a long report. One write is under way at a time, so the file
+// gets the buffers in order; a failed one ends the run at the next.
 void LineOutput::FlushPrinter() {
-  if (file_.fd >= 0 && !buffer_.empty()) {
-    const int error = WriteAll(file_.fd, buffer_.data(), buffer_.size());
-    if (error != 0) WriteFailed(error);
-    written_ += static_cast<off_t>(buffer_.size());
-    if (written_ - writing_out_ >= kWriteOutStep) StartWriteOut();
+  if (file_.fd < 0 || buffer_.empty()) {
+    buffer_.clear();
+    return;
   }
+  SettleWrite();
+  const off_t at = written_;
+  written_ += static_cast<off_t>(buffer_.size());
+  // The pages not yet sent to the disk, when there are enough of them.
+  const off_t out_from = writing_out_;
+  const off_t out_size = written_ - writing_out_ >= kWriteOutStep ? written_ - writing_out_ : 0;
+  if (out_size > 0) writing_out_ = written_;
+  buffer_.swap(writing_);
   buffer_.clear();
+  auto write = [fd = file_.fd, data = writing_.data(), size = writing_.size(), at, out_from,
+                out_size] {
+    const int error = WriteAll(fd, data, size, at);
+    return error != 0 || out_size == 0 ? error : StartWriteOut(fd, out_from, out_size);
+  };
+  if (write_behind_) {
+    try {
+      pending_ = std::async(std::launch::async, write);
+      return;
+    } catch (const std::system_error&) {
+      // no thread to be had: written here and now
+    }
+  }
+  if (const int error = write(); error != 0) WriteFailed(error);
 }
 
-// Starts the write to the disk of what was written since the last step,
-// without waiting for it: the disk works while the rest is made.
-void LineOutput::StartWriteOut() {
-  if (::sync_file_range(file_.fd, writing_out_, written_ - writing_out_, SYNC_FILE_RANGE_WRITE) !=
-          0 &&
+void LineOutput::SettleWrite() {
+  if (!pending_.valid()) return;
+  if (const int error = pending_.get(); error != 0) WriteFailed(error);
+}
+
+void LineOutput::WriteBuffered() {
+  FlushPrinter();
+  SettleWrite();
+}
+
+// Starts the write to the disk of `size` bytes of the file from `from`,
+// without waiting for it: the disk works while the rest is made. 0, or the
+// error that says the file cannot be written whole.
+int LineOutput::StartWriteOut(int fd, off_t from, off_t size) {
+  if (::sync_file_range(fd, from, size, SYNC_FILE_RANGE_WRITE) != 0 &&
       (errno == EIO || errno == ENOSPC))
-    WriteFailed(errno);
-  writing_out_ = written_;
+    return errno;
+  return 0;
 }
 
 // The report's own pages are written out before the rename, so that the
@@ -181,6 +219,9 @@ void LineOutput::LetGoOf(FileCloser replaced) {
 }
 
 void LineOutput::WriteFailed(int error) {
+  // A write still under way has the file open; what it says no longer matters.
+  if (pending_.valid()) pending_.wait();
+  pending_ = {};
   buffer_.clear();
   // What did get written is a report cut short, which would pass for a
   // whole one that lists fewer lines: it never takes the old one's place.
@@ -192,7 +233,7 @@ void LineOutput::WriteFailed(int error) {
 
 void LineOutput::ClosePrinter() {
   if (file_.fd < 0) return;
-  FlushPrinter();
+  WriteBuffered();
   PutInPlace();
   if (const int error = file_.Close(); error != 0)
     errors_.Fail({StatusCode::kCloseError, error}, path_, SourceLocation::current());

@@ -58,7 +58,10 @@ class LineOutput {
  private:
   void Print(std::string_view bytes);
   void FlushPrinter();
-  void StartWriteOut();
+  void SettleWrite();
+  // Writes what is buffered and waits for it.
+  void WriteBuffered();
+  static int StartWriteOut(int fd, off_t from, off_t size);
   void PutInPlace();
   void LetGoOf(FileCloser replaced);
   bool OpenUnnamed(const std::string& path);
@@ -74,9 +77,12 @@ class LineOutput {
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
   std::string buffer_;
-  off_t written_ = 0;         // bytes of the file written so far
-  off_t writing_out_ = 0;     // where the pages not yet sent to the disk begin
-  std::future<void> let_go_;  // the close of the file the printer file replaced
+  std::string writing_;        // the buffer a write under way takes its bytes from
+  bool write_behind_ = false;  // whether writes go on on a thread of their own
+  std::future<int> pending_;   // that write: 0 or its error
+  off_t written_ = 0;          // bytes of the file handed to it so far
+  off_t writing_out_ = 0;      // where the pages not yet sent to the disk begin
+  std::future<void> let_go_;   // the close of the file the printer file replaced
 };
 
 }  // namespace quendral
