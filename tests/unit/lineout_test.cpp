@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "services/quit.h"
+#include "support/cpu_limit.h"
 #include "support/rig.h"
 #include "support/tempdir.h"
 
@@ -18,6 +19,7 @@ namespace quendral {
 namespace {
 
 using test::Cells;
+using test::CpuLimit;
 using test::Rig;
 using test::TempDir;
 using test::WriteFile;
@@ -156,42 +158,43 @@ class FileSizeLimit {
   void (*previous_)(int) = SIG_DFL;
 };
 
-// The write fails early, or after parts of the file were sent to the disk.
+// The write fails early, or after parts of the file were sent to the disk;
+// on one CPU, where each write is made as its buffer fills, or on more,
+// where it goes on while the next fills and its failure is found later.
 TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
-  for (const rlim_t limit_bytes : {rlim_t{100000}, rlim_t{9} << 20}) {
-    TempDir dir;
-    WriteFile("OUT.TXT", "old");
-    Rig rig;
-    int status = -1;
-    {
-      FileSizeLimit limit(limit_bytes);
-      try {
-        rig.ctx.out.SetPrinterFile("OUT.TXT");
-        rig.ctx.out.SetPrinterEcho(true);
-        const std::string line(70, 'x');
-        for (rlim_t written = 0; written <= limit_bytes; written += line.size() + 2) {
-          rig.ctx.out.NewLine();
-          rig.ctx.out.Out(line);
+  for (const size_t cpus : {size_t{1}, size_t{CPU_SETSIZE}})
+    for (const rlim_t limit_bytes : {rlim_t{100000}, rlim_t{9} << 20}) {
+      CpuLimit cpu_limit(cpus);
+      TempDir dir;
+      WriteFile("OUT.TXT", "old");
+      Rig rig;
+      int status = -1;
+      {
+        FileSizeLimit limit(limit_bytes);
+        try {
+          rig.ctx.out.SetPrinterFile("OUT.TXT");
+          rig.ctx.out.SetPrinterEcho(true);
+          const std::string line(70, 'x');
+          for (rlim_t written = 0; written <= limit_bytes; written += line.size() + 2) {
+            rig.ctx.out.NewLine();
+            rig.ctx.out.Out(line);
+          }
+          rig.ctx.out.SetPrinterEcho(false);
+        } catch (const QuitProgram& quit) {
+          status = quit.status;
         }
-        rig.ctx.out.SetPrinterEcho(false);
-      } catch (const QuitProgram& quit) {
-        status = quit.status;
       }
+      EXPECT_EQ(status, 1) << limit_bytes << " bytes, " << cpus << " CPUs";
+      EXPECT_EQ(Contents("OUT.TXT"), "old") << limit_bytes << " bytes, " << cpus << " CPUs";
+      EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+      EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT: File too large (" +
+                                           std::to_string(EFBIG) + ")"),
+                std::string::npos)
+          << rig.screen.RowText(0);
     }
-    EXPECT_EQ(status, 1) << limit_bytes;
-    EXPECT_EQ(Contents("OUT.TXT"), "old") << limit_bytes;
-    EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
-    EXPECT_NE(rig.screen.RowText(0).find("write error OUT.TXT: File too large (" +
-                                         std::to_string(EFBIG) + ")"),
-              std::string::npos)
-        << rig.screen.RowText(0);
-  }
 }
 
-// Files of several megabytes, sent to the disk in steps while they are
-// written, come out whole, one after another through the same output; the
-// file each replaces stays readable to whoever has it open.
-TEST(LineOutput, LargeFilesComeOutWhole) {
+void LargeFilesComeOutWholeOn(size_t cpus) {
   TempDir dir;
   WriteFile("OUT.TXT", "old");
   std::ifstream old_reader("OUT.TXT", std::ios::binary);
@@ -209,12 +212,23 @@ TEST(LineOutput, LargeFilesComeOutWhole) {
       expected += "\r\n" + line;
     }
     out.SetPrinterEcho(false);
-    EXPECT_EQ(Contents("OUT.TXT"), expected) << lines << " lines";
+    EXPECT_EQ(Contents("OUT.TXT"), expected) << lines << " lines, " << cpus << " CPUs";
   }
   out.ClosePrinter();
   std::stringstream old;
   old << old_reader.rdbuf();
   EXPECT_EQ(old.str(), "old");
+}
+
+// Files of several megabytes, sent to the disk in steps while they are
+// written, come out whole, one after another through the same output; the
+// file each replaces stays readable to whoever has it open. On one CPU and
+// on more (each buffer written while the next fills).
+TEST(LineOutput, LargeFilesComeOutWhole) {
+  for (const size_t cpus : {size_t{1}, size_t{CPU_SETSIZE}}) {
+    CpuLimit cpu_limit(cpus);
+    LargeFilesComeOutWholeOn(cpus);
+  }
 }
 
 }  // namespace
