@@ -6,6 +6,8 @@
 #include <atomic>
 #include <vector>
 
+#include "support/cpu_limit.h"
+
 namespace quendral {
 namespace {
 
@@ -24,14 +26,8 @@ TEST(UsableCpus, FollowsTheAffinityMask) {
   cpu_set_t saved;
   ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
   EXPECT_EQ(UsableCpus(), static_cast<size_t>(CPU_COUNT(&saved)));
-  int first = 0;
-  while (!CPU_ISSET(first, &saved)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  test::CpuLimit one(1);
   EXPECT_EQ(UsableCpus(), 1u);
-  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
 }  // namespace
