@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -68,11 +69,18 @@ void MakeShortKey(const char* line, size_t scan, char* key, size_t key_width) {
   const __m128i kept =
       _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
                      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-  alignas(16) char made[16];
-  _mm_store_si128(
-      reinterpret_cast<__m128i*>(made),
-      _mm_or_si128(_mm_and_si128(kept, upper), _mm_andnot_si128(kept, _mm_set1_epi8(' '))));
-  std::memcpy(key, made, key_width);
+  const __m128i made =
+      _mm_or_si128(_mm_and_si128(kept, upper), _mm_andnot_si128(kept, _mm_set1_epi8(' ')));
+  if (key_width == 12) {
+    // Stored as 8 bytes and 4, the way the index reads keys back at once.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(key), made);
+    const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(made, 8));
+    std::memcpy(key + 8, &last, sizeof last);
+    return;
+  }
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), made);
+  std::memcpy(key, bytes, key_width);
 }
 #endif
 

@@ -27,10 +27,17 @@ struct PackedKey {
 };
 
 inline PackedKey Pack(const char* key, size_t length, uint32_t recno) {
-  unsigned char bytes[kPackedBytes] = {};
-  std::memcpy(bytes, key, length < kPackedBytes ? length : kPackedBytes);
   uint64_t hi;
   uint32_t lo;
+  // A key of 12 bytes or more is read as it stands, in two loads of fixed
+  // size: copied through a padded buffer first, each key's loads would wait
+  // on the stores of that copy.
+  const char* bytes = key;
+  unsigned char padded[kPackedBytes] = {};
+  if (length < kPackedBytes) {
+    std::memcpy(padded, key, length);
+    bytes = reinterpret_cast<const char*>(padded);
+  }
   std::memcpy(&hi, bytes, sizeof hi);
   std::memcpy(&lo, bytes + sizeof hi, sizeof lo);
   if constexpr (std::endian::native == std::endian::little) {
