@@ -109,6 +109,9 @@ bool TextImport::TakeLine(const char* from, const char* to) {
   record[0] = ' ';
   std::memcpy(record + 1, from, n);
   std::memset(record + 1 + n, ' ', width_ - n);
+  // The first 16 bytes once more, in one store: LineDone reads them next,
+  // and a load that spans two of memcpy's stores waits for both.
+  if (n >= 16) std::memcpy(record + 1, from, 16);
   if (done_) done_(record);
   return true;
 }
