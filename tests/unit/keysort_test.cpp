@@ -91,12 +91,22 @@ TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
 
 TEST(PackedKey, PacksAndUnpacksTheFirstTwelveBytes) {
   const char key[] = "ABCDEFGHIJKLMNOP";
-  unsigned char bytes[kPackedBytes];
-  Unpack(Pack(key, 16, 9), bytes);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kPackedBytes), "ABCDEFGHIJKL");
-  Unpack(Pack(key, 3, 9), bytes);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kPackedBytes),
-            std::string("ABC") + std::string(9, '\0'));
+  const struct {
+    size_t length;
+    std::string packed;
+  } cases[] = {
+      {16, "ABCDEFGHIJKL"},
+      {12, "ABCDEFGHIJKL"},
+      {11, std::string("ABCDEFGHIJK") + '\0'},
+      {3, std::string("ABC") + std::string(9, '\0')},
+  };
+  for (const auto& c : cases) {
+    const PackedKey packed = Pack(key, c.length, 9);
+    unsigned char bytes[kPackedBytes];
+    Unpack(packed, bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kPackedBytes), c.packed) << c.length;
+    EXPECT_EQ(packed.recno, 9u) << c.length;
+  }
   EXPECT_LT(Pack("\x7f", 1, 2).hi, Pack("\x80", 1, 1).hi);  // bytes compare unsigned
 }
 
