@@ -30,6 +30,16 @@ IoStatus CheckReplaceable(const std::string& path) {
   return status;
 }
 
+// Starts the write to the disk of `size` bytes of the file from `from`,
+// without waiting for it: the disk works while the rest is made. 0, or the
+// error that says the file cannot be written whole.
+int StartWriteOut(int fd, off_t from, off_t size) {
+  if (::sync_file_range(fd, from, size, SYNC_FILE_RANGE_WRITE) != 0 &&
+      (errno == EIO || errno == ENOSPC))
+    return errno;
+  return 0;
+}
+
 }  // namespace
 
 LineOutput::~LineOutput() {
@@ -169,16 +179,6 @@ void LineOutput::SettleWrite() {
 void LineOutput::WriteBuffered() {
   FlushPrinter();
   SettleWrite();
-}
-
-// Starts the write to the disk of `size` bytes of the file from `from`,
-// without waiting for it: the disk works while the rest is made. 0, or the
-// error that says the file cannot be written whole.
-int LineOutput::StartWriteOut(int fd, off_t from, off_t size) {
-  if (::sync_file_range(fd, from, size, SYNC_FILE_RANGE_WRITE) != 0 &&
-      (errno == EIO || errno == ENOSPC))
-    return errno;
-  return 0;
 }
 
 // The report's own pages are written out before the rename, so that the

@@ -61,7 +61,6 @@ class LineOutput {
   void SettleWrite();
   // Writes what is buffered and waits for it.
   void WriteBuffered();
-  static int StartWriteOut(int fd, off_t from, off_t size);
   void PutInPlace();
   void LetGoOf(FileCloser replaced);
   bool OpenUnnamed(const std::string& path);

@@ -27,19 +27,18 @@ struct PackedKey {
 };
 
 inline PackedKey Pack(const char* key, size_t length, uint32_t recno) {
-  uint64_t hi;
-  uint32_t lo;
   // A key of 12 bytes or more is read as it stands, in two loads of fixed
   // size: copied through a padded buffer first, each key's loads would wait
-  // on the stores of that copy.
-  const char* bytes = key;
-  unsigned char padded[kPackedBytes] = {};
+  // on the stores of that copy. Only a shorter key is padded.
   if (length < kPackedBytes) {
+    char padded[kPackedBytes] = {};
     std::memcpy(padded, key, length);
-    bytes = reinterpret_cast<const char*>(padded);
+    return Pack(padded, kPackedBytes, recno);
   }
-  std::memcpy(&hi, bytes, sizeof hi);
-  std::memcpy(&lo, bytes + sizeof hi, sizeof lo);
+  uint64_t hi;
+  uint32_t lo;
+  std::memcpy(&hi, key, sizeof hi);
+  std::memcpy(&lo, key + sizeof hi, sizeof lo);
   if constexpr (std::endian::native == std::endian::little) {
     hi = __builtin_bswap64(hi);
     lo = __builtin_bswap32(lo);
