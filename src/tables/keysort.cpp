@@ -14,6 +14,8 @@ constexpr size_t kParallelFrom = size_t{1} << 16;  // keys worth a thread of the
 constexpr size_t kDigits = size_t{1} << 16;        // the first two key bytes
 constexpr size_t kInsertionUpTo = 24;              // keys a bucket sorts by insertion
 constexpr size_t kAllEqualFrom = 1024;             // keys a bucket checks for one key
+constexpr size_t kRankUpTo = 24;                   // keys a piece places by rank
+constexpr size_t kPairDigitsUpTo = 4096;           // counters of a pass on two bytes
 
 // Orders keys by their bytes, then record number. Keys longer than 12 bytes
 // are told apart by the rest of their bytes, kept per record in `tails`.
@@ -89,9 +91,57 @@ void InsertionSort(PackedKey* first, size_t size, const KeyLess& less) {
   }
 }
 
+// Places the `size` keys at `from`, in record order where their keys are
+// equal, in order at `to` (elsewhere): each at its rank, the number of keys
+// that go before it, counted without a branch per comparison. For a few
+// keys of no tails: an insertion sort mispredicts where each key stops.
+// Keys that share their first 4 bytes are told apart by one number.
+void PlaceByRank(const PackedKey* from, size_t size, size_t depth, PackedKey* to) {
+  auto place = [&](auto before) {
+    for (size_t i = 0; i < size; ++i) {
+      size_t rank = 0;
+      for (size_t j = 0; j < i; ++j) rank += 1 - before(i, j);
+      for (size_t j = i + 1; j < size; ++j) rank += before(j, i);
+      to[rank] = from[i];
+    }
+  };
+  if (depth >= 4) {
+    uint64_t rest[kRankUpTo];
+    for (size_t i = 0; i < size; ++i) rest[i] = from[i].hi << 32 | from[i].lo;
+    place([&](size_t a, size_t b) { return static_cast<size_t>(rest[a] < rest[b]); });
+  } else {
+    place([&](size_t a, size_t b) {
+      return static_cast<size_t>((from[a].hi < from[b].hi) |
+                                 ((from[a].hi == from[b].hi) & (from[a].lo < from[b].lo)));
+    });
+  }
+}
+
+void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
+                const KeyLess& less);
+
+// Moves the pieces of `pieces`, `sizes` (one per digit, in order) keys each,
+// back to `first`, each sorted from key byte `depth` on.
+void SortPieces(PackedKey* first, const PackedKey* pieces, const uint32_t* sizes, size_t digits,
+                size_t depth, PackedKey* scratch, const KeyLess& less) {
+  size_t at = 0;
+  for (size_t d = 0; d < digits; ++d) {
+    const size_t size = sizes[d];
+    if (size == 0) continue;
+    if (size <= kRankUpTo && less.tails.length == 0) {
+      PlaceByRank(pieces + at, size, depth, first + at);
+    } else {
+      std::memcpy(static_cast<void*>(first + at), pieces + at, size * sizeof(PackedKey));
+      SortBucket(first + at, size, depth, scratch + at, less);
+    }
+    at += size;
+  }
+}
+
 // Sorts keys that share their first `depth` bytes and are in record order
-// where their keys are equal: one stable counting pass per further byte
-// through `scratch` (room for `size` keys), small pieces by insertion.
+// where their keys are equal: a stable counting pass through `scratch` (room
+// for `size` keys) on the next two bytes at once where the values they take
+// are few beside the keys, else on the next byte; then each piece the same.
 void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
                 const KeyLess& less) {
   if (size > kAllEqualFrom && AllEqual(first, size)) depth = kPackedBytes;
@@ -103,17 +153,40 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
       return;
     }
     // The bytes seen lie in [low, high]: names use a few dozen of the 256.
+    const bool pair = depth + 1 < kPackedBytes;
     uint32_t count[256] = {};
-    unsigned low = 255, high = 0;
+    unsigned low = 255, high = 0, low2 = 255, high2 = 0;
     for (size_t i = 0; i < size; ++i) {
       const unsigned b = ByteAt(first[i], depth);
       ++count[b];
       low = std::min(low, b);
       high = std::max(high, b);
+      if (pair) {
+        const unsigned b2 = ByteAt(first[i], depth + 1);
+        low2 = std::min(low2, b2);
+        high2 = std::max(high2, b2);
+      }
     }
     if (low == high) {
       ++depth;  // one byte for all: nothing to move
       continue;
+    }
+    const size_t width2 = high2 - low2 + 1;
+    const size_t digits = (high - low + 1) * width2;
+    if (pair && low2 < high2 && digits <= std::min(kPairDigitsUpTo, size)) {
+      auto digit = [&](const PackedKey& k) {
+        return (ByteAt(k, depth) - low) * width2 + (ByteAt(k, depth + 1) - low2);
+      };
+      uint32_t sizes[kPairDigitsUpTo] = {};
+      for (size_t i = 0; i < size; ++i) ++sizes[digit(first[i])];
+      uint32_t next[kPairDigitsUpTo];
+      uint32_t sum = 0;
+      for (size_t d = 0; d < digits; ++d) {
+        next[d] = sum;
+        sum += sizes[d];
+      }
+      for (size_t i = 0; i < size; ++i) scratch[next[digit(first[i])]++] = first[i];
+      return SortPieces(first, scratch, sizes, digits, depth + 2, scratch, less);
     }
     uint32_t next[256];
     uint32_t sum = 0;
@@ -122,13 +195,7 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
       sum += count[b];
     }
     for (size_t i = 0; i < size; ++i) scratch[next[ByteAt(first[i], depth)]++] = first[i];
-    std::memcpy(static_cast<void*>(first), scratch, size * sizeof(PackedKey));
-    size_t at = 0;
-    for (unsigned b = low; b <= high; ++b) {
-      if (count[b] > 1) SortBucket(first + at, count[b], depth + 1, scratch, less);
-      at += count[b];
-    }
-    return;
+    return SortPieces(first, scratch, count + low, high - low + 1, depth + 1, scratch, less);
   }
 }
 

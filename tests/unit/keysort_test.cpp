@@ -59,6 +59,15 @@ std::vector<std::string> FewValues(size_t count, size_t length, const std::strin
   return keys;
 }
 
+// FewValues behind one shared prefix: one large bucket, sorted two bytes at
+// a time.
+std::vector<std::string> AfterPrefix(const std::string& prefix, size_t count, size_t length,
+                                     const std::string& values, unsigned seed) {
+  std::vector<std::string> keys = FewValues(count, length - prefix.size(), values, seed);
+  for (std::string& key : keys) key.insert(0, prefix);
+  return keys;
+}
+
 TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
   struct Case {
     const char* name;
@@ -67,6 +76,9 @@ TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
   } cases[] = {
       {"names", 12, FewValues(300000, 12, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1)},
       {"few bytes: long equal prefixes", 12, FewValues(200000, 12, "AB", 2)},
+      {"names behind one prefix", 12,
+       AfterPrefix("QZ", 150000, 12, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 6)},
+      {"few bytes behind one prefix", 12, AfterPrefix("QZ", 100000, 12, "AB", 7)},
       {"bytes above 127 and below the blank", 12, FewValues(100000, 12, "\xb3\xff\x01 Z", 3)},
       {"one key for all", 12, std::vector<std::string>(70000, "\xb3           ")},
       {"longer than 12: told apart by the tails", 20, FewValues(100000, 20, "AB", 4)},
