@@ -14,7 +14,8 @@ constexpr size_t kParallelFrom = size_t{1} << 16;  // keys worth a thread of the
 constexpr size_t kDigits = size_t{1} << 16;        // the first two key bytes
 constexpr size_t kInsertionUpTo = 24;              // keys a bucket sorts by insertion
 constexpr size_t kAllEqualFrom = 1024;             // keys a bucket checks for one key
-constexpr size_t kRankUpTo = 24;                   // keys a piece places by rank
+constexpr size_t kRankUpTo = 16;                   // keys a piece places by rank
+constexpr size_t kPairFrom = 1024;                 // keys a bucket may pass on two bytes
 constexpr size_t kPairDigitsUpTo = 4096;           // counters of a pass on two bytes
 
 // Orders keys by their bytes, then record number. Keys longer than 12 bytes
@@ -91,29 +92,19 @@ void InsertionSort(PackedKey* first, size_t size, const KeyLess& less) {
   }
 }
 
-// Places the `size` keys at `from`, in record order where their keys are
-// equal, in order at `to` (elsewhere): each at its rank, the number of keys
-// that go before it, counted without a branch per comparison. For a few
-// keys of no tails: an insertion sort mispredicts where each key stops.
-// Keys that share their first 4 bytes are told apart by one number.
-void PlaceByRank(const PackedKey* from, size_t size, size_t depth, PackedKey* to) {
-  auto place = [&](auto before) {
-    for (size_t i = 0; i < size; ++i) {
-      size_t rank = 0;
-      for (size_t j = 0; j < i; ++j) rank += 1 - before(i, j);
-      for (size_t j = i + 1; j < size; ++j) rank += before(j, i);
-      to[rank] = from[i];
-    }
-  };
-  if (depth >= 4) {
-    uint64_t rest[kRankUpTo];
-    for (size_t i = 0; i < size; ++i) rest[i] = from[i].hi << 32 | from[i].lo;
-    place([&](size_t a, size_t b) { return static_cast<size_t>(rest[a] < rest[b]); });
-  } else {
-    place([&](size_t a, size_t b) {
-      return static_cast<size_t>((from[a].hi < from[b].hi) |
-                                 ((from[a].hi == from[b].hi) & (from[a].lo < from[b].lo)));
-    });
+// Places the `size` keys at `from`, which share their first 4 bytes and are
+// in record order where equal, in order at `to` (elsewhere): each at its
+// rank, the number of keys that go before it, counted without a branch per
+// comparison. For a few keys of no tails: an insertion sort mispredicts
+// where each key stops.
+void PlaceByRank(const PackedKey* from, size_t size, PackedKey* to) {
+  uint64_t rest[kRankUpTo];  // bytes 4 to 11
+  for (size_t i = 0; i < size; ++i) rest[i] = from[i].hi << 32 | from[i].lo;
+  for (size_t i = 0; i < size; ++i) {
+    size_t rank = 0;
+    for (size_t j = 0; j < i; ++j) rank += rest[j] <= rest[i];
+    for (size_t j = i + 1; j < size; ++j) rank += rest[j] < rest[i];
+    to[rank] = from[i];
   }
 }
 
@@ -121,7 +112,7 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
                 const KeyLess& less);
 
 // Moves the pieces of `pieces`, `sizes` (one per digit, in order) keys each,
-// back to `first`, each sorted from key byte `depth` on.
+// back to `first`, each sorted from key byte `depth` (4 or more) on.
 void SortPieces(PackedKey* first, const PackedKey* pieces, const uint32_t* sizes, size_t digits,
                 size_t depth, PackedKey* scratch, const KeyLess& less) {
   size_t at = 0;
@@ -129,7 +120,7 @@ void SortPieces(PackedKey* first, const PackedKey* pieces, const uint32_t* sizes
     const size_t size = sizes[d];
     if (size == 0) continue;
     if (size <= kRankUpTo && less.tails.length == 0) {
-      PlaceByRank(pieces + at, size, depth, first + at);
+      PlaceByRank(pieces + at, size, first + at);
     } else {
       std::memcpy(static_cast<void*>(first + at), pieces + at, size * sizeof(PackedKey));
       SortBucket(first + at, size, depth, scratch + at, less);
@@ -138,10 +129,31 @@ void SortPieces(PackedKey* first, const PackedKey* pieces, const uint32_t* sizes
   }
 }
 
-// Sorts keys that share their first `depth` bytes and are in record order
-// where their keys are equal: a stable counting pass through `scratch` (room
-// for `size` keys) on the next two bytes at once where the values they take
-// are few beside the keys, else on the next byte; then each piece the same.
+// The counting pass of SortBucket on key bytes `depth` and `depth` + 1 at
+// once: byte values from `low` and `low2` on, `width2` values of the second,
+// `digits` pairs in all.
+void SortByPair(PackedKey* first, size_t size, size_t depth, unsigned low, unsigned low2,
+                size_t width2, size_t digits, PackedKey* scratch, const KeyLess& less) {
+  auto digit = [&](const PackedKey& k) {
+    return (ByteAt(k, depth) - low) * width2 + (ByteAt(k, depth + 1) - low2);
+  };
+  uint32_t sizes[kPairDigitsUpTo] = {};
+  for (size_t i = 0; i < size; ++i) ++sizes[digit(first[i])];
+  uint32_t next[kPairDigitsUpTo];
+  uint32_t sum = 0;
+  for (size_t d = 0; d < digits; ++d) {
+    next[d] = sum;
+    sum += sizes[d];
+  }
+  for (size_t i = 0; i < size; ++i) scratch[next[digit(first[i])]++] = first[i];
+  SortPieces(first, scratch, sizes, digits, depth + 2, scratch, less);
+}
+
+// Sorts keys that share their first `depth` (2 or more) bytes and are in
+// record order where their keys are equal: a stable counting pass through
+// `scratch` (room for `size` keys) on the next byte, or on the next two at
+// once where the values they take are few beside the keys; then each piece
+// the same.
 void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
                 const KeyLess& less) {
   if (size > kAllEqualFrom && AllEqual(first, size)) depth = kPackedBytes;
@@ -153,7 +165,7 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
       return;
     }
     // The bytes seen lie in [low, high]: names use a few dozen of the 256.
-    const bool pair = depth + 1 < kPackedBytes;
+    const bool pair = size >= kPairFrom && depth + 1 < kPackedBytes;
     uint32_t count[256] = {};
     unsigned low = 255, high = 0, low2 = 255, high2 = 0;
     for (size_t i = 0; i < size; ++i) {
@@ -173,21 +185,8 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
     }
     const size_t width2 = high2 - low2 + 1;
     const size_t digits = (high - low + 1) * width2;
-    if (pair && low2 < high2 && digits <= std::min(kPairDigitsUpTo, size)) {
-      auto digit = [&](const PackedKey& k) {
-        return (ByteAt(k, depth) - low) * width2 + (ByteAt(k, depth + 1) - low2);
-      };
-      uint32_t sizes[kPairDigitsUpTo] = {};
-      for (size_t i = 0; i < size; ++i) ++sizes[digit(first[i])];
-      uint32_t next[kPairDigitsUpTo];
-      uint32_t sum = 0;
-      for (size_t d = 0; d < digits; ++d) {
-        next[d] = sum;
-        sum += sizes[d];
-      }
-      for (size_t i = 0; i < size; ++i) scratch[next[digit(first[i])]++] = first[i];
-      return SortPieces(first, scratch, sizes, digits, depth + 2, scratch, less);
-    }
+    if (pair && low2 < high2 && digits <= std::min(kPairDigitsUpTo, size))
+      return SortByPair(first, size, depth, low, low2, width2, digits, scratch, less);
     uint32_t next[256];
     uint32_t sum = 0;
     for (unsigned b = low; b <= high; ++b) {
@@ -195,7 +194,13 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
       sum += count[b];
     }
     for (size_t i = 0; i < size; ++i) scratch[next[ByteAt(first[i], depth)]++] = first[i];
-    return SortPieces(first, scratch, count + low, high - low + 1, depth + 1, scratch, less);
+    std::memcpy(static_cast<void*>(first), scratch, size * sizeof(PackedKey));
+    size_t at = 0;
+    for (unsigned b = low; b <= high; ++b) {
+      if (count[b] > 1) SortBucket(first + at, count[b], depth + 1, scratch, less);
+      at += count[b];
+    }
+    return;
   }
 }
 

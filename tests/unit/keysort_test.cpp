@@ -68,6 +68,18 @@ std::vector<std::string> AfterPrefix(const std::string& prefix, size_t count, si
   return keys;
 }
 
+// One prefix, then two bytes of names, then a short tail of few values: the
+// pieces after the two-byte pass are small, and many of their keys equal.
+std::vector<std::string> SmallPiecesOfEqualKeys(size_t count, unsigned seed) {
+  const std::string names = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::mt19937 random(seed);
+  std::vector<std::string> keys = FewValues(count, 8, "AB", seed);
+  for (std::string& key : keys)
+    key.insert(0,
+               std::string("QZ") + names[random() % names.size()] + names[random() % names.size()]);
+  return keys;
+}
+
 TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
   struct Case {
     const char* name;
@@ -79,6 +91,7 @@ TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
       {"names behind one prefix", 12,
        AfterPrefix("QZ", 150000, 12, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 6)},
       {"few bytes behind one prefix", 12, AfterPrefix("QZ", 100000, 12, "AB", 7)},
+      {"small pieces of equal keys", 12, SmallPiecesOfEqualKeys(20000, 8)},
       {"bytes above 127 and below the blank", 12, FewValues(100000, 12, "\xb3\xff\x01 Z", 3)},
       {"one key for all", 12, std::vector<std::string>(70000, "\xb3           ")},
       {"longer than 12: told apart by the tails", 20, FewValues(100000, 20, "AB", 4)},
