@@ -72,7 +72,7 @@ std::vector<std::string> AfterPrefix(const std::string& prefix, size_t count, si
 // pieces after the two-byte pass are small, and many of their keys equal.
 std::vector<std::string> SmallPiecesOfEqualKeys(size_t count, unsigned seed) {
   const std::string names = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::mt19937 random(seed);
+  std::mt19937 random(~seed);  // apart from the tails' own
   std::vector<std::string> keys = FewValues(count, 8, "AB", seed);
   for (std::string& key : keys)
     key.insert(0,
