@@ -10,20 +10,6 @@
 
 namespace quendral {
 
-namespace {
-
-// Large writes go to the system in pieces of this size. The page cache
-// takes each piece into blocks of memory no larger than the piece (up to
-// 2 MiB), and the larger the blocks, the more of them come from memory a
-// virtual machine has handed back to its host, which is slow to be given
-// again: a gigabyte written in 1 MiB pieces took 0.85 to 0.95 s on such a
-// machine when it had been idle, in 256 KiB pieces 0.3 to 0.35 s.
-constexpr size_t kWritePiece = size_t{256} << 10;
-
-size_t NextPiece(size_t size) { return size < kWritePiece ? size : kWritePiece; }
-
-}  // namespace
-
 int ReadAll(int fd, void* data, size_t size, off_t offset) {
   char* at = static_cast<char*>(data);
   while (size > 0) {
@@ -41,7 +27,7 @@ int ReadAll(int fd, void* data, size_t size, off_t offset) {
 int WriteAll(int fd, const void* data, size_t size, off_t offset) {
   const char* at = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::pwrite(fd, at, NextPiece(size), offset);
+    ssize_t n = ::pwrite(fd, at, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
@@ -55,7 +41,7 @@ int WriteAll(int fd, const void* data, size_t size, off_t offset) {
 int WriteAll(int fd, const void* data, size_t size) {
   const char* at = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd, at, NextPiece(size));
+    ssize_t n = ::write(fd, at, size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 #include "support/tempdir.h"
 
@@ -126,27 +125,6 @@ TEST(FileCloser, OwnsOneDescriptor) {
   EXPECT_EQ(read_end.Close(), 0);
   EXPECT_EQ(read_end.fd, -1);
   EXPECT_EQ(read_end.Close(), 0);  // nothing held, nothing closed
-}
-
-// Large writes go to the system in pieces: every byte lands once, in
-// order, where it belongs, whether the buffer ends inside a piece or on
-// its edge.
-TEST(WriteAll, WritesLargeBuffersWhole) {
-  TempDir dir;
-  constexpr size_t kPiece = size_t{256} << 10;
-  for (size_t size : {size_t{1}, kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 17}) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i * 7919 % 26);
-    int fd = -1;
-    ASSERT_TRUE(OpenRegular("OUT", O_RDWR | O_CREAT | O_TRUNC, fd).ok());
-    FileCloser out{fd};
-    ASSERT_EQ(WriteAll(fd, "head", 4, 0), 0);
-    ASSERT_EQ(WriteAll(fd, bytes.data(), size, 4), 0) << size;
-    ASSERT_EQ(::lseek(fd, 0, SEEK_END), static_cast<off_t>(4 + size));
-    ASSERT_EQ(WriteAll(fd, bytes.data(), size), 0) << size;
-    ASSERT_EQ(out.Close(), 0);
-    EXPECT_TRUE(ReadFile("OUT") == "head" + bytes + bytes) << size;
-  }
 }
 
 TEST(WriteAllSignalSafe, WritesEverythingAndKeepsErrno) {
