@@ -183,10 +183,12 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
       ++depth;  // one byte for all: nothing to move
       continue;
     }
-    const size_t width2 = high2 - low2 + 1;
-    const size_t digits = (high - low + 1) * width2;
-    if (pair && low2 < high2 && digits <= std::min(kPairDigitsUpTo, size))
-      return SortByPair(first, size, depth, low, low2, width2, digits, scratch, less);
+    if (pair && low2 < high2) {
+      const size_t width2 = high2 - low2 + 1;
+      const size_t digits = (high - low + 1) * width2;
+      if (digits <= std::min(kPairDigitsUpTo, size))
+        return SortByPair(first, size, depth, low, low2, width2, digits, scratch, less);
+    }
     uint32_t next[256];
     uint32_t sum = 0;
     for (unsigned b = low; b <= high; ++b) {
