@@ -49,7 +49,8 @@ ends "C-c in the Yes/No box" 130
 # The crash signals: the shell sees the program die of the signal. (A
 # sanitizer's own SIGSEGV handler would report and end with status 1.)
 for sig in SEGV ABRT QUIT TRAP SYS; do
-  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
+  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0" \
+    "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}handle_segv=0"
   wait_text 7 28 "Your files filename:"
   kill -s "$sig" "$(program_pid)"
   status=$(wait_exit)
@@ -74,8 +75,10 @@ ends "SIGHUP ignored by the parent, then SIGTERM" 143
 # run in the same folder replaces and erases.
 cp "$SOURCE_DIR"/tests/data/{BBS.LST,MY.LST,small_expected.txt} "$WORK"/
 perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 9999999' >"$WORK/BIG.TXT"
+# (The handler ends the process with its helper threads still running,
+# which ThreadSanitizer would report as leaked.)
 for sig in TERM INT HUP USR1 ALRM XCPU C-c; do
-  start_program 25
+  start_program 25 "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0"
   wait_text 7 28 "Your files filename:"
   send_text BIG.TXT
   send_key Enter
