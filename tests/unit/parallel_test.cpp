@@ -35,26 +35,30 @@ TEST(ParallelFor, RunsEachPartOnce) {
 TEST(ParallelFor, RethrowsAHelperThreadsExceptionAfterTheJoin) {
   const std::thread::id caller = std::this_thread::get_id();
   std::mutex mutex;
-  std::condition_variable helper_failed;
+  std::condition_variable changed;
+  bool caller_began = false;
   bool failed = false;
   std::atomic<int> running{0};
   bool caller_part_ended = false;
   try {
     ParallelFor(2, 2, [&](size_t) {
       ++running;
+      std::unique_lock lock(mutex);
       if (std::this_thread::get_id() != caller) {
-        {
-          std::lock_guard lock(mutex);
-          failed = true;
-        }
-        helper_failed.notify_all();
+        // A helper that failed before the caller took a part would leave
+        // it none: it fails only once the caller's part has begun.
+        changed.wait(lock, [&] { return caller_began; });
+        failed = true;
+        lock.unlock();
+        changed.notify_all();
         --running;
         throw std::bad_alloc();
       }
       // The caller's part outlives the helper's failure, so the helper
       // takes the other part whatever the order they start in.
-      std::unique_lock lock(mutex);
-      ASSERT_TRUE(helper_failed.wait_for(lock, std::chrono::seconds(30), [&] { return failed; }))
+      caller_began = true;
+      changed.notify_all();
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return failed; }))
           << "no helper thread ran a part";
       caller_part_ended = true;
       --running;
