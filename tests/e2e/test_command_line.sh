@@ -132,8 +132,8 @@ expect_empty stdout "a missing name"
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "a missing name: a report was written"
 expect_no_work_files "$WORK" "a missing name"
 
-# In a terminal the phases run on their screens and the farewell stays; a
-# script's summary line is not shown there.
+# In a terminal the phases run on their screens and the farewell stays,
+# and the summary line comes below it once the terminal is restored.
 rm -f "$WORK/QUENDRAL.TXT"
 PROGRAM_ARGS="BEEHIV94.LST BEEHIV92.LST" start_program 25
 wait_text 12 24 "$FAREWELL" 10000
@@ -141,7 +141,8 @@ send_key Enter
 status=$(wait_exit)
 ((status == 0)) || fail "names in a terminal: exit status $status"
 expect_final_farewell 25
-screen | grep -q "reported in" && fail "names in a terminal: the summary line was shown"
+expect_line_after 25 "* of * lines of your list reported in $WORK/QUENDRAL.TXT"
+expect_prompt_below 25
 expect_modes_restored
 expect_report "$DATA/beehive_expected.txt" "names in a terminal"
 
