@@ -90,6 +90,8 @@ void WriteReport(RunContext& ctx) {
 
   db.CloseAll();
   ERASE(kWorkFiles);
+  out.ClosePrinter();
+  db.UnlockFolder();
 }
 
 }  // namespace quendral
