@@ -96,6 +96,8 @@ void WriteReport(RunContext& ctx) {
 
   db.CloseAll();
   ERASE(kWorkFiles);
+  out.ClosePrinter();
+  db.UnlockFolder();
 }
 
 }  // namespace quendral
