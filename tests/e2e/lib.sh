@@ -57,6 +57,10 @@ trap cleanup EXIT
 
 t() { tmux -L "$SOCKET" "$@"; }
 
+# Whether the program is built with a sanitizer. (Not grep -q: under
+# pipefail its early exit can end ldd with SIGPIPE, and so the test.)
+built_with_sanitizer() { ldd "$QUENDRAL" 2>/dev/null | grep -e libasan -e libtsan >/dev/null; }
+
 fail() {
   echo "FAIL: $*" >&2
   if t has-session 2>/dev/null; then
