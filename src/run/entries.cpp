@@ -1,6 +1,5 @@
 #include "run/entries.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace quendral {
@@ -31,12 +30,6 @@ bool IsEntry(std::string_view line) {
   const size_t extension = NameRun(rest);
   if (extension < 1 || extension > kExtensionMax) return false;
   return extension == rest.size() || rest[extension] == ' ' || rest[extension] == '\t';
-}
-
-bool Reported(const RunContext& ctx, long recno) {
-  if (!ctx.options.entries_only) return true;
-  assert(recno >= 1 && static_cast<size_t>(recno) <= ctx.entry_lines.size());
-  return ctx.entry_lines[static_cast<size_t>(recno - 1)];
 }
 
 }  // namespace quendral

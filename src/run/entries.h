@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "run/run_context.h"
-
 namespace quendral {
 
 // True when `line`, as imported (leading blanks kept), starts with a file
@@ -14,10 +12,5 @@ namespace quendral {
 // are the letters, the digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~. So a line
 // that starts with a blank, a tab or a '|' is never an entry.
 bool IsEntry(std::string_view line);
-
-// Whether the user's record `recno` goes into the report: every record,
-// or in the entries-only mode only the entries (ctx.entry_lines, marked as
-// the user's list is imported, before its indented lines move left).
-bool Reported(const RunContext& ctx, long recno);
 
 }  // namespace quendral
