@@ -22,7 +22,6 @@ namespace quendral {
 
 namespace {
 
-
 // The program's own tables and indexes go by their exact names.
 std::string TablePath(std::string_view name) {
   return ExactPath(WithDefaultExtension(name, ".DBF"));
@@ -325,7 +324,6 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   area.seek_hint = 0;
   GoOrderPos(area, 0);
 }
-
 
 void WorkAreas::SetIndex(std::string_view file, const Where& where) {
   WorkArea& area = Area();

@@ -102,7 +102,6 @@ class WorkAreas {
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},
                   const Where& where = Where::current());
 
-
   // Moves in the order of the index when there is one, else record order.
   void GoTop();
   void SKIP(long count = 1);
@@ -153,7 +152,6 @@ class WorkAreas {
   void BeforePass() {
     if (before_pass_) before_pass_();
   }
-
 
   ErrorHandler& errors_;
   Clock& clock_;

@@ -56,11 +56,11 @@ struct Comparison::Job {
 
   ListJob spec;
   std::unique_ptr<Table> table;
-  std::unique_ptr<GatheredKeys> keys;  // every record's key, as the import made them
-  std::vector<bool> marks;             // [recno - 1]: the line was marked
-  std::unique_ptr<KeyIndex> index;     // once the keys are sorted
-  std::atomic<bool> stop{false};       // tells a background import to stop
-  std::future<ImportOutcome> import;   // a background import, until joined
+  std::unique_ptr<GatheredKeys> keys;    // every record's key, as the import made them
+  std::vector<bool> marks;               // [recno - 1]: the line was marked
+  std::unique_ptr<KeyIndex> index;       // once the keys are sorted
+  std::atomic<bool> stop{false};         // tells a background import to stop
+  std::future<ImportOutcome> import;     // a background import, until joined
   std::optional<ImportOutcome> outcome;  // what the joined one came to
 };
 
@@ -169,7 +169,8 @@ FileStatus Comparison::Import(size_t list) {
   const ImportOutcome outcome = Settle(job);
   if (outcome.started) {
     if (before_work_) before_work_();
-    if (outcome.read_error != 0) return {{StatusCode::kReadError, outcome.read_error}, job.spec.list};
+    if (outcome.read_error != 0)
+      return {{StatusCode::kReadError, outcome.read_error}, job.spec.list};
   } else if (FileStatus status = ImportHere(job); !status.ok()) {
     return status;
   }

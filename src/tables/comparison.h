@@ -113,7 +113,8 @@ class Comparison {
   // Calls `each` with the record number and line field of every record of
   // the difference's walk list whose key its lookup list lacks, in key
   // order, equal keys in record order. Every index must have been written.
-  FileStatus ForEachUnmatched(const std::function<void(uint32_t recno, std::string_view line)>& each);
+  FileStatus ForEachUnmatched(
+      const std::function<void(uint32_t recno, std::string_view line)>& each);
   FileStatus Close();
 
   // Records of the list's table; waits for its import.

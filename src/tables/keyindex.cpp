@@ -149,11 +149,12 @@ void KeyIndex::SortAndLay(const PackedKey* from, KeyTails tails, size_t threads,
   }
   // Each entry takes its own key's place: a part is laid as soon as it is
   // sorted, while it is in the cache.
-  SortKeys(from, count_, sorted.As<PackedKey>(), tails, threads,
-           [&](PackedKey* first, size_t count) {
-             LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
-           },
-           progress);
+  SortKeys(
+      from, count_, sorted.As<PackedKey>(), tails, threads,
+      [&](PackedKey* first, size_t count) {
+        LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
+      },
+      progress);
   entries_ = std::move(sorted);
 }
 

@@ -66,8 +66,8 @@ void NameBeforeBlankOrDotVector(char* line, size_t line_width, char* key, size_t
   const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
   const int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(' ')),
                                                    _mm_cmpeq_epi8(text, _mm_set1_epi8('.'))));
-  const int n = std::min(static_cast<int>(key_width),
-                         __builtin_ctz(static_cast<unsigned>(stops) | 0x10000u));
+  const int n =
+      std::min(static_cast<int>(key_width), __builtin_ctz(static_cast<unsigned>(stops) | 0x10000u));
   // a to z, moved to the 26 lowest signed byte values, are the bytes below -102.
   const __m128i lower =
       _mm_cmplt_epi8(_mm_add_epi8(text, _mm_set1_epi8(128 - 'a')), _mm_set1_epi8(-128 + 26));

@@ -47,8 +47,7 @@ class KeyRule {
   }
 
  private:
-  KeyRule(size_t width, Form plain, Form vector)
-      : width_(width), plain_(plain), vector_(vector) {}
+  KeyRule(size_t width, Form plain, Form vector) : width_(width), plain_(plain), vector_(vector) {}
 
   size_t width_;
   Form plain_;
