@@ -12,6 +12,10 @@ namespace {
 #define QUENDRAL_VERSION "unknown"
 #endif
 
+constexpr const char* kLicence =
+    "Copyright (c) 2026 the QUENDRAL authors\n"
+    "MIT licence: free to use, change and pass on, with no warranty.\n";
+
 constexpr const char* kUsage = "usage: quendral [-e] [BBSLIST MYLIST]";
 
 constexpr const char* kHelp =
@@ -82,7 +86,7 @@ Reply ReplyWithoutRunning(const CommandLine& line) {
     case CommandLine::Action::kHelp:
       return {kHelp, "", 0};
     case CommandLine::Action::kVersion:
-      return {std::string("quendral ") + QUENDRAL_VERSION + "\n", "", 0};
+      return {std::string("quendral ") + QUENDRAL_VERSION + "\n" + kLicence, "", 0};
     case CommandLine::Action::kUsageError:
       return {"", "quendral: " + line.error + " (" + kUsage + "; see quendral --help)\n", 2};
     case CommandLine::Action::kRun:

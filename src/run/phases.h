@@ -55,8 +55,8 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists);
 // The key passes, one per list with its progress bar: each sorts its
 // list's keys for the index.
 void ExtractKeys(RunContext& ctx, Comparison& lists);
-// Writes the indexes and QUENDRAL.TXT and erases the work files; what the
-// report held.
+// Writes the indexes and QUENDRAL.TXT, erases the work files and lets go
+// of the folder's lock; what the report held.
 ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
 
 // Runs `step` of the comparison until it succeeds: a failure goes to the

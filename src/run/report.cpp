@@ -85,6 +85,8 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   Require(ctx, [&] { return lists.Close(); });
   ctx.tables.CloseAll();
   ERASE(kWorkFiles);
+  out.ClosePrinter();
+  ctx.tables.UnlockFolder();
   return counts;
 }
 

@@ -45,8 +45,8 @@ class Context {
 
  private:
   // Declared here, so that the tables (and the folder's lock they hold)
-  // go after the line output: the lock lasts until the printer file is
-  // dealt with.
+  // go after the line output: the lock lasts until the report and work
+  // files are dealt with.
   std::unique_ptr<WorkAreas> owned_tables_;
 
  public:

@@ -57,6 +57,9 @@ class WorkAreas {
   // its work files until this one ends; while another run holds it, row 0
   // says "another run is using this folder" and offers a retry.
   void LockFolder(const Where& where = Where::current());
+  // Lets another run into the folder: for once this run's files are dealt
+  // with, so that one started during the farewell need not wait.
+  void UnlockFolder() { folder_lock_.Reset(); }
 
   // Closes the area's table and opens the named one at its first record.
   void USE(std::string_view name, const Where& where = Where::current());

@@ -54,7 +54,8 @@ done
 run_args --version
 expect_status 0 "--version"
 expect_empty stderr "--version"
-[[ $(cat "$WORK/stdout") =~ ^quendral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+[[ $(head -1 "$WORK/stdout") =~ ^quendral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] &&
+  grep -qx 'Copyright (c) 2026 the QUENDRAL authors' "$WORK/stdout" && grep -q '^MIT licence' "$WORK/stdout" ||
   fail "--version printed '$(cat "$WORK/stdout")'"
 
 declare -A usage_errors=(
