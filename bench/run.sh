@@ -95,10 +95,14 @@ report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
 # What the tools before it wrote is sent to the disk first, untimed: a tool
 # that starts with gigabytes of another's pages still to write is held back
 # by the system when it writes its own.
+# Wall time is taken from the shell's clock to the millisecond (time's own
+# is to the hundredth).
 measure() {
   sync
-  /usr/bin/time -o time.out -f '%e %M' $pin bash -c "$1_tool" >/dev/null 2>&1
-  tail -1 time.out
+  local start=$EPOCHREALTIME
+  /usr/bin/time -o time.out -f '%M' $pin bash -c "$1_tool" >/dev/null 2>&1
+  local end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" -v kib="$(tail -1 time.out)" 'BEGIN { printf "%.3f %s\n", e - s, kib }'
 }
 
 # Round R's order of the tools: row R of a balanced Latin square, so that
