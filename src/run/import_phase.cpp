@@ -3,7 +3,6 @@
 #include "run/quendral.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
-#include "tables/filenames.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -25,11 +24,6 @@ void DescribeField(WorkAreas& db, const FieldDef& field) {
   db.Store("FIELD_DEC", field.decimals);
 }
 
-// The file the import of a typed list name reads.
-std::string ListPath(const std::string& name) {
-  return ResolvePath(WithDefaultExtension(name, ".TXT"));
-}
-
 }  // namespace
 
 void Require(RunContext& ctx, const std::function<FileStatus()>& step,
@@ -39,12 +33,11 @@ void Require(RunContext& ctx, const std::function<FileStatus()>& step,
 
 std::string ListClash(const ListNames& names) {
   for (const ListRole& role : kLists) {
-    const std::string& list = names.*role.name;
-    const std::string path = ListPath(list);
+    const std::string& path = names.*role.path;
     for (const char* work : kWorkFiles)
-      if (SameFile(path.c_str(), work)) return list + " is the same file as the work file " + work;
+      if (SameFile(path.c_str(), work)) return path + " is the same file as the work file " + work;
     if (SameFile(path.c_str(), kReportFile))
-      return list + " is the same file as the report " + kReportFile;
+      return path + " is the same file as the report " + kReportFile;
   }
   return {};
 }
@@ -52,7 +45,7 @@ std::string ListClash(const ListNames& names) {
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   std::vector<ListJob> jobs;
   for (const ListRole& role : kLists)
-    jobs.push_back({ListPath(ctx.names.*role.name), role.table, role.index, {}});
+    jobs.push_back({ctx.names.*role.path, role.table, role.index, {}});
   if (ctx.options.entries_only) jobs[kReported.walk].mark = IsEntry;
   WorkLayout layout{WorkFields(), "INPLINE", "KEY", "key"};
   return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),

@@ -16,7 +16,7 @@ namespace quendral {
 // One list the run compares: where its name comes from, its work files and
 // the messages of its phases. Every phase loops over kLists.
 struct ListRole {
-  std::string ListNames::*name;  // the list file's name
+  std::string ListNames::*path;  // the list file the import reads
   const char* table;             // its work table
   const char* index;             // its index
   const char* importing;         // the message while it is imported
@@ -25,9 +25,9 @@ struct ListRole {
 };
 
 inline constexpr ListRole kLists[] = {
-    {&ListNames::BBSFILE, "TEMP1.DBF", "TEMP1.NTX", " Importing into BBS ALLFILE database.  ",
+    {&ListNames::bbs_path, "TEMP1.DBF", "TEMP1.NTX", " Importing into BBS ALLFILE database.  ",
      " Processing BBS file list. ", " Building index for BBS master list.  "},
-    {&ListNames::MYFILE, "TEMP2.DBF", "TEMP2.NTX", " Importing into your ALLFILE database. ",
+    {&ListNames::my_path, "TEMP2.DBF", "TEMP2.NTX", " Importing into your ALLFILE database. ",
      " Processing YOUR file list. ", " Building index for YOUR master list. "},
 };
 // The report holds the lines of your list whose keys the board's lacks.
@@ -43,7 +43,7 @@ inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 // by device and inode, whatever its name); else what to tell the user.
 std::string ListClash(const ListNames& names);
 
-// The comparison of the lists ctx.names names, in kLists' order, each line
+// The comparison of the lists ctx.names found, in kLists' order, each line
 // given the design's key; in the entries-only mode your list's entries
 // (IsEntry) are marked.
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx);

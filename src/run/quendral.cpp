@@ -25,8 +25,6 @@ void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
   names.BBSFILE = SPACE(12);
   names.MYFILE = SPACE(12);
-  names.bbs_heading.clear();
-  names.my_heading.clear();
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
@@ -47,20 +45,21 @@ void CompleteName(std::string& name) {
   if (!HasExtension(name)) name += ".";
 }
 
+// Asks `question` in the Yes/No box with `top_row` on row 0 (cut to fit),
+// which is as it was again once the question is answered.
+bool AskWithTopRow(RunContext& ctx, std::string_view top_row, std::string question) {
+  Screen& screen = ctx.screen;
+  const std::string row_before = screen.SAVESCREEN(0, 0, 0, kCols - 1);
+  std::string line(top_row.substr(0, kCols));
+  line.resize(kCols, ' ');
+  screen.Write(0, 0, line);
+  const bool yes = YES(ctx, std::move(question));
+  screen.RESTSCREEN(0, 0, 0, kCols - 1, row_before);
+  return yes;
+}
+
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
-
-// A name from the command line, read exactly as given: a dot added to a
-// last component without one (or ending in one) keeps the file services
-// from adding an extension, and they drop it again.
-std::string ReadAsGiven(const std::string& given) {
-  const size_t slash = given.find_last_of("/\\");
-  const std::string_view last =
-      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
-    return given + ".";
-  return given;
-}
 
 // A name from the command line as the form would have held it.
 std::string AsTheFormHoldsIt(const std::string& given) {
@@ -69,15 +68,26 @@ std::string AsTheFormHoldsIt(const std::string& given) {
   return held;
 }
 
-// The names given on the command line take the form's place.
+// The names given on the command line take the form's place; the files
+// are the ones they name exactly, blanks and '\' kept.
 void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
-  names.BBSFILE = ReadAsGiven(ctx.options.bbs_list);
-  names.MYFILE = ReadAsGiven(ctx.options.my_list);
-  names.bbs_heading = AsTheFormHoldsIt(ctx.options.bbs_list);
-  names.my_heading = AsTheFormHoldsIt(ctx.options.my_list);
+  names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
+  names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
+  names.bbs_path = ResolveGivenPath(ctx.options.bbs_list);
+  names.my_path = ResolveGivenPath(ctx.options.my_list);
+}
+
+// The names typed in the form, by its name rules.
+void TakeNamesFromTheForm(RunContext& ctx) {
+  ListNames& names = ctx.names;
+  ShowFileNameForm(ctx);
+  CompleteName(names.BBSFILE);
+  CompleteName(names.MYFILE);
+  names.bbs_path = ResolvePath(WithDefaultExtension(names.BBSFILE, ".TXT"));
+  names.my_path = ResolvePath(WithDefaultExtension(names.MYFILE, ".TXT"));
 }
 
 void AskForFileNames(RunContext& ctx) {
@@ -85,15 +95,12 @@ void AskForFileNames(RunContext& ctx) {
   bool BADFILE = true;
   bool from_command_line = ctx.options.names_given;
   while (BADFILE) {
-    if (from_command_line) {
+    if (from_command_line)
       TakeNamesFromCommandLine(ctx);
-    } else {
-      ShowFileNameForm(ctx);
-      CompleteName(names.BBSFILE);
-      CompleteName(names.MYFILE);
-    }
-    const bool bbs_exists = FILE_(names.BBSFILE);
-    const bool my_exists = FILE_(names.MYFILE);
+    else
+      TakeNamesFromTheForm(ctx);
+    const bool bbs_exists = IsOrdinaryFile(names.bbs_path);
+    const bool my_exists = IsOrdinaryFile(names.my_path);
     const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
     const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
     from_command_line = false;  // a retry shows the form
@@ -110,14 +117,22 @@ void AskForFileNames(RunContext& ctx) {
           clash.size() <= kClashQuestionWidth ? clash : "A list is a file QUENDRAL writes";
       if (!YES(ctx, question + " -- Try again?")) {
         ctx.ClearScreen();
+        ctx.console.Failed(clash);
         ctx.Quit(1);
       }
       continue;
     }
-    // The question names no file; a script's log says which, as it was given.
-    if (!bbs_exists) ctx.console.Diagnostic("Unable to access file(s): " + bbs_given);
-    if (!my_exists) ctx.console.Diagnostic("Unable to access file(s): " + my_given);
-    if (!YES(ctx, "Unable to access file(s) -- Try again?")) {
+    // The question names no file: the top row says which while it asks,
+    // and a script's log too, each name as it was given.
+    std::string missing = "Unable to access file(s):";
+    for (const auto& [exists, given] :
+         {std::pair{bbs_exists, &bbs_given}, {my_exists, &my_given}}) {
+      if (exists) continue;
+      ctx.console.Diagnostic("Unable to access file(s): " + *given);
+      missing += missing.back() == ':' ? " " : "  ";
+      missing += *given;
+    }
+    if (!AskWithTopRow(ctx, missing, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();
       // Input that ended gave no answer: nothing was compared.
       ctx.Quit(ctx.console.KeysRanOut() ? 1 : 0);

@@ -20,12 +20,6 @@ void BuildIndexes(RunContext& ctx, Comparison& lists) {
   }
 }
 
-// A name as the heading shows it: from the command line as the form would
-// have held it, else as typed.
-const std::string& HeadingName(const std::string& shown, const std::string& typed) {
-  return shown.empty() ? typed : shown;
-}
-
 void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
   const ListNames& names = ctx.names;
@@ -36,8 +30,8 @@ void WriteHeading(RunContext& ctx) {
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + TRIM(UPPER(HeadingName(names.my_heading, names.MYFILE))) +
-          " that are not included in " + HeadingName(names.bbs_heading, names.BBSFILE));
+  out.Out(" Listing of files in " + TRIM(UPPER(names.MYFILE)) + " that are not included in " +
+          names.BBSFILE);
   out.NewLine();
 }
 

@@ -242,9 +242,7 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   Table& table = *area.table;
-  // The list's name is typed by the user: letter case as the file-name
-  // services match it.
-  const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+  const std::string path(file);
   int fd = -1;
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);

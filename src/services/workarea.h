@@ -98,8 +98,9 @@ class WorkAreas {
   // A numeric field's value; 0 when blank.
   double FieldNumber(std::string_view field, const Where& where = Where::current());
 
-  // Appends one record per line of a text file (the fixed-width text
-  // import, rules in tables/textimport.h); the last record made becomes
+  // Appends one record per line of the text file at path `file`, opened as
+  // it stands (the caller has applied the name rules of tables/filenames.h;
+  // the fixed-width text import's rules are in tables/textimport.h); the last record made becomes
   // current. `done`, when given, is called with each record's bytes once
   // its line is complete, and may change them.
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "services/keys.h"
@@ -82,6 +83,49 @@ TEST_F(RunTest, MissingFileAsksAndNoClearsTheScreen) {
   EXPECT_FALSE(FILE_("QUENDRAL.TXT"));
 }
 
+// While the question asks, the top row names the files not found, in the
+// top row's colour and cut to its 80 cells; the box is as before, and
+// once it is answered the row is as it was.
+TEST_F(RunTest, MissingNamesStandOnTheTopRowWhileTheQuestionAsks) {
+  const std::string long_name(90, 'x');
+  struct Case {
+    const char* name;
+    std::string typed;  // both names, each ended by Enter
+    std::string top_row;
+  } cases[] = {
+      {"the board's list", "nothere\rmine.txt\r", "Unable to access file(s): NOTHERE."},
+      {"your list", "allfiles\rmissing.txt\r", "Unable to access file(s): MISSING.TXT"},
+      {"both", "nothere\rmissing.txt\r", "Unable to access file(s): NOTHERE.  MISSING.TXT"},
+      {"a long name, cut", "allfiles\r" + long_name + "\r",
+       "Unable to access file(s): " + std::string(54, 'X')},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    std::string question, top_row, row_after;
+    Attribute top_attr = 0;
+    rig.console.OnRead([&] {
+      if (question.empty() && rig.screen.At(11, 20).ch == ' ') {
+        question = Cells(rig.screen, 11, 20, 40);
+        top_row = rig.screen.RowText(0);
+        top_attr = rig.screen.At(0, 79).attr;
+      } else if (!question.empty() && row_after.empty()) {
+        row_after = rig.screen.RowText(0);  // back at the form
+      }
+    });
+    rig.console.Type(c.typed);
+    rig.console.Push('Y');
+    rig.console.Push(keys::kEsc);
+    rig.console.Push('N');
+    EXPECT_EQ(RunToEnd(rig), 0) << c.name;
+    std::string wanted = c.top_row;
+    wanted.resize(80, ' ');
+    EXPECT_EQ(top_row, wanted) << c.name;
+    EXPECT_EQ(top_attr, 0x1B) << c.name << ": the standard colour";
+    EXPECT_EQ(question, kQuestion) << c.name;
+    EXPECT_EQ(row_after, std::string(80, '\xB0')) << c.name << ": row 0 put back";
+  }
+}
+
 TEST_F(RunTest, YesShowsEmptyFieldsAgainAndFarewellFollows) {
   Rig rig;
   std::vector<std::string> fields_seen;
@@ -137,14 +181,15 @@ TEST_F(RunTest, NameRules) {
   struct Case {
     const char* typed;
     const char* name;
+    const char* path;  // the file looked for
   } cases[] = {
-      {"allfiles", "ALLFILES."},
-      {"mine.txt", "MINE.TXT"},
-      {"  mine.txt", "  MINE.TXT"},
-      {"", "."},
+      {"allfiles", "ALLFILES.", "ALLFILES"},
+      {"mine.txt", "MINE.TXT", "MINE.TXT"},
+      {"  mine.txt", "  MINE.TXT", "MINE.TXT"},
+      {"", ".", "."},
       // Only the last part of the name counts for the dot.
-      {"..\\mine", "..\\MINE."},
-      {"a.b/mine", "A.B/MINE."},
+      {"..\\mine", "..\\MINE.", "../MINE"},
+      {"a.b/mine", "A.B/MINE.", "A.B/MINE"},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -153,6 +198,8 @@ TEST_F(RunTest, NameRules) {
     RunToEnd(rig);
     EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << c.typed;
     EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << c.typed;
+    EXPECT_EQ(rig.ctx.names.bbs_path, c.path) << c.typed;
+    EXPECT_EQ(rig.ctx.names.my_path, c.path) << c.typed;
   }
 }
 
@@ -228,6 +275,36 @@ TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
   EXPECT_EQ(ListingLine(),
             " Listing of files in " + held + "/MY.LST that are not included in " + bbs_held + ".")
       << "a last part without a dot gets one, whatever dots the folders have";
+}
+
+// A blank at the start and a '\\' are part of a name from the command line,
+// where the form would skip the one and read the other as '/'.
+TEST_F(RunTest, CommandLineNamesKeepLeadingBlanksAndBackslashes) {
+  std::filesystem::create_directory("A");
+  WriteFile("A/B.TXT", "SLASH.ZIP the folder's file\r\n");
+  WriteFile("A\\B.TXT", "BACKSLASH.ZIP the backslash's file\r\n");
+  WriteFile("X.TXT", "PLAIN.ZIP no blank\r\n");
+  WriteFile(" X.TXT", "BLANK.ZIP with the blank\r\n");
+  struct Case {
+    const char* given;
+    const char* reported;  // the only line of the report
+    const char* heading;   // the name in the listing line
+  } cases[] = {
+      {" X.TXT", "BLANK.ZIP with the blank", " X.TXT"},
+      {"A\\B.TXT", "BACKSLASH.ZIP the backslash's file", "A\\B.TXT"},
+      {"a\\b.txt", "BACKSLASH.ZIP the backslash's file", "A\\B.TXT"},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    GiveNames(rig, "allfiles", c.given);
+    EXPECT_EQ(RunToEnd(rig), 0) << c.given;
+    const std::string report = ReadFile("QUENDRAL.TXT");
+    EXPECT_EQ(report.substr(report.rfind("\r\n") + 2, std::strlen(c.reported)), c.reported)
+        << c.given;
+    EXPECT_EQ(ListingLine(), std::string(" Listing of files in ") + c.heading +
+                                 " that are not included in ALLFILES.")
+        << c.given;
+  }
 }
 
 TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {

@@ -213,22 +213,25 @@ TEST_F(WorkAreasTest, SeekFindsTheFirstKeyStartingWithTheValue) {
   EXPECT_EQ(db.RECNO(), 5);  // the equal key, next in record order
 }
 
-TEST_F(WorkAreasTest, ImportTakesTheDefaultExtension) {
+// The caller has found the file: the name rules of a typed name (default
+// extension, leading blanks, '\\', letter case) are not applied again.
+TEST_F(WorkAreasTest, ImportReadsThePathAsItStands) {
   WriteFile("LIST.TXT", "FROM LIST.TXT\r\n");
   WriteFile("LIST", "FROM LIST\r\nSECOND\r\n");
-  WriteFile("lower.txt", "lower\r\n");
+  WriteFile("  LIST.TXT", "BLANKS\r\n");
+  WriteFile("A\\B", "BACKSLASH\r\n");
   CreateWorkTable("W");
   struct Case {
-    const char* name;
+    const char* path;
     long records_after;
-  } cases[] = {{"LIST", 1}, {"LIST.", 3}, {"  LIST.TXT", 4}, {"LOWER.TXT", 5}};
+  } cases[] = {{"LIST", 2}, {"LIST.TXT", 3}, {"  LIST.TXT", 4}, {"A\\B", 5}};
   for (const Case& c : cases) {
-    db.ImportText(c.name);
-    EXPECT_EQ(db.LASTREC(), c.records_after) << c.name;
-    EXPECT_EQ(db.RECNO(), c.records_after) << c.name;
+    db.ImportText(c.path);
+    EXPECT_EQ(db.LASTREC(), c.records_after) << c.path;
   }
+  EXPECT_EQ(db.Field("INPLINE").substr(0, 9), "BACKSLASH");  // the last record made
   db.GoTop();
-  EXPECT_EQ(db.Field("INPLINE").substr(0, 13), "FROM LIST.TXT");
+  EXPECT_EQ(db.Field("INPLINE").substr(0, 9), "FROM LIST");
 }
 
 TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
@@ -247,6 +250,9 @@ TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
   ASSERT_NE(row.find(where + what), std::string::npos) << row;
   EXPECT_EQ(row.substr(end, 65 - end), std::string(65 - end, ' '));
   EXPECT_EQ(row.substr(65, 12), "Retry? (Y/N)");
+  // What a terminal shows once it is restored: the message the N answered.
+  ASSERT_EQ(rig.console.failures().size(), 1u);
+  EXPECT_EQ(rig.console.failures()[0] + "  Retry? (Y/N)", rig.console.diagnostics()[1]);
 }
 
 // Removes the obstacle when the question shows, as a user would before Y.
@@ -273,6 +279,7 @@ TEST_F(WorkAreasTest, RetryAfterTheCauseIsGoneSucceeds) {
   rig.screen.SetObserver(nullptr);
   EXPECT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_EQ(rig.screen.RowText(0), before);  // row 0 put back
+  EXPECT_TRUE(rig.console.failures().empty()) << "a failure mended is no failure";
   AppendKeys({"OK"});
   EXPECT_EQ(db.LASTREC(), 1);
 }
@@ -307,6 +314,7 @@ TEST_F(WorkAreasTest, OtherFailuresEndTheProgram) {
   EXPECT_EQ(QuitStatus([&] { db.USE("BAD"); }), 1);
   EXPECT_NE(rig.console.diagnostics().back().find("not a table file BAD.DBF"), std::string::npos);
   EXPECT_EQ(rig.console.keys_left(), 0u);  // none of these asked for a retry
+  EXPECT_EQ(rig.console.failures(), rig.console.diagnostics()) << "each one ended the run";
 }
 
 // A device or FIFO in a work file's place is refused at once, never
