@@ -8,6 +8,9 @@
 source "$(dirname "$0")/lib.sh"
 
 ulimit -c 0 # no core files from the crash signals
+# A signal in the middle of a pass ends the process from its handler, with
+# the pass's helper threads still running: no leak to report.
+export TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0
 
 signal_status() { echo $((128 + $(kill -l "$1"))); } # NAME
 
@@ -76,10 +79,8 @@ ends "SIGHUP ignored by the parent, then SIGTERM" 143
 # run in the same folder replaces and erases.
 cp "$SOURCE_DIR"/tests/data/{BBS.LST,MY.LST,small_expected.txt} "$WORK"/
 perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 9999999' >"$WORK/BIG.TXT"
-# (The handler ends the process with its helper threads still running,
-# which ThreadSanitizer would report as leaked.)
 for sig in TERM INT HUP USR1 ALRM XCPU C-c; do
-  start_program 25 "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0"
+  start_program 25
   wait_text 7 28 "Your files filename:"
   send_text BIG.TXT
   send_key Enter
