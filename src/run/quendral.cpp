@@ -138,7 +138,9 @@ void QUENDRAL(RunContext& ctx) {
   ExtractKeys(ctx);
   WriteReport(ctx);
   SayFarewell(ctx);
-  ctx.console.Summary(SummaryLine(ctx, CurrentFolder()));
+  // A script that reads the line must not take a lost one for success.
+  if (const int error = ctx.console.Summary(SummaryLine(ctx, CurrentFolder())); error != 0)
+    ctx.errors.Fail({StatusCode::kWriteError, error}, "standard output", SourceLocation::current());
   ctx.Quit(0);
 }
 

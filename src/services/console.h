@@ -50,8 +50,10 @@ class Console {
   // up). A question answered that way was not answered.
   virtual bool KeysRanOut() const { return false; }
   // The one line that a complete run ends with, for a script that reads
-  // standard output; a terminal shows it nowhere.
-  virtual void Summary(std::string_view /*line*/) {}
+  // standard output; a terminal shows it nowhere. 0 when it is written or
+  // shown nowhere, else the system's error number (a full disk, a reader
+  // that has gone).
+  virtual int Summary(std::string_view /*line*/) { return 0; }
 };
 
 }  // namespace quendral

@@ -60,11 +60,11 @@ std::optional<std::string> LocaleCodeset() {
   return codeset;
 }
 
-// Writes `text` and a line end to `fd` in one call; a failure is ignored.
-void WriteLine(int fd, std::string_view text) {
+// Writes `text` and a line end to `fd`; 0, or the system's error number.
+int WriteLine(int fd, std::string_view text) {
   std::string line(text);
   line += '\n';
-  [[maybe_unused]] ssize_t ignored = ::write(fd, line.data(), line.size());
+  return WriteAll(fd, line.data(), line.size());
 }
 
 // Keys read from a file descriptor through a KeyDecoder. The subclass says
@@ -157,7 +157,7 @@ class ScriptConsole : public DecodingConsole {
   bool IsColor() const override { return color_; }
   void Bell() override {}
   void Diagnostic(std::string_view message) override { ToStandardError(message); }
-  void Summary(std::string_view line) override { WriteLine(STDOUT_FILENO, line); }
+  int Summary(std::string_view line) override { return WriteLine(STDOUT_FILENO, line); }
 
  protected:
   void BeforeWait() override { QuitIfAsked(*session_); }
