@@ -4,6 +4,7 @@
 #include "run/entries.h"
 #include "run/phases.h"
 #include "run/quendral.h"
+#include "services/printable.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 
@@ -33,8 +34,9 @@ void WriteHeading(RunContext& ctx) {
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + TRIM(UPPER(names.MYFILE)) + " that are not included in " +
-          names.BBSFILE);
+  // A line end in a name would split the line.
+  out.Out(" Listing of files in " + Printable(TRIM(UPPER(names.MYFILE))) +
+          " that are not included in " + Printable(names.BBSFILE));
   out.NewLine();
 }
 

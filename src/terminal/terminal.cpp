@@ -17,6 +17,7 @@
 #include <string>
 
 #include "services/keys.h"
+#include "services/printable.h"
 #include "services/quit.h"
 #include "tables/fileio.h"
 #include "terminal/cp437.h"
@@ -62,7 +63,7 @@ std::optional<std::string> LocaleCodeset() {
 
 // Writes `text` and a line end to `fd`; 0, or the system's error number.
 int WriteLine(int fd, std::string_view text) {
-  std::string line(text);
+  std::string line = Printable(text);
   line += '\n';
   return WriteAll(fd, line.data(), line.size());
 }
@@ -104,7 +105,7 @@ class DecodingConsole : public Console {
   // the program as if it had no standard error.
   void ToStandardError(std::string_view message) {
     if (stderr_gone_) return;
-    std::string line(message);
+    std::string line = Printable(message);
     line += '\n';
     if (WriteAll(STDERR_FILENO, line.data(), line.size()) == EPIPE) stderr_gone_ = true;
   }
