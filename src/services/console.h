@@ -49,11 +49,15 @@ class Console {
   // stands in for input that has ended (a script used up, a terminal hung
   // up). A question answered that way was not answered.
   virtual bool KeysRanOut() const { return false; }
-  // The one line that a complete run ends with, for a script that reads
-  // standard output; a terminal shows it nowhere. 0 when it is written or
-  // shown nowhere, else the system's error number (a full disk, a reader
-  // that has gone).
+  // The one line that a complete run ends with: a script gets it on
+  // standard output, a terminal once it is restored, below the last screen,
+  // where the scrollback keeps it. 0 when it is written or kept for later,
+  // else the system's error number (a full disk, a reader that has gone).
   virtual int Summary(std::string_view /*line*/) { return 0; }
+  // The message that a run stopped by a failure ends with: a terminal shows
+  // it once it is restored, as it does the summary; elsewhere Diagnostic
+  // has given it already.
+  virtual void Failed(std::string_view /*message*/) {}
 };
 
 }  // namespace quendral

@@ -47,10 +47,12 @@ class FakeConsole : public Console {
   }
   // The system's error number every later summary fails with (0: none).
   void FailSummaries(int error) { summary_error_ = error; }
+  void Failed(std::string_view message) override { failures_.emplace_back(message); }
 
   int flushes() const { return flushes_; }
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
   const std::vector<std::string>& summaries() const { return summaries_; }
+  const std::vector<std::string>& failures() const { return failures_; }
   size_t keys_left() const { return script_.size(); }
 
  private:
@@ -71,6 +73,7 @@ class FakeConsole : public Console {
   int flushes_ = 0;
   std::vector<std::string> diagnostics_;
   std::vector<std::string> summaries_;
+  std::vector<std::string> failures_;
   int summary_error_ = 0;
 };
 
