@@ -1,6 +1,5 @@
 #include "run/quendral.h"
 
-#include "run/entries.h"
 #include "run/phases.h"
 #include "run/summary.h"
 #include "tables/filenames.h"
@@ -155,12 +154,14 @@ void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
   ctx.screen.SetCursorVisible(false);
-  CreateWorkTables(ctx);
-  ExtractKeys(ctx);
-  WriteReport(ctx);
+  const std::unique_ptr<Comparison> lists = NewComparison(ctx);
+  CreateWorkTables(ctx, *lists);
+  ExtractKeys(ctx, *lists);
+  const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
   // A script that reads the line must not take a lost one for success.
-  if (const int error = ctx.console.Summary(SummaryLine(ctx, CurrentFolder())); error != 0)
+  const std::string summary = SummaryLine(counts, ctx.options.entries_only, CurrentFolder());
+  if (const int error = ctx.console.Summary(summary); error != 0)
     ctx.errors.Fail({StatusCode::kWriteError, error}, "standard output", SourceLocation::current());
   ctx.Quit(0);
 }
