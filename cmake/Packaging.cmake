@@ -11,6 +11,7 @@ file(MAKE_DIRECTORY ${quendral_doc_build})
 # The copyright file is made from LICENSE, so that the licence text lives in
 # one place: its copyright line, then its text as a field's continuation
 # lines (each indented by one blank, an empty line written as " .").
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
 set(licence_holder "")
 set(licence_body "")
