@@ -1,7 +1,6 @@
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "tables/fileio.h"
-#include "tables/filenames.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -19,13 +18,12 @@ void DescribeField(WorkAreas& db, const char* name, double length) {
 }  // namespace
 
 std::string ListClash(const ListNames& names) {
-  for (const std::string* list : {&names.BBSFILE, &names.MYFILE}) {
-    // The file the import will read.
-    const std::string path = ResolvePath(WithDefaultExtension(*list, ".TXT"));
+  for (const std::string* path : {&names.bbs_path, &names.my_path}) {
     for (const char* work : kWorkFiles)
-      if (SameFile(path.c_str(), work)) return *list + " is the same file as the work file " + work;
-    if (SameFile(path.c_str(), kReportFile))
-      return *list + " is the same file as the report " + kReportFile;
+      if (SameFile(path->c_str(), work))
+        return *path + " is the same file as the work file " + work;
+    if (SameFile(path->c_str(), kReportFile))
+      return *path + " is the same file as the report " + kReportFile;
   }
   return {};
 }
@@ -55,16 +53,16 @@ void CreateWorkTables(RunContext& ctx) {
   std::vector<bool>* entries = ctx.options.entries_only ? &ctx.entry_lines : nullptr;
   // Each import keeps the keys it gives, for the index builds.
   db.GatherKeys("KEY");
-  db.ImportAhead(ctx.names.MYFILE, KeyGiver(db, entries));
+  db.ImportAhead(ctx.names.my_path, KeyGiver(db, entries));
 
   db.SELECT(1);
   CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
   db.GatherKeys("KEY");
-  db.ImportText(ctx.names.BBSFILE, KeyGiver(db));
+  db.ImportText(ctx.names.bbs_path, KeyGiver(db));
 
   db.SELECT(2);
   CENTER2(ctx, " Importing into your ALLFILE database. ", 7);
-  db.ImportText(ctx.names.MYFILE, KeyGiver(db, entries));
+  db.ImportText(ctx.names.my_path, KeyGiver(db, entries));
 }
 
 }  // namespace quendral

@@ -26,8 +26,6 @@ void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
   names.BBSFILE = SPACE(12);
   names.MYFILE = SPACE(12);
-  names.bbs_heading.clear();
-  names.my_heading.clear();
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
@@ -51,18 +49,6 @@ void CompleteName(std::string& name) {
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
-// A name from the command line, read exactly as given: a dot added to a
-// last component without one (or ending in one) keeps the file services
-// from adding an extension, and they drop it again.
-std::string ReadAsGiven(const std::string& given) {
-  const size_t slash = given.find_last_of("/\\");
-  const std::string_view last =
-      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
-    return given + ".";
-  return given;
-}
-
 // A name from the command line as the form would have held it.
 std::string AsTheFormHoldsIt(const std::string& given) {
   std::string held = UPPER(given);
@@ -70,15 +56,26 @@ std::string AsTheFormHoldsIt(const std::string& given) {
   return held;
 }
 
-// The names given on the command line take the form's place.
+// The names given on the command line take the form's place; the files
+// are the ones they name exactly, blanks and '\' kept.
 void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
-  names.BBSFILE = ReadAsGiven(ctx.options.bbs_list);
-  names.MYFILE = ReadAsGiven(ctx.options.my_list);
-  names.bbs_heading = AsTheFormHoldsIt(ctx.options.bbs_list);
-  names.my_heading = AsTheFormHoldsIt(ctx.options.my_list);
+  names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
+  names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
+  names.bbs_path = ResolveGivenPath(ctx.options.bbs_list);
+  names.my_path = ResolveGivenPath(ctx.options.my_list);
+}
+
+// The names typed in the form, by its name rules.
+void TakeNamesFromTheForm(RunContext& ctx) {
+  ListNames& names = ctx.names;
+  ShowFileNameForm(ctx);
+  CompleteName(names.BBSFILE);
+  CompleteName(names.MYFILE);
+  names.bbs_path = ResolvePath(WithDefaultExtension(names.BBSFILE, ".TXT"));
+  names.my_path = ResolvePath(WithDefaultExtension(names.MYFILE, ".TXT"));
 }
 
 void AskForFileNames(RunContext& ctx) {
@@ -86,15 +83,12 @@ void AskForFileNames(RunContext& ctx) {
   bool BADFILE = true;
   bool from_command_line = ctx.options.names_given;
   while (BADFILE) {
-    if (from_command_line) {
+    if (from_command_line)
       TakeNamesFromCommandLine(ctx);
-    } else {
-      ShowFileNameForm(ctx);
-      CompleteName(names.BBSFILE);
-      CompleteName(names.MYFILE);
-    }
-    const bool bbs_exists = FILE_(names.BBSFILE);
-    const bool my_exists = FILE_(names.MYFILE);
+    else
+      TakeNamesFromTheForm(ctx);
+    const bool bbs_exists = IsOrdinaryFile(names.bbs_path);
+    const bool my_exists = IsOrdinaryFile(names.my_path);
     const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
     const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
     from_command_line = false;  // a retry shows the form

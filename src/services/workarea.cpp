@@ -320,11 +320,9 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   if (outcome.started) {
     BeforePass();
     if (outcome.read_error != 0)
-      errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->path, where);
+      errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->file, where);
   } else {
-    // The list's name is typed by the user: letter case as the file-name
-    // services match it.
-    const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+    const std::string path(file);
     int fd = -1;
     errors_.Retrying(path, where, [&](IoStatus& status) {
       status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
@@ -381,10 +379,9 @@ void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
   auto ahead = std::make_unique<Ahead>();
   ahead->area = current_;
   ahead->file = file;
-  ahead->path = ResolvePath(WithDefaultExtension(file, ".TXT"));
   done = Gathering(area, std::move(done));
   try {
-    ahead->outcome = std::async(std::launch::async, [path = ahead->path, &table = *area.table,
+    ahead->outcome = std::async(std::launch::async, [path = ahead->file, &table = *area.table,
                                                      done = std::move(done), &stop = ahead->stop] {
       AheadOutcome outcome;
       int fd = -1;

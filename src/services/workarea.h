@@ -101,8 +101,9 @@ class WorkAreas {
   // A numeric field's value; 0 when blank.
   double FieldNumber(std::string_view field, const Where& where = Where::current());
 
-  // Appends one record per line of a text file (the fixed-width text
-  // import, rules in tables/textimport.h); the last record made becomes
+  // Appends one record per line of the text file at path `file`, opened as
+  // it stands (the caller has applied the name rules of tables/filenames.h;
+  // the fixed-width text import's rules are in tables/textimport.h); the last record made becomes
   // current. `done`, when given, is called with each record's bytes once
   // its line is complete, and may change them.
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},
@@ -215,8 +216,7 @@ class WorkAreas {
   };
   struct Ahead {
     int area = 0;
-    std::string file;  // as given to ImportAhead
-    std::string path;  // the file it reads
+    std::string file;  // the path it reads, as given to ImportAhead
     std::atomic<bool> stop{false};
     std::future<AheadOutcome> outcome;
   };
