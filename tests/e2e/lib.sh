@@ -57,10 +57,6 @@ trap cleanup EXIT
 
 t() { tmux -L "$SOCKET" "$@"; }
 
-# Whether the program is built with a sanitizer. (Not grep -q: under
-# pipefail its early exit can end ldd with SIGPIPE, and so the test.)
-built_with_sanitizer() { ldd "$QUENDRAL" 2>/dev/null | grep -e libasan -e libtsan >/dev/null; }
-
 fail() {
   echo "FAIL: $*" >&2
   if t has-session 2>/dev/null; then
@@ -494,6 +490,15 @@ unprivileged_prefix() {
     }
   done
   echo "$prefix"
+}
+
+# Whether the program is built with AddressSanitizer or ThreadSanitizer.
+# ldd's list is read whole: a grep -q that stopped at the first match could
+# end ldd by SIGPIPE, and under pipefail the test would then say no.
+built_with_sanitizer() {
+  local libraries
+  libraries=$(ldd "$QUENDRAL" 2>/dev/null) || true
+  [[ $libraries == *libasan* || $libraries == *libtsan* ]]
 }
 
 # Hands DIR and everything in it to the user the unprivileged prefix runs
