@@ -2,6 +2,7 @@
 #include "run/quendral.h"
 #include "tables/fileio.h"
 #include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -18,15 +19,33 @@ void DescribeField(WorkAreas& db, const char* name, double length) {
 
 }  // namespace
 
-std::string ListClash(const ListNames& names) {
+namespace {
+
+// True when `path` names the entry `name` of the current folder, whether
+// or not it exists yet.
+bool NamesWorkFile(const std::string& path, const char* name) {
+  const size_t slash = path.rfind('/');
+  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
+    return false;
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return SameFile(folder.c_str(), ".");
+}
+
+}  // namespace
+
+std::string ListClash(const ListNames& names, const std::string& report) {
+  const std::string report_path = report.empty() ? "" : ExactPath(report);
   for (const std::string* list : {&names.BBSFILE, &names.MYFILE}) {
     // The file the import will read.
-    const std::string path = ResolvePath(WithDefaultExtension(*list, ".TXT"));
+    const std::string path = ListDiskPath(*list);
     for (const char* work : kWorkFiles)
       if (SameFile(path.c_str(), work)) return *list + " is the same file as the work file " + work;
-    if (SameFile(path.c_str(), kReportFile))
-      return *list + " is the same file as the report " + kReportFile;
+    if (!report_path.empty() && SameFile(path.c_str(), report_path.c_str()))
+      return *list + " is the same file as the report " + report_path;
   }
+  for (const char* work : kWorkFiles)
+    if (!report_path.empty() && NamesWorkFile(report_path, work))
+      return "The report " + report_path + " is the work file " + work;
   return {};
 }
 
@@ -37,7 +56,8 @@ void CreateWorkTables(RunContext& ctx) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
-  LineOutput::RemoveLeftover(kReportFile);
+  if (const std::string report = ReportName(ctx.options); !report.empty())
+    LineOutput::RemoveLeftover(report);
   db.CreateStructure("TEMPSTRU");
   DescribeField(db, "INPLINE", 70);
   DescribeField(db, "KEY", 12);

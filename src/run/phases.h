@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/run_context.h"
@@ -13,9 +14,20 @@ inline constexpr const char* kWorkFiles[] = {"TEMPSTRU.DBF", "TEMP1.DBF", "TEMP2
                                              "TEMP2.NTX"};
 inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 
+// What -o names for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
+// A name from the command line, read exactly as given, as the file
+// services take it.
+std::string ReadAsGiven(const std::string& given);
+// The report's name as the line output takes it: QUENDRAL.TXT, or the file
+// -o named, exactly as given; empty when the report goes to standard output.
+std::string ReportName(const RunOptions& options);
+
 // Empty when neither list is one of the files a run writes (the same file,
-// by device and inode, whatever its name); else what to tell the user.
-std::string ListClash(const ListNames& names);
+// by device and inode, whatever its name) and the report `report` (a
+// ReportName) is not a work file; else what to tell the user.
+std::string ListClash(const ListNames& names, const std::string& report);
 
 // Takes the folder's lock, removes a report a stopped run left unfinished,
 // creates TEMPSTRU, TEMP1 and TEMP2 and imports BBSFILE into TEMP1 (area 1)

@@ -4,6 +4,7 @@
 #include "run/phases.h"
 #include "run/summary.h"
 #include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 #include "toolkit/yesno.h"
@@ -51,23 +52,18 @@ void CompleteName(std::string& name) {
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
-// A name from the command line, read exactly as given: a dot added to a
-// last component without one (or ending in one) keeps the file services
-// from adding an extension, and they drop it again.
-std::string ReadAsGiven(const std::string& given) {
-  const size_t slash = given.find_last_of("/\\");
-  const std::string_view last =
-      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
-    return given + ".";
-  return given;
-}
-
-// A name from the command line as the form would have held it.
+// A name from the command line as the form would have held it; "-" (the
+// standard input) as it is.
 std::string AsTheFormHoldsIt(const std::string& given) {
+  if (given == kStandardInput) return given;
   std::string held = UPPER(given);
   CompleteName(held);
   return held;
+}
+
+// A list's name from the command line as the import takes it.
+std::string ListAsGiven(const std::string& given) {
+  return given == kStandardInput ? given : ReadAsGiven(given);
 }
 
 // The names given on the command line take the form's place.
@@ -75,8 +71,8 @@ void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
-  names.BBSFILE = ReadAsGiven(ctx.options.bbs_list);
-  names.MYFILE = ReadAsGiven(ctx.options.my_list);
+  names.BBSFILE = ListAsGiven(ctx.options.bbs_list);
+  names.MYFILE = ListAsGiven(ctx.options.my_list);
   names.bbs_heading = AsTheFormHoldsIt(ctx.options.bbs_list);
   names.my_heading = AsTheFormHoldsIt(ctx.options.my_list);
 }
@@ -93,14 +89,14 @@ void AskForFileNames(RunContext& ctx) {
       CompleteName(names.BBSFILE);
       CompleteName(names.MYFILE);
     }
-    const bool bbs_exists = FILE_(names.BBSFILE);
-    const bool my_exists = FILE_(names.MYFILE);
+    const bool bbs_exists = ListExists(names.BBSFILE);
+    const bool my_exists = ListExists(names.MYFILE);
     const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
     const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
     from_command_line = false;  // a retry shows the form
     if (bbs_exists && my_exists) {
       // A list that is a file the run writes would be lost before it is read.
-      const std::string clash = ListClash(names);
+      const std::string clash = ListClash(names, ReportName(ctx.options));
       if (clash.empty()) {
         BADFILE = false;
         continue;
@@ -126,6 +122,13 @@ void AskForFileNames(RunContext& ctx) {
   }
 }
 
+// A stream is read and an archive's member found before any file is
+// written, so that what stops the run leaves the folder as it was.
+void ReadListSources(RunContext& ctx) {
+  ctx.tables.PrepareList(ctx.names.BBSFILE);
+  ctx.tables.PrepareList(ctx.names.MYFILE);
+}
+
 void SayFarewell(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
@@ -136,9 +139,26 @@ void SayFarewell(RunContext& ctx) {
 
 }  // namespace
 
+// A dot added to a last component without one (or ending in one) keeps the
+// file services from adding an extension, and they drop it again.
+std::string ReadAsGiven(const std::string& given) {
+  const size_t slash = given.find_last_of("/\\");
+  const std::string_view last =
+      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
+    return given + ".";
+  return given;
+}
+
+std::string ReportName(const RunOptions& options) {
+  if (options.output.empty()) return kReportFile;
+  return options.output == kStandardOutput ? "" : ReadAsGiven(options.output);
+}
+
 void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
+  ReadListSources(ctx);
   ctx.screen.SetCursorVisible(false);
   CreateWorkTables(ctx);
   ExtractKeys(ctx);

@@ -84,7 +84,10 @@ void WriteReport(RunContext& ctx) {
   BuildIndexes(ctx);
   CENTER2(ctx, " Creating QUENDRAL.TXT file. ", 15);
 
-  out.SetPrinterFile(kReportFile);
+  if (const std::string report = ReportName(ctx.options); report.empty())
+    out.SetPrinterToStandardOutput();
+  else
+    out.SetPrinterFile(report);
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
   WriteHeading(ctx);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "run/phases.h"
+
 namespace quendral {
 
 std::string SummaryLine(const RunContext& ctx, std::string_view folder) {
@@ -10,10 +12,14 @@ std::string SummaryLine(const RunContext& ctx, std::string_view folder) {
   const bool one = counts.out_of == 1;
   const char* unit =
       ctx.options.entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
+  const std::string counted = std::to_string(counts.reported) + " of " +
+                              std::to_string(counts.out_of) + " " + unit + " of your list reported";
+  const std::string& output = ctx.options.output;
+  if (output == kStandardOutput) return counted + " on standard output";
+  if (output.starts_with('/')) return counted + " in " + output;
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
-  return std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) + " " + unit +
-         " of your list reported in " + where + "QUENDRAL.TXT";
+  return counted + " in " + where + (output.empty() ? "QUENDRAL.TXT" : output);
 }
 
 std::string CurrentFolder() {

@@ -9,8 +9,9 @@
 namespace quendral {
 
 // "14 of 1856 lines of your list reported in /home/me/QUENDRAL.TXT"; in the
-// entries-only mode it counts entries. `folder` is where the report was
-// written (the current folder).
+// entries-only mode it counts entries. `folder` is the current folder, in
+// which QUENDRAL.TXT or a relative -o file was written; with -o - the
+// lines were "reported on standard output".
 std::string SummaryLine(const RunContext& ctx, std::string_view folder);
 
 // The current folder, or "." when it cannot be named.

@@ -322,12 +322,10 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
     if (outcome.read_error != 0)
       errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->path, where);
   } else {
-    // The list's name is typed by the user: letter case as the file-name
-    // services match it.
-    const std::string path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+    const std::string path = ListPath(file);
     int fd = -1;
     errors_.Retrying(path, where, [&](IoStatus& status) {
-      status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+      status = lists_.Open(path, fd);
       return status.ok();
     });
     FileCloser closer{fd};
@@ -341,6 +339,14 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   Check(table, where);
   area.index_current = false;
   area.recno = std::max<uint32_t>(table.RecordCount(), 1);
+}
+
+void WorkAreas::PrepareList(std::string_view file, const Where& where) {
+  const std::string path = ListPath(file);
+  errors_.Retrying(path, where, [&](IoStatus& status) {
+    status = lists_.Prepare(path);
+    return status.ok();
+  });
 }
 
 void WorkAreas::GatherKeys(std::string_view field, const Where& where) {
@@ -381,22 +387,23 @@ void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
   auto ahead = std::make_unique<Ahead>();
   ahead->area = current_;
   ahead->file = file;
-  ahead->path = ResolvePath(WithDefaultExtension(file, ".TXT"));
+  ahead->path = ListPath(file);
   done = Gathering(area, std::move(done));
   try {
-    ahead->outcome = std::async(std::launch::async, [path = ahead->path, &table = *area.table,
-                                                     done = std::move(done), &stop = ahead->stop] {
-      AheadOutcome outcome;
-      int fd = -1;
-      if (!OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true).ok()) return outcome;
-      FileCloser closer{fd};
-      std::vector<char> block(kImportBlock);
-      char line_end = kCarriageReturn;
-      if (ProbeLineEnd(fd, block, line_end) != 0) return outcome;
-      outcome.started = true;
-      outcome.read_error = ReadList(fd, table, line_end, done, block, &stop);
-      return outcome;
-    });
+    ahead->outcome = std::async(
+        std::launch::async, [path = ahead->path, &table = *area.table, done = std::move(done),
+                             &stop = ahead->stop, &lists = lists_] {
+          AheadOutcome outcome;
+          int fd = -1;
+          if (!lists.Open(path, fd).ok()) return outcome;
+          FileCloser closer{fd};
+          std::vector<char> block(kImportBlock);
+          char line_end = kCarriageReturn;
+          if (ProbeLineEnd(fd, block, line_end) != 0) return outcome;
+          outcome.started = true;
+          outcome.read_error = ReadList(fd, table, line_end, done, block, &stop);
+          return outcome;
+        });
   } catch (const std::system_error&) {
     area.gathered.reset();
     return;  // no thread to be had: ImportText imports the file itself

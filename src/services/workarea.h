@@ -32,6 +32,7 @@
 #include "services/errors.h"
 #include "tables/fileio.h"
 #include "tables/keyindex.h"
+#include "tables/listsource.h"
 #include "tables/table.h"
 #include "tables/textimport.h"
 
@@ -97,6 +98,12 @@ class WorkAreas {
   std::string_view Field(int area, std::string_view field, const Where& where = Where::current());
   // A numeric field's value; 0 when blank.
   double FieldNumber(std::string_view field, const Where& where = Where::current());
+
+  // Makes the list `file` ready for its ImportText (tables/listsource.h):
+  // a stream or an archive's member is read once, now. A list that cannot
+  // be read is an open error, with a retry; an archive with no member to
+  // take ends the program with the reason, which names the members.
+  void PrepareList(std::string_view file, const Where& where = Where::current());
 
   // Appends one record per line of a text file (the fixed-width text
   // import, rules in tables/textimport.h); the last record made becomes
@@ -253,6 +260,7 @@ class WorkAreas {
   };
   std::vector<Created> created_;
   FileCloser folder_lock_;
+  ListSources lists_;
   std::unique_ptr<Ahead> ahead_;
   // Memory a pass no longer needs, for the next one's arrays: fresh memory
   // costs the system a clearing of every page first.
