@@ -45,7 +45,7 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   }
   for (const char* work : kWorkFiles)
     if (!report_path.empty() && NamesWorkFile(report_path, work))
-      return "The report " + report_path + " is the work file " + work;
+      return "The report " + report_path + " would replace the work file " + work;
   return {};
 }
 
