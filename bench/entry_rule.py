@@ -1,37 +1,31 @@
 #!/usr/bin/env python3
-"""How many lines the entries-only report keeps, and what a wider name rule
-would change.
+"""How well the entry rule finds the file entries of six real lists.
 
-    python3 bench/entry_rule.py BOARD:MINE [BOARD:MINE ...]
-    python3 bench/entry_rule.py --long-names
+    python3 bench/entry_rule.py ENTRY_FLAGS [DATA_DIR] [--check] [--misses] [--time ROUNDS]
 
-For each pair (the board's list, then the user's) it prints the lines of
-the user's list, the lines of the full report, the entries under the 8.3
-rule and those reported, and the same under a wide rule (a name of any
-length before the dot, an extension of any length), followed by every line
-that only the wide rule takes. --long-names does the same for a small list
-with long names made up here, against an empty board.
+ENTRY_FLAGS is the built bench/entry_flags.cpp (it runs the program's own
+rule); DATA_DIR holds the lists (tests/data by default). Each list's entries
+are first found from its own layout, by a reader written for that list
+alone (the functions below, one per list); the rule then marks the lines it
+takes. The table gives, per list, its lines, the entries by layout and by
+the rule, the lines both agree on, and the rule's precision and recall.
+--misses prints every line on which the two disagree; --check exits with
+status 1 when a list falls below precision 0.999 or recall 0.99; --time
+also prints the rule's nanoseconds per line over each list.
 
-It reads the lists as the program does (a line ends at CR, LF and NUL are
-dropped, Ctrl-Z ends the list, 70 characters count) and keys them alike
-(leading white space off a line that starts with a blank, then up to the
-first blank or dot, upper case, 12 characters).
+The lines are read as the program imports them: a line ends at CR, LF and
+NUL are dropped, Ctrl-Z ends the list, and the rule sees the first 70
+characters, blanks after the text.
 """
 
 import os
 import re
+import subprocess
 import sys
-import tempfile
 
-NAME = rb"[A-Za-z0-9!#$%&'()@^_`{}~-]"
-
-
-def entry_rule(name_max, extension_max):
-    return re.compile(rb"%s{1,%d}\.%s{1,%d}(?:[ \t]|$)" % (NAME, name_max, NAME, extension_max))
-
-
-RULE_83 = entry_rule(8, 3)
-RULE_WIDE = entry_rule(255, 255)
+WIDTH = 70
+PRECISION_MIN = 0.999
+RECALL_MIN = 0.99
 
 
 def lines(path):
@@ -40,77 +34,146 @@ def lines(path):
     found = text.split(b"\r")
     if found and found[-1] == b"":
         found.pop()
-    return [line[:70] for line in found]
+    return found
 
 
-def key(line):
-    if line.startswith(b" "):
-        line = line.lstrip(b" \t\r\n")
-    return re.match(rb"[^ .]*", line).group(0)[:12].upper()
+# Each reader takes a list's whole lines and gives the set of the indexes of
+# its entries.
+
+def cpmcd94(text):
+    """Directory sections: a title, `path: ...`, a rule, `Name  Size  Date
+    Description`, a rule of dashed columns; then the entries, each at the
+    start of a line, with continuation lines (31 blanks and `|`) under them,
+    up to the next full rule."""
+    entries, in_body = set(), False
+    for n, line in enumerate(text):
+        if re.fullmatch(rb"-+ +-+ +-+ +-+", line):
+            in_body = n > 0 and text[n - 1].startswith(b"Name ")
+        elif re.fullmatch(rb"-+", line):
+            in_body = False
+        elif in_body and line[:1] not in (b"", b" "):
+            entries.add(n)
+    return entries
 
 
-def measure(board, mine):
-    board_keys = {key(line) for line in lines(board)}
-    user = lines(mine)
-    reported = [line for line in user if key(line) not in board_keys]
-    entries = [line for line in user if RULE_83.match(line)]
-    wide = [line for line in user if RULE_WIDE.match(line)]
-    print(f"{os.path.basename(mine)} against {os.path.basename(board)}: "
-          f"{len(user)} lines, {len(reported)} reported; "
-          f"8.3: {len(entries)} entries, {sum(1 for l in reported if RULE_83.match(l))} reported; "
-          f"wide: {len(wide)} entries, {sum(1 for l in reported if RULE_WIDE.match(l))} reported")
-    missing = {id(line) for line in reported}
-    for line in wide:
-        if not RULE_83.match(line):
-            print("    only wide%s: %s" % (", reported" if id(line) in missing else "",
-                                          line.decode("cp437").rstrip()))
+def beehive(text):
+    """A banner and BBS information, then, after the `Master List` box, file
+    areas: a title boxed by dashed rules, free text indented one blank, the
+    entries at the start of a line with continuation lines indented under
+    them, and a closing `> Total ...` or `> No files ...` line."""
+    entries, in_areas = set(), False
+    for n, line in enumerate(text):
+        if b"Master List of ALL files" in line:
+            in_areas = True
+        elif in_areas and line[:1] not in (b"", b" ", b"-", b">"):
+            entries.add(n)
+    return entries
 
 
-# A list in the usual layout, but from a system with long names: some of
-# them long, some with several dots, and the kind of prose a list has.
-LONG_NAMES = """\
-Files in area "Utilities" -- updated 12-22-26
-----------------------------------------------
-Sysop: Jo Example   Phone: (02) 975-4982
+def genie89(text):
+    """A preface indented one blank, then categories (`    Library  N. ...`),
+    each followed by one line per file, at the start of the line."""
+    entries, in_libraries = set(), False
+    for n, line in enumerate(text):
+        if line.startswith(b"    Library "):
+            in_libraries = True
+        elif in_libraries and line[:1] not in (b"", b" "):
+            entries.add(n)
+    return entries
 
-backup-tool-2.4.zip     123456  12-01-26  Incremental backup
-                        for DOS and Linux; see backup.cfg
-DiskCleaner.zip          23456  11-03-26  Removes temp files
-notes.markdown            4312  10-10-26  Notes on the area
-README.1ST                1200  01-01-26  Read this first
-photo_2026.jpeg         845123  07-07-26  The sysop's cat
-OLDTOOL.ZIP              11449  07-22-92  A tool from 1992
-   setup.exe and config.ini are in the archive
-| more description
-2.6 release notes follow
-1.10b fixes the date bug
-VeryLongProgramName.exe 99999  02-02-26  A long name
-source.tar.gz           55555  03-03-26  Sources
-doc.html                 3333  04-04-26  A page
-index.htm                2222  04-04-26  Another page
-Thanks.Enjoy the files
-e-mail.address below
-mp3player.deb           77777  05-05-26  Player
-GAME.ZIP                88888  06-06-26  A game
 
-Total: 13 files
-"""
+def bfdslist(text):
+    """A CP437 header box, then the area's box (its last line starts with
+    the corner 0xD3); each entry is one blank and the name, its description
+    indented 9 or 10 blanks under it; the area's sub-total ends the
+    entries."""
+    entries, in_area = set(), False
+    for n, line in enumerate(text):
+        if line.startswith(b"\xd3") and n >= 1 and b"Area:" in text[n - 1]:
+            in_area = True
+        elif line.startswith(b"  Area sub-total"):
+            in_area = False
+        elif in_area and re.match(rb" [^ ]", line):
+            entries.add(n)
+    return entries
+
+
+def bfdsown(text):
+    """No header: each entry at the start of a line, its description
+    indented 33 blanks under it."""
+    return {n for n, line in enumerate(text) if line[:1] not in (b"", b" ")}
+
+
+LISTS = [
+    ("CPMCD94.TXT", cpmcd94),
+    ("BEEHIV94.LST", beehive),
+    ("BEEHIV92.LST", beehive),
+    ("GENIE89.LST", genie89),
+    ("BFDSLIST.TXT", bfdslist),
+    ("BFDSOWN.BBS", bfdsown),
+]
+
+
+def records(text):
+    return [line[:WIDTH].ljust(WIDTH) for line in text]
+
+
+def rule_flags(entry_flags, text):
+    given = b"".join(record + b"\n" for record in records(text))
+    out = subprocess.run([entry_flags], input=given, stdout=subprocess.PIPE, check=True).stdout
+    flags = out.strip()
+    if len(flags) != len(text):
+        sys.exit(f"entry_flags gave {len(flags)} flags for {len(text)} lines")
+    return {n for n, flag in enumerate(flags) if flag == ord("1")}
+
+
+def rule_time(entry_flags, text, rounds):
+    given = b"".join(record + b"\n" for record in records(text))
+    out = subprocess.run([entry_flags, str(rounds)], input=given, stdout=subprocess.PIPE,
+                         check=True).stdout
+    return out.decode().split(" ns")[0]
 
 
 def main(args):
-    if args == ["--long-names"]:
-        with tempfile.TemporaryDirectory() as folder:
-            board, mine = os.path.join(folder, "EMPTY.LST"), os.path.join(folder, "LONGNAME.LST")
-            open(board, "wb").close()
-            with open(mine, "wb") as f:
-                f.write(LONG_NAMES.replace("\n", "\r\n").encode())
-            measure(board, mine)
-        return 0
-    if not args or any(":" not in pair for pair in args):
+    flags = [a for a in args if a.startswith("--")]
+    rounds = None
+    if "--time" in args:
+        at = args.index("--time")
+        rounds = int(args[at + 1])
+        args = args[:at] + args[at + 2:]
+        flags.remove("--time")
+    paths = [a for a in args if not a.startswith("--")]
+    if not paths or len(paths) > 2 or set(flags) - {"--check", "--misses"}:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
-    for pair in args:
-        measure(*pair.split(":", 1))
+    entry_flags = paths[0]
+    data = paths[1] if len(paths) > 1 else os.path.join(os.path.dirname(__file__), "..", "tests", "data")
+    header = f"{'list':<14}{'lines':>7}{'layout':>8}{'rule':>7}{'both':>7}{'precision':>11}{'recall':>8}"
+    if rounds:
+        header += f"{'ns/line':>9}"
+    print(header)
+    failed = []
+    for name, reader in LISTS:
+        text = lines(os.path.join(data, name))
+        truth = reader(text)
+        taken = rule_flags(entry_flags, text)
+        both = len(truth & taken)
+        precision = both / len(taken) if taken else 0.0
+        recall = both / len(truth) if truth else 0.0
+        row = f"{name:<14}{len(text):>7}{len(truth):>8}{len(taken):>7}{both:>7}{precision:>11.4f}{recall:>8.4f}"
+        if rounds:
+            row += f"{rule_time(entry_flags, text, rounds):>9}"
+        print(row)
+        if precision < PRECISION_MIN or recall < RECALL_MIN:
+            failed.append(name)
+        if "--misses" in flags:
+            for n in sorted(truth ^ taken):
+                kind = "missed" if n in truth else "taken "
+                print(f"    {kind} {n + 1:>6}: {text[n].decode('cp437').rstrip()}")
+    if "--check" in flags and failed:
+        print(f"below precision {PRECISION_MIN} or recall {RECALL_MIN}: {' '.join(failed)}",
+              file=sys.stderr)
+        return 1
     return 0
 
 

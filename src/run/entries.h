@@ -1,5 +1,6 @@
 // File entries of a list: the lines that start with a file name, as
-// opposed to the description and continuation lines under them.
+// opposed to headings and the description and continuation lines under
+// them.
 #pragma once
 
 #include <string_view>
@@ -8,11 +9,22 @@
 
 namespace quendral {
 
-// True when `line`, as imported (leading blanks kept), starts with a file
-// name in the 8.3 form: 1 to 8 name characters, a dot, 1 to 3 name
-// characters, then a blank, a tab or the end of the line. Name characters
-// are the letters, the digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~. So a line
-// that starts with a blank, a tab or a '|' is never an entry.
+// True when `line`, as imported (leading blanks kept, blanks after the
+// text), is a file entry. Name characters are the letters, the digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~; a wide name may also hold + and /, has
+// any length, and an extension of any length after its dot, or no dot.
+// A name is followed by a blank, a tab or the end of the line, and an
+// entry is one of:
+//  - an 8.3 name (1 to 8 name characters, a dot, 1 to 3) at the very start
+//    of the line, whatever follows: `FOO.ZIP` alone, `FOO.ZIP  A tool`;
+//  - a wide name with an extension at the start of the line and a tab
+//    after it: `DATE+.LBR<TAB>A tool`;
+//  - any name, at the start or after blanks, followed by a size column and
+//    a date column: `I2COUNT  5808  07-13-94`, ` 2ALL.ZIP  11,449  07-22-92`.
+//    A size is digits with thousands commas; a date is 1-2 digits, - or /,
+//    1-2 digits, the same mark, 2 to 4 digits, then a blank, a * or the end.
+// So a line that starts with a tab or a '|' is never an entry, and an
+// indented line only with the size and date after its name.
 bool IsEntry(std::string_view line);
 
 // Whether the user's record `recno` goes into the report: every record,

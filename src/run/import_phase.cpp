@@ -35,8 +35,8 @@ bool NamesWorkFile(const std::string& path, const char* name) {
 
 std::string ListClash(const ListNames& names, const std::string& report) {
   const std::string report_path = report.empty() ? "" : ExactPath(report);
-  for (const std::string* list : {&names.BBSFILE, &names.MYFILE}) {
-    // The file the import will read.
+  for (const std::string* list : {&names.bbs_path, &names.my_path}) {
+    // The file on disk the import will read.
     const std::string path = ListDiskPath(*list);
     for (const char* work : kWorkFiles)
       if (SameFile(path.c_str(), work)) return *list + " is the same file as the work file " + work;
@@ -75,16 +75,16 @@ void CreateWorkTables(RunContext& ctx) {
   std::vector<bool>* entries = ctx.options.entries_only ? &ctx.entry_lines : nullptr;
   // Each import keeps the keys it gives, for the index builds.
   db.GatherKeys("KEY");
-  db.ImportAhead(ctx.names.MYFILE, KeyGiver(db, entries));
+  db.ImportAhead(ctx.names.my_path, KeyGiver(db, entries));
 
   db.SELECT(1);
   CENTER2(ctx, " Importing into BBS ALLFILE database.  ", 7);
   db.GatherKeys("KEY");
-  db.ImportText(ctx.names.BBSFILE, KeyGiver(db));
+  db.ImportText(ctx.names.bbs_path, KeyGiver(db));
 
   db.SELECT(2);
   CENTER2(ctx, " Importing into your ALLFILE database. ", 7);
-  db.ImportText(ctx.names.MYFILE, KeyGiver(db, entries));
+  db.ImportText(ctx.names.my_path, KeyGiver(db, entries));
 }
 
 }  // namespace quendral

@@ -12,6 +12,10 @@ namespace {
 #define QUENDRAL_VERSION "unknown"
 #endif
 
+constexpr const char* kLicence =
+    "Copyright (c) 2026 the QUENDRAL authors\n"
+    "MIT licence: free to use, change and pass on, with no warranty.\n";
+
 constexpr const char* kUsage = "usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]";
 
 constexpr const char* kHelp =
@@ -23,7 +27,8 @@ constexpr const char* kHelp =
     "extension. Without names, a form asks for them.\n"
     "\n"
     "  -e, --entries-only  report only the lines that start with a file name\n"
-    "                      (NAME.EXT, 8.3), not the description lines\n"
+    "                      (NAME.EXT, or a name with its size and date), not\n"
+    "                      the description lines or headings\n"
     "  -o, --output FILE   write the report to FILE instead of QUENDRAL.TXT;\n"
     "                      -o - writes it to standard output\n"
     "  -h, --help          show this help and exit\n"
@@ -97,7 +102,7 @@ Reply ReplyWithoutRunning(const CommandLine& line) {
     case CommandLine::Action::kHelp:
       return {kHelp, "", 0};
     case CommandLine::Action::kVersion:
-      return {std::string("quendral ") + QUENDRAL_VERSION + "\n", "", 0};
+      return {std::string("quendral ") + QUENDRAL_VERSION + "\n" + kLicence, "", 0};
     case CommandLine::Action::kUsageError:
       return {"", "quendral: " + line.error + " (" + kUsage + "; see quendral --help)\n", 2};
     case CommandLine::Action::kRun:

@@ -44,7 +44,8 @@ std::vector<double> BarChanges(double NUMRECS);
 // key; with `entries`, it first appends to it whether the line as imported
 // is a file entry (IsEntry).
 TextImport::LineDone KeyGiver(WorkAreas& db, std::vector<bool>* entries = nullptr);
-// Indexes both tables, writes QUENDRAL.TXT and erases the work files.
+// Indexes both tables, writes QUENDRAL.TXT, erases the work files and
+// lets go of the folder's lock.
 void WriteReport(RunContext& ctx);
 
 }  // namespace quendral

@@ -27,8 +27,6 @@ void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
   names.BBSFILE = SPACE(12);
   names.MYFILE = SPACE(12);
-  names.bbs_heading.clear();
-  names.my_heading.clear();
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
@@ -61,9 +59,10 @@ std::string AsTheFormHoldsIt(const std::string& given) {
   return held;
 }
 
-// A list's name from the command line as the import takes it.
-std::string ListAsGiven(const std::string& given) {
-  return given == kStandardInput ? given : ReadAsGiven(given);
+// A list's path from the command line: standard input for "-", else the
+// file the name names exactly, blanks and '\' kept.
+std::string GivenListPath(const std::string& given) {
+  return given == kStandardInput ? std::string(kStandardInputPath) : ResolveGivenPath(given);
 }
 
 // The names given on the command line take the form's place.
@@ -71,10 +70,20 @@ void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
-  names.BBSFILE = ListAsGiven(ctx.options.bbs_list);
-  names.MYFILE = ListAsGiven(ctx.options.my_list);
-  names.bbs_heading = AsTheFormHoldsIt(ctx.options.bbs_list);
-  names.my_heading = AsTheFormHoldsIt(ctx.options.my_list);
+  names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
+  names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
+  names.bbs_path = GivenListPath(ctx.options.bbs_list);
+  names.my_path = GivenListPath(ctx.options.my_list);
+}
+
+// The names typed in the form, by its name rules.
+void TakeNamesFromTheForm(RunContext& ctx) {
+  ListNames& names = ctx.names;
+  ShowFileNameForm(ctx);
+  CompleteName(names.BBSFILE);
+  CompleteName(names.MYFILE);
+  names.bbs_path = ResolvePath(WithDefaultExtension(names.BBSFILE, ".TXT"));
+  names.my_path = ResolvePath(WithDefaultExtension(names.MYFILE, ".TXT"));
 }
 
 void AskForFileNames(RunContext& ctx) {
@@ -82,15 +91,12 @@ void AskForFileNames(RunContext& ctx) {
   bool BADFILE = true;
   bool from_command_line = ctx.options.names_given;
   while (BADFILE) {
-    if (from_command_line) {
+    if (from_command_line)
       TakeNamesFromCommandLine(ctx);
-    } else {
-      ShowFileNameForm(ctx);
-      CompleteName(names.BBSFILE);
-      CompleteName(names.MYFILE);
-    }
-    const bool bbs_exists = ListExists(names.BBSFILE);
-    const bool my_exists = ListExists(names.MYFILE);
+    else
+      TakeNamesFromTheForm(ctx);
+    const bool bbs_exists = ListExists(names.bbs_path);
+    const bool my_exists = ListExists(names.my_path);
     const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
     const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
     from_command_line = false;  // a retry shows the form
@@ -125,8 +131,8 @@ void AskForFileNames(RunContext& ctx) {
 // A stream is read and an archive's member found before any file is
 // written, so that what stops the run leaves the folder as it was.
 void ReadListSources(RunContext& ctx) {
-  ctx.tables.PrepareList(ctx.names.BBSFILE);
-  ctx.tables.PrepareList(ctx.names.MYFILE);
+  ctx.tables.PrepareList(ctx.names.bbs_path);
+  ctx.tables.PrepareList(ctx.names.my_path);
 }
 
 void SayFarewell(RunContext& ctx) {

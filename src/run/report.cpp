@@ -23,12 +23,6 @@ void BuildIndexes(RunContext& ctx) {
   db.INDEX_ON("key", "TEMP2");
 }
 
-// A name as the heading shows it: from the command line as the form would
-// have held it, else as typed.
-const std::string& HeadingName(const std::string& shown, const std::string& typed) {
-  return shown.empty() ? typed : shown;
-}
-
 void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
   const ListNames& names = ctx.names;
@@ -39,8 +33,8 @@ void WriteHeading(RunContext& ctx) {
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + TRIM(UPPER(HeadingName(names.my_heading, names.MYFILE))) +
-          " that are not included in " + HeadingName(names.bbs_heading, names.BBSFILE));
+  out.Out(" Listing of files in " + TRIM(UPPER(names.MYFILE)) + " that are not included in " +
+          names.BBSFILE);
   out.NewLine();
 }
 
@@ -99,6 +93,8 @@ void WriteReport(RunContext& ctx) {
 
   db.CloseAll();
   ERASE(kWorkFiles);
+  out.ClosePrinter();
+  db.UnlockFolder();
 }
 
 }  // namespace quendral

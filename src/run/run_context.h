@@ -12,12 +12,12 @@
 namespace quendral {
 
 struct ListNames {
-  std::string BBSFILE;  // name of the board's list file, as it is looked up and read
-  std::string MYFILE;   // name of the user's list file, as it is looked up and read
-  // The names as the report's heading shows them, when they differ from
-  // BBSFILE and MYFILE (names from the command line); empty otherwise.
-  std::string bbs_heading;
-  std::string my_heading;
+  std::string BBSFILE;  // name of the board's list file, as the form holds it
+  std::string MYFILE;   // name of the user's list file, as the form holds it
+  // The files the import reads, found when the names are checked: by the
+  // form's name rules, or a name from the command line exactly as given.
+  std::string bbs_path;
+  std::string my_path;
 };
 
 struct ReportCounts {

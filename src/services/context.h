@@ -49,7 +49,7 @@ class Context {
   Keyboard keyboard;
   Form form;
   ErrorHandler errors;
-  WorkAreas tables;  // holds the folder's lock until the printer file is dealt with
+  WorkAreas tables;  // holds the folder's lock until the report and work files are dealt with
   LineOutput out;
 };
 

@@ -39,14 +39,17 @@ int Form::Field::TextEnd() const {
 }
 
 // Draws the field's window; while it is edited the window follows the
-// cursor at `pos`, and a field left behind shows its start.
+// cursor at `pos`, and a field left behind shows its start. A cursor just
+// after the text may stand in the cell after the window, so that a name
+// that fills the field is seen whole and a longer one shows its last cells.
 void Form::DrawField(Field& field, bool current, int pos) {
+  const int last_cursor_cell = pos >= field.TextEnd() ? field.width : field.width - 1;
   if (!current)
     field.scroll = 0;
   else if (pos < field.scroll)
     field.scroll = pos;
-  else if (pos >= field.scroll + field.width)
-    field.scroll = pos - field.width + 1;
+  else if (pos - field.scroll > last_cursor_cell)
+    field.scroll = pos - last_cursor_cell;
   std::string shown =
       field.value.substr(static_cast<size_t>(field.scroll), static_cast<size_t>(field.width));
   shown.resize(static_cast<size_t>(field.width), ' ');

@@ -320,9 +320,9 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   if (outcome.started) {
     BeforePass();
     if (outcome.read_error != 0)
-      errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->path, where);
+      errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->file, where);
   } else {
-    const std::string path = ListPath(file);
+    const std::string path(file);
     int fd = -1;
     errors_.Retrying(path, where, [&](IoStatus& status) {
       status = lists_.Open(path, fd);
@@ -342,7 +342,7 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
 }
 
 void WorkAreas::PrepareList(std::string_view file, const Where& where) {
-  const std::string path = ListPath(file);
+  const std::string path(file);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = lists_.Prepare(path);
     return status.ok();
@@ -387,11 +387,10 @@ void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
   auto ahead = std::make_unique<Ahead>();
   ahead->area = current_;
   ahead->file = file;
-  ahead->path = ListPath(file);
   done = Gathering(area, std::move(done));
   try {
     ahead->outcome = std::async(
-        std::launch::async, [path = ahead->path, &table = *area.table, done = std::move(done),
+        std::launch::async, [path = ahead->file, &table = *area.table, done = std::move(done),
                              &stop = ahead->stop, &lists = lists_] {
           AheadOutcome outcome;
           int fd = -1;

@@ -61,6 +61,9 @@ class WorkAreas {
   // its work files until this one ends; while another run holds it, row 0
   // says "another run is using this folder" and offers a retry.
   void LockFolder(const Where& where = Where::current());
+  // Lets another run into the folder: for once this run's files are dealt
+  // with, so that one started during the farewell need not wait.
+  void UnlockFolder() { folder_lock_.Reset(); }
 
   // Closes the area's table and opens the named one at its first record.
   void USE(std::string_view name, const Where& where = Where::current());
@@ -99,14 +102,16 @@ class WorkAreas {
   // A numeric field's value; 0 when blank.
   double FieldNumber(std::string_view field, const Where& where = Where::current());
 
-  // Makes the list `file` ready for its ImportText (tables/listsource.h):
-  // a stream or an archive's member is read once, now. A list that cannot
-  // be read is an open error, with a retry; an archive with no member to
-  // take ends the program with the reason, which names the members.
+  // Makes the list at path `file` ready for its ImportText
+  // (tables/listsource.h): a stream or an archive's member is read once,
+  // now. A list that cannot be read is an open error, with a retry; an
+  // archive with no member to take ends the program with the reason, which
+  // names the members.
   void PrepareList(std::string_view file, const Where& where = Where::current());
 
-  // Appends one record per line of a text file (the fixed-width text
-  // import, rules in tables/textimport.h); the last record made becomes
+  // Appends one record per line of the text file at path `file`, opened as
+  // it stands (the caller has applied the name rules of tables/filenames.h;
+  // the fixed-width text import's rules are in tables/textimport.h); the last record made becomes
   // current. `done`, when given, is called with each record's bytes once
   // its line is complete, and may change them.
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},
@@ -219,8 +224,7 @@ class WorkAreas {
   };
   struct Ahead {
     int area = 0;
-    std::string file;  // as given to ImportAhead
-    std::string path;  // the file it reads
+    std::string file;  // the path it reads, as given to ImportAhead
     std::atomic<bool> stop{false};
     std::future<AheadOutcome> outcome;
   };

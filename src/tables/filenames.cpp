@@ -62,8 +62,10 @@ std::string ExactPath(std::string_view name) {
   return path;
 }
 
-std::string ResolvePath(std::string_view name) {
-  std::string path = ExactPath(name);
+std::string ResolvePath(std::string_view name) { return ResolveGivenPath(ExactPath(name)); }
+
+std::string ResolveGivenPath(std::string_view given) {
+  std::string path(given);
   if (path.empty() || Exists(path)) return path;
 
   std::string resolved = path.front() == '/' ? "/" : "";
@@ -84,11 +86,11 @@ std::string ResolvePath(std::string_view name) {
   return resolved;
 }
 
-bool FILE_(std::string_view name) {
-  std::string path = ResolvePath(name);
-  if (path.empty()) return false;
+bool FILE_(std::string_view name) { return IsOrdinaryFile(ResolvePath(name)); }
+
+bool IsOrdinaryFile(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace quendral

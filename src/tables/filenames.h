@@ -33,7 +33,15 @@ std::string ExactPath(std::string_view name);
 // exist as typed. A name that matches nothing comes back as typed.
 std::string ResolvePath(std::string_view name);
 
+// The path to open for a path of this system given as it stands (a name
+// from the command line): blanks, '\' and dots all kept, each component
+// matched without regard to case only when it does not exist as given.
+std::string ResolveGivenPath(std::string_view path);
+
 // True when an ordinary file of that name exists (no default extension).
 bool FILE_(std::string_view name);
+
+// True when `path`, links followed, is an ordinary file.
+bool IsOrdinaryFile(const std::string& path);
 
 }  // namespace quendral

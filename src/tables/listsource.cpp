@@ -45,7 +45,7 @@ std::optional<Located> Locate(const std::string& path) {
   // before one that names a file.
   for (size_t colon = path.rfind(':'); colon != std::string::npos && colon > 0;
        colon = path.rfind(':', colon - 1)) {
-    std::string archive = ResolvePath(path.substr(0, colon));
+    std::string archive = ResolveGivenPath(path.substr(0, colon));
     if (Readable(archive)) return Located{archive, path.substr(colon + 1)};
   }
   return std::nullopt;
@@ -282,16 +282,9 @@ class ArchiveList {
 
 }  // namespace
 
-std::string ListPath(std::string_view name) {
-  if (name == kStandardInput) return "/dev/stdin";
-  std::string path = ResolvePath(WithDefaultExtension(name, ".TXT"));
-  return path == kStandardInput ? "./-" : path;
-}
+bool ListExists(const std::string& path) { return Locate(path).has_value(); }
 
-bool ListExists(std::string_view name) { return Locate(ListPath(name)).has_value(); }
-
-std::string ListDiskPath(std::string_view name) {
-  const std::string path = ListPath(name);
+std::string ListDiskPath(const std::string& path) {
   const std::optional<Located> located = Locate(path);
   return located ? located->file : path;
 }

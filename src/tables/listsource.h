@@ -25,25 +25,22 @@
 
 namespace quendral {
 
-// The name that stands for standard input.
+// The name that stands for standard input on the command line, and the
+// path it is read from.
 inline constexpr std::string_view kStandardInput = "-";
+inline constexpr std::string_view kStandardInputPath = "/dev/stdin";
 
-// The path the list `name` is read from: standard input for "-", else the
-// name with ".TXT" added when its last component has no dot, letter case
-// matched as the file-name services do (filenames.h). A file that is
-// really named "-" has the path "./-".
-std::string ListPath(std::string_view name);
+// True when the list at `path` (the file-name services' rules applied) can
+// be read: a regular file, a FIFO, a character device or a socket,
+// followed through links, or ARCHIVE:MEMBER with ARCHIVE a file of those
+// kinds (letter case matched when it does not exist as given). A file
+// that really has the name with the colon is taken first.
+bool ListExists(const std::string& path);
 
-// True when the list `name` can be read: its path (ListPath) is a regular
-// file, a FIFO, a character device or a socket, followed through links,
-// or ARCHIVE:MEMBER with ARCHIVE a file of those kinds. A file that really
-// has the name with the colon is taken first.
-bool ListExists(std::string_view name);
-
-// The file on disk that holds the list `name` (the archive of
+// The file on disk that holds the list at `path` (the archive of
 // ARCHIVE:MEMBER), for telling whether it is one of the program's own
 // files.
-std::string ListDiskPath(std::string_view name);
+std::string ListDiskPath(const std::string& path);
 
 class ListSources {
  public:
@@ -51,7 +48,7 @@ class ListSources {
   ListSources(const ListSources&) = delete;
   ListSources& operator=(const ListSources&) = delete;
 
-  // Makes the list at `path` (a ListPath) ready for Open: reads a stream
+  // Makes the list at `path` ready for Open: reads a stream
   // or finds and reads an archive's member; a plain regular file is only
   // looked at. A list made ready once is not read again. Failures: an open
   // error (errno, or a damaged archive with its reason in words), which a

@@ -14,6 +14,9 @@ size_t UsableCpus();
 // the calling thread among them; returns when all have run. The system may
 // refuse threads (no memory for their stacks, a limit on processes): the
 // parts are then run by those that did start, at the least by the caller.
+// When a part throws, on whichever thread, the parts not yet begun are
+// skipped, and once every thread has finished the first exception thrown
+// is rethrown to the caller (later ones are dropped).
 void ParallelFor(size_t parts, size_t threads, const std::function<void(size_t)>& work);
 
 }  // namespace quendral

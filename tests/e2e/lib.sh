@@ -28,6 +28,17 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e.XXXXXX")
 PANE=$(mktemp -d "${TMPDIR:-/tmp}/quendral-e2e-pane.XXXXXX")
 # Only the shipped lists: a report from an earlier run there must not count.
 cp "$SOURCE_DIR"/examples/ALLFILES.TXT "$SOURCE_DIR"/examples/MYFILES.TXT "$WORK"/
+# Root runs a copy of the program from a folder of its own that every user
+# may enter: a case that runs it as another user (unprivileged_prefix)
+# cannot reach a build folder inside one that only root may enter, such as
+# /root or a clone made in a mktemp -d.
+PROGRAM_COPY=
+if ((EUID == 0)); then
+  PROGRAM_COPY=$(mktemp -d /tmp/quendral-e2e-program.XXXXXX)
+  chmod 755 "$PROGRAM_COPY"
+  cp "$QUENDRAL" "$PROGRAM_COPY/quendral"
+  QUENDRAL=$PROGRAM_COPY/quendral
+fi
 # Every server this script starts has a socket of its own (start_program
 # counts them): kill-server returns before the server it ends has gone, and a
 # server started at once on the same socket may find the old one still
@@ -40,7 +51,7 @@ cleanup() {
   tmux -L "$SOCKET" kill-server 2>/dev/null || true
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET_STEM"-*
   chmod -R u+rwX "$WORK" 2>/dev/null || true
-  rm -rf "$WORK" "$PANE"
+  rm -rf "$WORK" "$PANE" ${PROGRAM_COPY:+"$PROGRAM_COPY"}
 }
 trap cleanup EXIT
 
@@ -403,18 +414,32 @@ program_pid() {
 
 # The words that run a command as an unprivileged user (nobody) when this
 # script runs as root, so that file permissions count; nothing when it does
-# not run as root. Fails when root has no way to switch users.
+# not run as root. Fails, with the reason on standard error, when root has
+# no way to switch users or that user cannot reach the program or the
+# folder the cases run in.
 unprivileged_prefix() {
   ((EUID == 0)) || return 0
-  local uid gid
-  uid=$(id -u nobody 2>/dev/null) && gid=$(id -g nobody) || return 1
-  if setpriv --reuid="$uid" --regid="$gid" --clear-groups true 2>/dev/null; then
-    echo "setpriv --reuid=$uid --regid=$gid --clear-groups"
-  elif runuser -u nobody -- true 2>/dev/null; then
-    echo "runuser -u nobody --"
-  else
+  local uid gid prefix
+  if ! uid=$(id -u nobody 2>/dev/null) || ! gid=$(id -g nobody); then
+    echo "no user nobody to run as" >&2
     return 1
   fi
+  if setpriv --reuid="$uid" --regid="$gid" --clear-groups true 2>/dev/null; then
+    prefix="setpriv --reuid=$uid --regid=$gid --clear-groups"
+  elif runuser -u nobody -- true 2>/dev/null; then
+    prefix="runuser -u nobody --"
+  else
+    echo "running as root without setpriv or runuser" >&2
+    return 1
+  fi
+  local needed
+  for needed in "$QUENDRAL" "$(dirname "$WORK")"; do
+    $prefix test -x "$needed" || {
+      echo "nobody cannot reach $needed" >&2
+      return 1
+    }
+  done
+  echo "$prefix"
 }
 
 # Hands DIR and everything in it to the user the unprivileged prefix runs

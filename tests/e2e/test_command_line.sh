@@ -54,7 +54,8 @@ done
 run_args --version
 expect_status 0 "--version"
 expect_empty stderr "--version"
-[[ $(cat "$WORK/stdout") =~ ^quendral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+[[ $(head -1 "$WORK/stdout") =~ ^quendral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] &&
+  grep -qx 'Copyright (c) 2026 the QUENDRAL authors' "$WORK/stdout" && grep -q '^MIT licence' "$WORK/stdout" ||
   fail "--version printed '$(cat "$WORK/stdout")'"
 
 declare -A usage_errors=(
@@ -119,6 +120,25 @@ heading=$(report_heading "${long^^}/MY FILES." "${bbs^^}")
   fail "long names: heading '$(head -6 "$WORK/QUENDRAL.TXT")'"
 [[ $(tail -n +7 "$WORK/QUENDRAL.TXT") == "$(tail -n +7 "$DATA/beehive_expected.txt")" ]] ||
   fail "long names: the reported lines differ"
+
+# A leading blank and a '\' belong to a name from the command line: ' X.TXT'
+# and 'A\B.TXT' are those files, not X.TXT or the file B.TXT in folder A.
+mkdir "$WORK/A"
+cp "$WORK/BEEHIV92.LST" "$WORK/ X.TXT"
+cp "$WORK/BEEHIV92.LST" "$WORK/A\B.TXT"
+cp "$WORK/BEEHIV94.LST" "$WORK/X.TXT"
+cp "$WORK/BEEHIV94.LST" "$WORK/A/B.TXT"
+for given in " X.TXT" 'A\B.TXT'; do
+  rm -f "$WORK/QUENDRAL.TXT"
+  run_args BEEHIV94.LST "$given"
+  expect_status 0 "the name '$given'"
+  expect_empty stderr "the name '$given'"
+  expect_summary 14 1856 lines "the name '$given'"
+  heading=$(report_heading "$given" BEEHIV94.LST)
+  [[ $(head -c ${#heading} "$WORK/QUENDRAL.TXT" | undated_report /dev/stdin) == "$heading" ]] ||
+    fail "the name '$given': heading '$(head -6 "$WORK/QUENDRAL.TXT")'"
+done
+rm -rf "$WORK/A" "$WORK/ X.TXT" "$WORK/A\B.TXT" "$WORK/X.TXT"
 
 # A name that is not there: the script is told which, as it gave it; the
 # empty input leaves the question unanswered, so nothing is made and the

@@ -41,3 +41,22 @@ status=$(wait_exit 5000)
 ((status == 0)) || fail "30 rows: exit status $status"
 expect_final_farewell 25
 expect_prompt_below 25
+
+# The folder's lock is let go before the farewell: a run started in the same
+# folder while the farewell stands (a script after an interactive run)
+# completes, and the first run still ends as usual.
+start_program 25
+wait_text 6 18 "BBS System's ALLFILE filename:"
+enter_valid_names
+wait_text 12 24 "$FAREWELL"
+[[ ! -s $PANE/status ]] || fail "the first run ended before the second started"
+set +e
+(cd "$WORK" && timeout 60 "$QUENDRAL" ALLFILES.TXT MYFILES.TXT </dev/null >"$WORK/second.out" 2>"$WORK/second.err")
+second=$?
+set -e
+((second == 0)) || fail "a run during the farewell: status $second, stderr: $(cat "$WORK/second.err")"
+grep -q "reported in $WORK/QUENDRAL.TXT" "$WORK/second.out" ||
+  fail "a run during the farewell printed: $(cat "$WORK/second.out")"
+send_key x
+status=$(wait_exit 5000)
+((status == 0)) || fail "the first run's status $status after the second"

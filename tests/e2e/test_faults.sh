@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 DATA=$SOURCE_DIR/tests/data
 UNPRIVILEGED=yes
 AS_USER=$(unprivileged_prefix) || UNPRIVILEGED=no
-[[ $UNPRIVILEGED == yes ]] || echo "SKIP: permission faults (running as root without setpriv or runuser)"
+[[ $UNPRIVILEGED == yes ]] || echo "SKIP: permission faults (no unprivileged user to run as)"
 
 # A folder holding the two small lists, a note of the user's and whatever
 # the case adds, all the user's own.

@@ -134,7 +134,7 @@ expect_stopped "- with a missing board list" "Unable to access file(s): NOSUCH.T
 cp QUENDRAL.TXT report.before
 IN=QUENDRAL.TXT run ALLFILES.TXT -
 ((RUN_STATUS == 1)) || fail "- as the report: exit status $RUN_STATUS"
-[[ $(cat stderr) == *"- is the same file as the report QUENDRAL.TXT"* ]] ||
+[[ $(cat stderr) == *"/dev/stdin is the same file as the report QUENDRAL.TXT"* ]] ||
   fail "- as the report: standard error: $(cat stderr)"
 cmp -s QUENDRAL.TXT report.before || fail "- as the report: the report changed"
 rm QUENDRAL.TXT report.before

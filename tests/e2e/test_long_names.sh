@@ -12,8 +12,8 @@ start_program 25
 expect_form_screen 25
 
 send_text "examples/allfiles.txt" # 21 bytes: the window follows the cursor
-wait_text 6 49 "LLFILES.TXT "
-wait_cursor 6 60
+wait_text 6 49 "ALLFILES.TXT"
+wait_cursor 6 61 # just after the field, in the box
 expect_text 7 49 "            "
 expect_attrs 6 49 12 $ENHANCED
 expect_attrs 7 49 12 $UNSELECTED
@@ -25,8 +25,8 @@ send_key Right Right Right Right Right Right Right Right Right Right Right Right
 wait_text 6 49 "XAMPLES/ALLF"
 wait_cursor 6 60
 send_key End
-wait_text 6 49 "LLFILES.TXT "
-wait_cursor 6 60
+wait_text 6 49 "ALLFILES.TXT"
+wait_cursor 6 61
 
 send_key Enter # moves on; the first field shows its start again
 wait_cursor 7 49

@@ -111,7 +111,7 @@ if AS_USER=$(unprivileged_prefix); then
     fail "umask 222: QUENDRAL.TXT is not the report"
   expect_no_work_files "$WORK" "umask 222"
 else
-  echo "SKIP: umask 222 (running as root without setpriv or runuser)"
+  echo "SKIP: umask 222 (no unprivileged user to run as)"
 fi
 
 # --- the default extension goes by the last part of the name ----------------

@@ -165,8 +165,8 @@ inline std::string RunJob(std::string& failure) {
   test::Rig rig;
   RunContext& ctx = rig.ctx;
   ctx.screen.SETCOLOR("GB+/B,N/BG");
-  ctx.names.BBSFILE = kBoardFile;
-  ctx.names.MYFILE = kMyFile;
+  ctx.names.BBSFILE = ctx.names.bbs_path = kBoardFile;
+  ctx.names.MYFILE = ctx.names.my_path = kMyFile;
   try {
     CreateWorkTables(ctx);
     ExtractKeys(ctx);

@@ -16,8 +16,8 @@ class PhaseTest : public ::testing::Test {
  protected:
   PhaseTest() {
     ctx.screen.SETCOLOR("GB+/B,N/BG");
-    ctx.names.BBSFILE = "BBS.TXT";
-    ctx.names.MYFILE = "MY.TXT";
+    ctx.names.BBSFILE = ctx.names.bbs_path = "BBS.TXT";
+    ctx.names.MYFILE = ctx.names.my_path = "MY.TXT";
   }
 
   // Writes both lists, each line ended by CR LF.

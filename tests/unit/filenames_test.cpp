@@ -63,6 +63,25 @@ TEST(FileNames, ExistenceTestAndCaseMatching) {
   EXPECT_EQ(ResolvePath("NEW.TXT"), "NEW.TXT") << "a name that matches nothing stays as typed";
 }
 
+// A path given as it stands: nothing of the typed-name rules but the
+// letter case, and that only where the path does not exist as given.
+TEST(FileNames, GivenPathIsTakenAsItStands) {
+  TempDir dir;
+  WriteFile(" lead.txt", "x");
+  WriteFile("a\\b.txt", "x");
+  std::filesystem::create_directory(dir.path() / "Sub");
+  WriteFile("Sub/list", "x");
+  struct Case {
+    const char* given;
+    const char* path;
+  } cases[] = {
+      {" lead.txt", " lead.txt"}, {" LEAD.TXT", " lead.txt"}, {"a\\b.txt", "a\\b.txt"},
+      {"A\\B.TXT", "a\\b.txt"},   {"SUB/LIST", "Sub/list"},   {"Sub/list.", "Sub/list."},
+      {"missing", "missing"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveGivenPath(c.given), c.path) << '"' << c.given << '"';
+}
+
 TEST(FileNames, ExactNameWinsOverOtherCase) {
   TempDir dir;
   WriteFile("QUENDRAL.TXT", "upper");

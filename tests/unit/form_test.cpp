@@ -134,9 +134,14 @@ TEST(FormRead, LongNamesScrollInTheirField) {
     const char* first;
     const char* second;
   } cases[] = {
-      {"the window ends at the cursor", {}, "LLFILES.TXT ", 60, "EXAMPLES/ALLFILES.TXT", ""},
+      {"the window ends at the text, the cursor after it",
+       {},
+       "ALLFILES.TXT",
+       61,
+       "EXAMPLES/ALLFILES.TXT",
+       ""},
       {"home shows the start", {kHome}, "EXAMPLES/ALL", 49, "EXAMPLES/ALLFILES.TXT", ""},
-      {"home then end", {kHome, kEnd}, "LLFILES.TXT ", 60, "EXAMPLES/ALLFILES.TXT", ""},
+      {"home then end", {kHome, kEnd}, "ALLFILES.TXT", 61, "EXAMPLES/ALLFILES.TXT", ""},
       {"left stays in view",
        {kHome, kRight, kRight, kLeft},
        "EXAMPLES/ALL",
@@ -145,8 +150,8 @@ TEST(FormRead, LongNamesScrollInTheirField) {
        ""},
       {"right stops after the text",
        {kRight, kRight},
-       "LLFILES.TXT ",
-       60,
+       "ALLFILES.TXT",
+       61,
        "EXAMPLES/ALLFILES.TXT",
        ""},
       {"scrolls back left past the window's start",
@@ -155,10 +160,10 @@ TEST(FormRead, LongNamesScrollInTheirField) {
        49,
        "EXAMPLES/ALLFILES.TXT",
        ""},
-      {"backspace at the end",
+      {"backspace at the end keeps the window",
        {kBackspace, kBackspace, kBackspace, kBackspace},
-       "LLFILES     ",
-       56,
+       "ALLFILES    ",
+       57,
        "EXAMPLES/ALLFILES",
        ""},
       {"insert in the middle",
@@ -193,6 +198,62 @@ TEST(FormRead, LongNamesScrollInTheirField) {
     EXPECT_EQ(rig.first, first) << c.name;
     EXPECT_EQ(rig.second, second) << c.name;
     EXPECT_EQ(Cells(rig.screen, 6, 49, 12), first.substr(0, 12)) << c.name << ": shows its start";
+  }
+}
+
+// A name that fills the 12 cells is seen whole, the cursor in the cell
+// after the field (column 61, inside the box); only a 13th character
+// scrolls the window, by one, and so on up to the field's capacity.
+TEST(FormRead, ANameThatFillsTheFieldStaysWholeInView) {
+  using namespace keys;
+  std::string longest;
+  for (int i = 0; i < 4096; ++i) longest += static_cast<char>('A' + i % 26);
+  const std::string tail = longest.substr(4096 - 12);
+  std::vector<int> twelve_rights(12, kRight);
+  twelve_rights.insert(twelve_rights.begin(), kHome);
+  struct Case {
+    const char* name;
+    size_t typed;           // letters typed from `longest`, in lower case
+    std::vector<int> keys;  // then these
+    std::string shown;      // the field's 12 cells at the last read
+    int cursor_col;
+  } cases[] = {
+      {"12 typed", 12, {}, "ABCDEFGHIJKL", 61},
+      {"12, left", 12, {kLeft}, "ABCDEFGHIJKL", 60},
+      {"12, home", 12, {kHome}, "ABCDEFGHIJKL", 49},
+      {"12, home, end", 12, {kHome, kEnd}, "ABCDEFGHIJKL", 61},
+      {"12, home, right to the end", 12, twelve_rights, "ABCDEFGHIJKL", 61},
+      {"13 typed", 13, {}, "BCDEFGHIJKLM", 61},
+      {"13, left", 13, {kLeft}, "BCDEFGHIJKLM", 60},
+      {"13, home", 13, {kHome}, "ABCDEFGHIJKL", 49},
+      {"13, home, end", 13, {kHome, kEnd}, "BCDEFGHIJKLM", 61},
+      {"13, home, right onto the 13th", 13, twelve_rights, "BCDEFGHIJKLM", 60},
+      {"4096 typed", 4096, {}, tail, 61},
+      {"4096 and one more", 4096, {'x'}, tail, 61},
+      {"4096, left", 4096, {kLeft}, tail, 60},
+      {"4096, home", 4096, {kHome}, "ABCDEFGHIJKL", 49},
+      {"4096, home, end", 4096, {kHome, kEnd}, tail, 61},
+  };
+  for (const Case& c : cases) {
+    FormRig rig(4096);
+    std::string typed = longest.substr(0, c.typed);
+    for (char& ch : typed) ch = static_cast<char>(ch - 'A' + 'a');
+    rig.console.Type(typed);
+    for (int key : c.keys) rig.console.Push(key);
+    std::string shown;
+    int col = -1;
+    rig.console.OnRead([&] {
+      if (rig.screen.cursor_row() != 6) return;
+      shown = Cells(rig.screen, 6, 49, 12);
+      col = rig.screen.cursor_col();
+    });
+    rig.console.Push(kCtrlW);
+    rig.ctx.form.Read();
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(col, c.cursor_col) << c.name;
+    std::string wanted = longest.substr(0, c.typed);
+    wanted.resize(std::max<size_t>(c.typed, 12), ' ');
+    EXPECT_EQ(rig.first, wanted) << c.name << ": the name as typed, no more";
   }
 }
 

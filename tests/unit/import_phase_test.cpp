@@ -45,20 +45,6 @@ TEST_F(ImportPhase, Screens) {
   EXPECT_EQ(ctx.screen.RowText(0), std::string(80, '\xb0'));
 }
 
-TEST_F(ImportPhase, NameWithItsDotInADirectoryGetsTheDefaultExtension) {
-  std::filesystem::create_directory("work");
-  WriteFile("ALLFILE.TXT", "WITH EXTENSION\r\n");
-  WriteFile("ALLFILE", "WITHOUT\r\n");
-  WriteFile("work/MY", "MINE\r\n");
-  std::filesystem::current_path("work");
-  ctx.names.BBSFILE = "..\\ALLFILE";
-  ctx.names.MYFILE = "MY.";
-  CreateWorkTables(ctx);
-  std::filesystem::current_path("..");
-  EXPECT_EQ(Records(1).at(0).first, Pad("WITH EXTENSION", 70));
-  EXPECT_EQ(Records(2).at(0).first, Pad("MINE", 70));
-}
-
 TEST_F(ImportPhase, UnreadableListOffersRetry) {
   WriteLists({"A"}, {"B"});
   std::filesystem::remove("MY.TXT");

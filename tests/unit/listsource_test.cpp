@@ -70,13 +70,12 @@ std::string ReadAll(int fd) {
   return bytes;
 }
 
-// The bytes the import would read for the list `name`, or the failure.
+// The bytes the import would read for the list at `path`, or the failure.
 struct Outcome {
   StatusCode code;
   std::string bytes_or_reason;
 };
-Outcome ReadList(ListSources& sources, const std::string& name) {
-  const std::string path = ListPath(name);
+Outcome ReadList(ListSources& sources, const std::string& path) {
   IoStatus status = sources.Prepare(path);
   if (!status.ok()) return {status.code, status.reason ? status.reason : ""};
   int fd = -1;
@@ -96,7 +95,7 @@ TEST(ListSources, MemberChosenFromArchive) {
     const char* archive;
     Kind kind;
     Members members;
-    const char* name;  // as the list is named
+    const char* path;  // of the list
     StatusCode code;
     std::string expected;  // the bytes read, or words of the reason
   } cases[] = {
@@ -186,7 +185,7 @@ TEST(ListSources, MemberChosenFromArchive) {
     TempDir dir;
     WriteArchive(c.archive, c.kind, c.members);
     ListSources sources;
-    const Outcome outcome = ReadList(sources, c.name);
+    const Outcome outcome = ReadList(sources, c.path);
     EXPECT_EQ(outcome.code, c.code) << c.row;
     EXPECT_EQ(outcome.bytes_or_reason, c.expected) << c.row;
   }
@@ -211,7 +210,7 @@ TEST(ListSources, TextIsReadAsItIs) {
     EXPECT_EQ(outcome.bytes_or_reason, c.bytes) << c.row;
     // A regular file that is no archive is read from the disk itself.
     int fd = -1;
-    ASSERT_TRUE(sources.Open(ListPath("LIST.TXT"), fd).ok());
+    ASSERT_TRUE(sources.Open("LIST.TXT", fd).ok());
     FileCloser closer{fd};
     struct stat opened {
     }, on_disk{};
@@ -229,7 +228,7 @@ TEST(ListSources, DamagedArchiveIsAnOpenErrorWithItsReason) {
   for (size_t cut : {size_t{10}, size_t{60}, whole.size() / 2}) {
     WriteFile("CUT.ZIP", whole.substr(0, cut));
     ListSources sources;
-    const IoStatus status = sources.Prepare(ListPath("CUT.ZIP"));
+    const IoStatus status = sources.Prepare("CUT.ZIP");
     EXPECT_EQ(status.code, StatusCode::kOpenError) << cut;
     EXPECT_TRUE(status.retry_offered()) << cut;
     ASSERT_NE(status.reason, nullptr) << cut;
@@ -265,7 +264,7 @@ TEST(ListSources, StreamReadOnceAndOpenedFromItsStart) {
     ASSERT_EQ(WriteAll(fifo.fd, kList.data(), kList.size()), 0);
   });
   ListSources sources;
-  const std::string path = ListPath("FIFO.");
+  const std::string path = "FIFO";
   ASSERT_TRUE(sources.Prepare(path).ok());
   writer.join();
   ASSERT_TRUE(sources.Prepare(path).ok()) << "made ready once; the FIFO is not opened again";
@@ -289,39 +288,39 @@ TEST(ListSources, ArchiveThroughAPipe) {
     EXPECT_EQ(WriteAll(fd, zip.data(), zip.size()), 0);
   });
   ListSources sources;
-  // As a name from the command line: no extension added.
-  const Outcome outcome = ReadList(sources, "/dev/fd/" + std::to_string(ends[0]) + ".");
+  const Outcome outcome = ReadList(sources, "/dev/fd/" + std::to_string(ends[0]));
   writer.join();
   EXPECT_EQ(outcome.code, StatusCode::kOk);
   EXPECT_EQ(outcome.bytes_or_reason, kList);
 }
 
-TEST(ListSources, NamesAndPaths) {
+TEST(ListSources, WhatCanBeRead) {
   TempDir dir;
   WriteFile("board.lst", kList);
   WriteFile("X.ZIP", "not looked into");
-  WriteFile("-", kList);
   ASSERT_EQ(::mkfifo("PIPE", 0600), 0);
+  ASSERT_EQ(::mkdir("FOLDER", 0700), 0);
   struct Case {
-    const char* name;
     const char* path;
     bool exists;
+    const char* on_disk;
   } cases[] = {
-      {"-", "/dev/stdin", true},
-      {"-.", "./-", true},
-      {"BOARD.LST", "board.lst", true},
-      {"BOARD", "BOARD.TXT", false},
-      {"PIPE.", "PIPE", true},
-      {"X.ZIP:MEMBER.LST", "X.ZIP:MEMBER.LST", true},
-      {"x.zip:MEMBER.LST", "x.zip:MEMBER.LST", true},
-      {"Y.ZIP:MEMBER.LST", "Y.ZIP:MEMBER.LST", false},
-      {":MEMBER.LST", ":MEMBER.LST", false},
+      {"board.lst", true, "board.lst"},
+      {"BOARD.LST", false, "BOARD.LST"},
+      {"PIPE", true, "PIPE"},
+      {"/dev/null", true, "/dev/null"},
+      {"FOLDER", false, "FOLDER"},
+      {"X.ZIP:MEMBER.LST", true, "X.ZIP"},
+      {"x.zip:MEMBER.LST", true, "X.ZIP"},
+      {"X.ZIP:sub:MEMBER.LST", true, "X.ZIP"},
+      {"Y.ZIP:MEMBER.LST", false, "Y.ZIP:MEMBER.LST"},
+      {":MEMBER.LST", false, ":MEMBER.LST"},
+      {"FOLDER:MEMBER.LST", false, "FOLDER:MEMBER.LST"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ListPath(c.name), c.path) << c.name;
-    EXPECT_EQ(ListExists(c.name), c.exists) << c.name;
+    EXPECT_EQ(ListExists(c.path), c.exists) << c.path;
+    EXPECT_EQ(ListDiskPath(c.path), c.on_disk) << c.path;
   }
-  EXPECT_EQ(ListDiskPath("x.zip:MEMBER.LST"), "X.ZIP");
 }
 
 }  // namespace

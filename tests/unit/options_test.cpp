@@ -89,7 +89,9 @@ TEST(Options, Replies) {
 
   const Reply version = ReplyWithoutRunning(ParseCommandLine({"--version"}));
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quendral " QUENDRAL_TEST_VERSION "\n");
+  EXPECT_EQ(version.out, "quendral " QUENDRAL_TEST_VERSION
+                         "\nCopyright (c) 2026 the QUENDRAL authors\n"
+                         "MIT licence: free to use, change and pass on, with no warranty.\n");
   EXPECT_EQ(version.err, "");
 
   for (const std::vector<std::string_view>& words :

@@ -4,6 +4,13 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "support/cpu_limit.h"
@@ -18,6 +25,68 @@ TEST(ParallelFor, RunsEachPartOnce) {
       ParallelFor(parts, threads, [&](size_t i) { ++runs[i]; });
       for (size_t i = 0; i < parts; ++i)
         EXPECT_EQ(runs[i], 1) << "part " << i << " of " << parts << " on " << threads;
+    }
+  }
+}
+
+// A part that fails on a helper thread: the exception must come out of
+// ParallelFor on the caller's thread, after every part that had begun has
+// ended, and not end the process.
+TEST(ParallelFor, RethrowsAHelperThreadsExceptionAfterTheJoin) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable helper_failed;
+  bool failed = false;
+  std::atomic<int> running{0};
+  bool caller_part_ended = false;
+  try {
+    ParallelFor(2, 2, [&](size_t) {
+      ++running;
+      if (std::this_thread::get_id() != caller) {
+        {
+          std::lock_guard lock(mutex);
+          failed = true;
+        }
+        helper_failed.notify_all();
+        --running;
+        throw std::bad_alloc();
+      }
+      // The caller's part outlives the helper's failure, so the helper
+      // takes the other part whatever the order they start in.
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(helper_failed.wait_for(lock, std::chrono::seconds(30), [&] { return failed; }))
+          << "no helper thread ran a part";
+      caller_part_ended = true;
+      --running;
+    });
+    ADD_FAILURE() << "nothing was thrown";
+  } catch (const std::bad_alloc&) {
+    EXPECT_TRUE(caller_part_ended);
+    EXPECT_EQ(running, 0);
+  }
+}
+
+// Every part fails: one exception comes out, of the type thrown; on the
+// caller alone the parts after the failing one are not begun.
+TEST(ParallelFor, RethrowsOneOfManyFailuresAndSkipsTheRest) {
+  struct Case {
+    const char* name;
+    size_t threads;
+    size_t failing_from;
+    int begun;  // -1: any number
+  };
+  for (const Case& c : {Case{"caller alone", 1, 3, 4}, Case{"every part on 4 threads", 4, 0, -1}}) {
+    std::atomic<int> begun{0};
+    try {
+      ParallelFor(1000, c.threads, [&](size_t i) {
+        ++begun;
+        if (i >= c.failing_from) throw std::runtime_error(std::to_string(i));
+      });
+      ADD_FAILURE() << c.name << ": nothing was thrown";
+    } catch (const std::runtime_error&) {
+      if (c.begun >= 0) {
+        EXPECT_EQ(begun, c.begun) << c.name;
+      }
     }
   }
 }

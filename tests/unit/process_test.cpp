@@ -30,12 +30,16 @@ TEST(PrepareProcess, OpensClosedStandardDescriptorsOnDevNull) {
       for (int fd : c.closed) ::close(fd);
       PrepareProcess();
       int bad = 0;
-      for (int fd : c.closed) bad |= IsDevNull(fd) ? 0 : 1 << fd;
+      // Each one closed here is /dev/null now, standard input opened for
+      // reading, the other two for writing. The descriptors left open are
+      // the test's own, in whatever mode it was started with.
+      for (int fd : c.closed) {
+        const int wanted = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+        if (!IsDevNull(fd) || (::fcntl(fd, F_GETFL) & O_ACCMODE) != wanted) bad |= 1 << fd;
+      }
       // A file opened now takes no standard descriptor's place.
       const int next = ::open(".", O_RDONLY);
       if (next <= STDERR_FILENO) bad |= 8;
-      // Standard input is read, the other two written.
-      if (::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) bad |= 16;
       return bad;
     });
     const int status = WaitStatus(child);

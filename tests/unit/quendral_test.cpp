@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "services/keys.h"
@@ -137,14 +138,15 @@ TEST_F(RunTest, NameRules) {
   struct Case {
     const char* typed;
     const char* name;
+    const char* path;  // the file looked for
   } cases[] = {
-      {"allfiles", "ALLFILES."},
-      {"mine.txt", "MINE.TXT"},
-      {"  mine.txt", "  MINE.TXT"},
-      {"", "."},
+      {"allfiles", "ALLFILES.", "ALLFILES"},
+      {"mine.txt", "MINE.TXT", "MINE.TXT"},
+      {"  mine.txt", "  MINE.TXT", "MINE.TXT"},
+      {"", ".", "."},
       // Only the last part of the name counts for the dot.
-      {"..\\mine", "..\\MINE."},
-      {"a.b/mine", "A.B/MINE."},
+      {"..\\mine", "..\\MINE.", "../MINE"},
+      {"a.b/mine", "A.B/MINE.", "A.B/MINE"},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -153,6 +155,8 @@ TEST_F(RunTest, NameRules) {
     RunToEnd(rig);
     EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << c.typed;
     EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << c.typed;
+    EXPECT_EQ(rig.ctx.names.bbs_path, c.path) << c.typed;
+    EXPECT_EQ(rig.ctx.names.my_path, c.path) << c.typed;
   }
 }
 
@@ -228,6 +232,36 @@ TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
   EXPECT_EQ(ListingLine(),
             " Listing of files in " + held + "/MY.LST that are not included in " + bbs_held + ".")
       << "a last part without a dot gets one, whatever dots the folders have";
+}
+
+// A blank at the start and a '\\' are part of a name from the command line,
+// where the form would skip the one and read the other as '/'.
+TEST_F(RunTest, CommandLineNamesKeepLeadingBlanksAndBackslashes) {
+  std::filesystem::create_directory("A");
+  WriteFile("A/B.TXT", "SLASH.ZIP the folder's file\r\n");
+  WriteFile("A\\B.TXT", "BACKSLASH.ZIP the backslash's file\r\n");
+  WriteFile("X.TXT", "PLAIN.ZIP no blank\r\n");
+  WriteFile(" X.TXT", "BLANK.ZIP with the blank\r\n");
+  struct Case {
+    const char* given;
+    const char* reported;  // the only line of the report
+    const char* heading;   // the name in the listing line
+  } cases[] = {
+      {" X.TXT", "BLANK.ZIP with the blank", " X.TXT"},
+      {"A\\B.TXT", "BACKSLASH.ZIP the backslash's file", "A\\B.TXT"},
+      {"a\\b.txt", "BACKSLASH.ZIP the backslash's file", "A\\B.TXT"},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    GiveNames(rig, "allfiles", c.given);
+    EXPECT_EQ(RunToEnd(rig), 0) << c.given;
+    const std::string report = ReadFile("QUENDRAL.TXT");
+    EXPECT_EQ(report.substr(report.rfind("\r\n") + 2, std::strlen(c.reported)), c.reported)
+        << c.given;
+    EXPECT_EQ(ListingLine(), std::string(" Listing of files in ") + c.heading +
+                                 " that are not included in ALLFILES.")
+        << c.given;
+  }
 }
 
 TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {

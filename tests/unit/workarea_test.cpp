@@ -221,22 +221,25 @@ TEST_F(WorkAreasTest, SeekFindsTheFirstKeyStartingWithTheValue) {
   EXPECT_EQ(db.RECNO(), 5);  // the equal key, next in record order
 }
 
-TEST_F(WorkAreasTest, ImportTakesTheDefaultExtension) {
+// The caller has found the file: the name rules of a typed name (default
+// extension, leading blanks, '\\', letter case) are not applied again.
+TEST_F(WorkAreasTest, ImportReadsThePathAsItStands) {
   WriteFile("LIST.TXT", "FROM LIST.TXT\r\n");
   WriteFile("LIST", "FROM LIST\r\nSECOND\r\n");
-  WriteFile("lower.txt", "lower\r\n");
+  WriteFile("  LIST.TXT", "BLANKS\r\n");
+  WriteFile("A\\B", "BACKSLASH\r\n");
   CreateWorkTable("W");
   struct Case {
-    const char* name;
+    const char* path;
     long records_after;
-  } cases[] = {{"LIST", 1}, {"LIST.", 3}, {"  LIST.TXT", 4}, {"LOWER.TXT", 5}};
+  } cases[] = {{"LIST", 2}, {"LIST.TXT", 3}, {"  LIST.TXT", 4}, {"A\\B", 5}};
   for (const Case& c : cases) {
-    db.ImportText(c.name);
-    EXPECT_EQ(db.LASTREC(), c.records_after) << c.name;
-    EXPECT_EQ(db.RECNO(), c.records_after) << c.name;
+    db.ImportText(c.path);
+    EXPECT_EQ(db.LASTREC(), c.records_after) << c.path;
   }
+  EXPECT_EQ(db.Field("INPLINE").substr(0, 9), "BACKSLASH");  // the last record made
   db.GoTop();
-  EXPECT_EQ(db.Field("INPLINE").substr(0, 13), "FROM LIST.TXT");
+  EXPECT_EQ(db.Field("INPLINE").substr(0, 9), "FROM LIST");
 }
 
 TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {

@@ -1,0 +1,65 @@
+// Runs the entry rule over lines given on standard input, one per LF, each
+// as the program's record holds it (the caller cuts and pads them).
+//
+//     entry_flags            prints 1 or 0 per line, then an LF
+//     entry_flags ROUNDS     runs the rule over all the lines ROUNDS times
+//                            and prints the nanoseconds per line
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/entries.h"
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+void PrintFlags(const std::vector<std::string_view>& lines) {
+  std::string flags;
+  flags.reserve(lines.size() + 1);
+  for (std::string_view line : lines) flags += quendral::IsEntry(line) ? '1' : '0';
+  flags += '\n';
+  std::fwrite(flags.data(), 1, flags.size(), stdout);
+}
+
+void PrintTime(const std::vector<std::string_view>& lines, long rounds) {
+  size_t entries = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (long round = 0; round < rounds; ++round)
+    for (std::string_view line : lines) entries += quendral::IsEntry(line) ? 1 : 0;
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  const double calls = static_cast<double>(lines.size()) * static_cast<double>(rounds);
+  // The count is printed so that the calls cannot be left out.
+  std::printf("%.2f ns per line (%zu entries)\n", took.count() / calls, entries);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::string text{std::istreambuf_iterator<char>(std::cin),
+                         std::istreambuf_iterator<char>()};
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (argc > 1) {
+    const long rounds = std::strtol(argv[1], nullptr, 10);
+    if (rounds < 1 || lines.empty()) return 2;
+    PrintTime(lines, rounds);
+  } else {
+    PrintFlags(lines);
+  }
+  return 0;
+}
