@@ -47,6 +47,19 @@ void CompleteName(std::string& name) {
   if (!HasExtension(name)) name += ".";
 }
 
+// Asks `question` in the Yes/No box with `top_row` on row 0 (cut to fit),
+// which is as it was again once the question is answered.
+bool AskWithTopRow(RunContext& ctx, std::string_view top_row, std::string question) {
+  Screen& screen = ctx.screen;
+  const std::string row_before = screen.SAVESCREEN(0, 0, 0, kCols - 1);
+  std::string line(top_row.substr(0, kCols));
+  line.resize(kCols, ' ');
+  screen.Write(0, 0, line);
+  const bool yes = YES(ctx, std::move(question));
+  screen.RESTSCREEN(0, 0, 0, kCols - 1, row_before);
+  return yes;
+}
+
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
@@ -113,14 +126,22 @@ void AskForFileNames(RunContext& ctx) {
           clash.size() <= kClashQuestionWidth ? clash : "A list is a file QUENDRAL writes";
       if (!YES(ctx, question + " -- Try again?")) {
         ctx.ClearScreen();
+        ctx.console.Failed(clash);
         ctx.Quit(1);
       }
       continue;
     }
-    // The question names no file; a script's log says which, as it was given.
-    if (!bbs_exists) ctx.console.Diagnostic("Unable to access file(s): " + bbs_given);
-    if (!my_exists) ctx.console.Diagnostic("Unable to access file(s): " + my_given);
-    if (!YES(ctx, "Unable to access file(s) -- Try again?")) {
+    // The question names no file: the top row says which while it asks,
+    // and a script's log too, each name as it was given.
+    std::string missing = "Unable to access file(s):";
+    for (const auto& [exists, given] :
+         {std::pair{bbs_exists, &bbs_given}, {my_exists, &my_given}}) {
+      if (exists) continue;
+      ctx.console.Diagnostic("Unable to access file(s): " + *given);
+      missing += missing.back() == ':' ? " " : "  ";
+      missing += *given;
+    }
+    if (!AskWithTopRow(ctx, missing, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();
       // Input that ended gave no answer: nothing was compared.
       ctx.Quit(ctx.console.KeysRanOut() ? 1 : 0);

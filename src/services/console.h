@@ -49,9 +49,14 @@ class Console {
   // stands in for input that has ended (a script used up, a terminal hung
   // up). A question answered that way was not answered.
   virtual bool KeysRanOut() const { return false; }
-  // The one line that a complete run ends with, for a script that reads
-  // standard output; a terminal shows it nowhere.
+  // The one line that a complete run ends with: a script gets it on
+  // standard output, a terminal once it is restored, below the last screen,
+  // where the scrollback keeps it.
   virtual void Summary(std::string_view /*line*/) {}
+  // The message that a run stopped by a failure ends with: a terminal shows
+  // it once it is restored, as it does the summary; elsewhere Diagnostic
+  // has given it already.
+  virtual void Failed(std::string_view /*message*/) {}
 };
 
 }  // namespace quendral

@@ -63,7 +63,10 @@ bool ErrorHandler::AskRetry(std::string_view message) {
       screen_.RESTSCREEN(0, 0, 0, kCols - 1, saved);
       return true;
     }
-    if (key == 'n' || key == 'N' || key == keys::kEsc) throw QuitProgram{1};
+    if (key == 'n' || key == 'N' || key == keys::kEsc) {
+      console_.Failed(message);
+      throw QuitProgram{1};
+    }
   }
 }
 
@@ -72,6 +75,7 @@ void ErrorHandler::Fail(std::string_view message) {
   line.resize(kCols, ' ');
   screen_.Write(0, 0, line);
   console_.Diagnostic(message);
+  console_.Failed(message);
   throw QuitProgram{1};
 }
 

@@ -204,6 +204,8 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   ~TerminalConsole() override {
     screen_.SetObserver(nullptr);
     Draw();
+    session_.reset();
+    if (!last_words_.empty()) WriteLine(STDOUT_FILENO, last_words_);
   }
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -230,6 +232,10 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   void Diagnostic(std::string_view message) override {
     if (!::isatty(STDERR_FILENO)) ToStandardError(message);
   }
+  // Both wait for the terminal to be restored: written now, they would be
+  // drawn over.
+  void Summary(std::string_view line) override { last_words_ = line; }
+  void Failed(std::string_view message) override { last_words_ = message; }
   // The keys' characters back in the encoding they were typed in.
   std::string SystemName(std::string_view typed) const override {
     return utf8_ ? Cp437ToUtf8(typed) : Cp437ToLatin1(typed);
@@ -315,6 +321,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   int changes_unchecked_ = 0;
   bool clear_first_ = false;
   bool request_shown_ = false;
+  std::string last_words_;  // the summary or failure, shown after the restore
 };
 
 }  // namespace

@@ -182,10 +182,18 @@ def main():
         pid = 0
         if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0):
             fail("exit status %r" % status)
-        if BANNER not in term.row(2) or FAREWELL not in term.row(12):
+        # The summary line comes below the farewell, which moves up as many
+        # rows as the line takes (the folder's name may make it wrap).
+        farewell_row = next((r for r in range(25) if FAREWELL in term.row(r)), None)
+        shift = 12 - farewell_row if farewell_row is not None else -1
+        if not 1 <= shift <= 3 or BANNER not in term.row(2 - shift):
             fail("the farewell moved after the end:\n" + "\n".join(term.screen.display))
-        if term.row(0) != EMPTY * COLS or term.row(23) != EMPTY * COLS:
-            fail("rows 0 and 23 no longer the background: %r %r" % (term.row(0), term.row(23)))
+            return 1
+        summary = "".join(term.row(r) for r in range(24 - shift, 24)).rstrip()
+        if not re.fullmatch(r"\d+ of \d+ lines of your list reported in /.*/QUENDRAL\.TXT", summary):
+            fail("no summary line below the farewell: %r" % summary)
+        if term.row(23 - shift) != EMPTY * COLS:
+            fail("the farewell's last row no longer the background: %r" % term.row(23 - shift))
         if term.row(24).strip():
             fail("the last row not emptied for the prompt: %r" % term.row(24))
         cursor = term.screen.cursor

@@ -82,6 +82,7 @@ start_program() {
   SERVERS=$((SERVERS + 1))
   SOCKET="$SOCKET_STEM-$SERVERS"
   rm -f "$PANE/before" "$PANE/after" "$PANE/status" "$PANE/pid"
+  LINES_AFTER=1
   local env_args="LANG=C.UTF-8"
   local arg
   for arg in "$@"; do env_args+=" $(printf '%q' "$arg")"; done
@@ -212,15 +213,61 @@ kept_rows() { # ROWS
   echo $(($1 < height ? $1 : height - 1))
 }
 
+# How many lines the program prints below its last screen once the terminal
+# is restored: the summary of a complete run, or the message of a failed
+# one. start_program sets it to 1; a test of a run that ends otherwise (No
+# to "Try again?", a signal) sets it to 0. A long line takes more than one
+# row of the pane.
+LINES_AFTER=1
+
+# How far those lines scrolled the last screen up into the pane's history:
+# the program's start scrolls one pane's height into it (to keep what was
+# on the terminal), and everything beyond that came at the end.
+scrolled_rows() {
+  echo $(($(t display -p '#{history_size}') - $(t display -p '#{pane_height}')))
+}
+
+# The pane's rows between the last screen and the prompt.
+rows_after() { # ROWS
+  local row
+  row=$(t display -p '#{cursor_y}')
+  echo $((row + $(scrolled_rows) - $(kept_rows "$1")))
+}
+
 # After the end: the cursor was left shown, at the start of the line below
-# the rows the program left standing (kept_rows), where the shell's END now
-# stands; nothing scrolled.
+# the rows the program left standing (kept_rows) and the line it printed
+# after them (if LINES_AFTER is 1), where the shell's END now stands.
 expect_prompt_below() { # ROWS
-  local row col shown
+  local row col shown after
   read -r row col shown <<<"$(t display -p '#{cursor_y} #{cursor_x} #{cursor_flag}')"
   [[ $shown == 1 ]] || fail "cursor hidden after the end"
   [[ $(text_at "$row" 0 3) == END ]] || fail "the prompt line does not start at column 0"
-  ((row == $(kept_rows "$1"))) || fail "the prompt is on row $row, wanted $(kept_rows "$1")"
+  after=$(rows_after "$1")
+  if ((LINES_AFTER == 0)); then
+    ((after == 0)) || fail "the prompt is $after rows below the last screen, wanted just below"
+  else
+    ((after >= 1)) || fail "nothing printed between the last screen and the prompt"
+    [[ -n $(line_after "$1") ]] || fail "an empty line between the last screen and the prompt"
+  fi
+}
+
+# After the end: the line the program printed below its last screen (the
+# summary, or a failure's message), just above the prompt; rows it wrapped
+# onto are joined.
+line_after() { # ROWS
+  local first=$(($(kept_rows "$1") - $(scrolled_rows)))
+  local row
+  row=$(t display -p '#{cursor_y}')
+  ((row > first)) || return 0
+  t capture-pane -p -J -S "$first" -E "$((row - 1))" | sed 's/ *$//'
+}
+
+# expect_line_after ROWS PATTERN: that line matches the shell PATTERN.
+expect_line_after() {
+  local line
+  line=$(line_after "$1")
+  # shellcheck disable=SC2053
+  [[ $line == $2 ]] || fail "below the last screen: wanted '$2', got '$line'"
 }
 
 # wait_cursor ROW COL: polls until the cursor stands there and is shown. The
@@ -242,7 +289,8 @@ expect_modes_restored() {
 }
 
 # After the end: the rows of a screen of ROWS rows that the program left
-# standing at the top of the pane (kept_rows of them). With -e as first
+# standing (kept_rows of them), from the top of the pane or, where the lines
+# printed after them scrolled it, from the pane's history. With -e as first
 # argument the lines keep their SGR sequences.
 final_screen() { # [-e] ROWS
   local escapes=()
@@ -250,7 +298,9 @@ final_screen() { # [-e] ROWS
     escapes=(-e)
     shift
   fi
-  t capture-pane -p -N "${escapes[@]}" -S 0 -E "$(($(kept_rows "$1") - 1))"
+  local top
+  top=$((-$(scrolled_rows)))
+  t capture-pane -p -N "${escapes[@]}" -S "$top" -E "$((top + $(kept_rows "$1") - 1))"
 }
 
 # Runs the program with its standard input from the bytes of FORMAT (as for

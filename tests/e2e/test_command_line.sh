@@ -152,8 +152,8 @@ expect_empty stdout "a missing name"
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "a missing name: a report was written"
 expect_no_work_files "$WORK" "a missing name"
 
-# In a terminal the phases run on their screens and the farewell stays; a
-# script's summary line is not shown there.
+# In a terminal the phases run on their screens and the farewell stays,
+# and the summary line comes below it once the terminal is restored.
 rm -f "$WORK/QUENDRAL.TXT"
 PROGRAM_ARGS="BEEHIV94.LST BEEHIV92.LST" start_program 25
 wait_text 12 24 "$FAREWELL" 10000
@@ -161,7 +161,8 @@ send_key Enter
 status=$(wait_exit)
 ((status == 0)) || fail "names in a terminal: exit status $status"
 expect_final_farewell 25
-screen | grep -q "reported in" && fail "names in a terminal: the summary line was shown"
+expect_line_after 25 "* of * lines of your list reported in $WORK/QUENDRAL.TXT"
+expect_prompt_below 25
 expect_modes_restored
 expect_report "$DATA/beehive_expected.txt" "names in a terminal"
 
@@ -199,17 +200,21 @@ expect_empty stderr "-e with the form"
 expect_summary 4 1476 entries "-e with the form"
 expect_report "$DATA/beehive_entries_expected.txt" "-e with the form"
 
-# BFDS: every reported line is an entry of the user's list whose key the
-# board's list lacks, and every such entry is reported, as an independent
-# reading of both lists finds them.
-rm -f "$WORK/QUENDRAL.TXT"
-run_args -e BFDSLIST.TXT BFDSOWN.BBS
-expect_status 0 "-e on BFDS"
-expect_empty stderr "-e on BFDS"
-expect_summary 109 842 entries "-e on BFDS"
+# BFDS, both ways: every reported line is an entry of the user's list whose
+# key the board's list lacks, and every such entry is reported, as an
+# independent reading of both lists finds them: the entries of BFDSOWN.BBS
+# are its lines that start with a non-blank, those of BFDSLIST.TXT its lines
+# of one blank and a non-blank between the area's box and its sub-total.
 python=/usr/bin/python3
 [[ -x $python ]] || python=python3
-(cd "$WORK" && "$python" - <<'EOF') || fail "-e on BFDS: the reported lines are not the missing entries"
+for pair in "BFDSLIST.TXT BFDSOWN.BBS 109 842" "BFDSOWN.BBS BFDSLIST.TXT 18 752"; do
+  read -r board mine reported entries <<<"$pair"
+  rm -f "$WORK/QUENDRAL.TXT"
+  run_args -e "$board" "$mine"
+  expect_status 0 "-e, $mine against $board"
+  expect_empty stderr "-e, $mine against $board"
+  expect_summary "$reported" "$entries" entries "-e, $mine against $board"
+  (cd "$WORK" && "$python" - "$board" "$mine" <<'EOF') ||
 import re, sys
 
 def lines(name):
@@ -219,19 +224,26 @@ def lines(name):
         found.pop()
     return [line[:70] for line in found]
 
-def key(line):
-    if line.startswith(b" "):
-        line = line.lstrip(b" \t\r\n")
-    return re.match(rb"[^ .]*", line).group(0)[:12].upper()
+def moved_left(line):
+    return line.lstrip(b" \t\r\n") if line.startswith(b" ") else line
 
-name = rb"[A-Za-z0-9!#$%&'()@^_`{}~-]"
-entry = re.compile(rb"%s{1,8}\.%s{1,3}([ \t]|$)" % (name, name))
-board = {key(line) for line in lines("BFDSLIST.TXT")}
-missing = sorted((key(line), n, line) for n, line in enumerate(lines("BFDSOWN.BBS"))
-                 if entry.match(line) and key(line) not in board)
+def key(line):
+    return re.match(rb"[^ .]*", moved_left(line)).group(0)[:12].upper()
+
+def entries(name, text):
+    if name == "BFDSOWN.BBS":
+        return [n for n, line in enumerate(text) if line[:1] not in (b"", b" ")]
+    area = next(n for n, line in enumerate(text) if b"Area:" in line) + 2
+    total = next(n for n, line in enumerate(text) if line.startswith(b"  Area sub-total"))
+    return [n for n in range(area, total) if re.match(rb" [^ ]", text[n])]
+
+board_name, mine_name = sys.argv[1:]
+board = {key(line) for line in lines(board_name)}
+mine = lines(mine_name)
+missing = sorted((key(mine[n]), n) for n in entries(mine_name, mine) if key(mine[n]) not in board)
 report = open("QUENDRAL.TXT", "rb").read().split(b"\r\n")
 reported = report[7:]
-wanted = [line.ljust(70) for _, _, line in missing]
+wanted = [moved_left(mine[n]).ljust(70) for _, n in missing]
 if reported != wanted:
     print("reported", len(reported), "wanted", len(wanted), file=sys.stderr)
     for got, want in zip(reported, wanted):
@@ -243,6 +255,8 @@ if report[5] != b" File entries only: lines that start with a file name, without
     print("heading", report[5:7], file=sys.stderr)
     sys.exit(1)
 EOF
+    fail "-e, $mine against $board: the reported lines are not the missing entries"
+done
 
 # Without -e the same pair reports every line, descriptions included.
 run_args BFDSLIST.TXT BFDSOWN.BBS

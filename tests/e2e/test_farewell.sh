@@ -60,3 +60,19 @@ grep -q "reported in $WORK/QUENDRAL.TXT" "$WORK/second.out" ||
 send_key x
 status=$(wait_exit 5000)
 ((status == 0)) || fail "the first run's status $status after the second"
+
+# The summary line stays below the farewell once the terminal is restored,
+# in the scrollback above the prompt: on 80x25 the farewell's top row goes
+# up into the history to make room for it.
+for rows in 25 30; do
+  start_program "$rows"
+  wait_text 6 18 "BBS System's ALLFILE filename:"
+  enter_valid_names
+  wait_text 12 24 "$FAREWELL"
+  send_key x
+  status=$(wait_exit 5000)
+  ((status == 0)) || fail "$rows rows: exit status $status"
+  expect_final_farewell 25
+  expect_line_after 25 "14 of 1856 lines of your list reported in $WORK/QUENDRAL.TXT"
+  expect_prompt_below 25
+done

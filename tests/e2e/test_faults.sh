@@ -75,8 +75,14 @@ expect_stopped_run() { # DESCRIPTION PATTERN
   local status
   status=$(wait_exit 20000)
   ((status == 1)) || fail "$1: exit status $status, wanted 1"
-  [[ $(final_screen 25 | head -n 1) =~ $2 ]] ||
-    fail "$1: row 0 at the end: '$(final_screen 25 | head -n 1)'"
+  local row0
+  row0=$(final_screen 25 | head -n 1)
+  [[ $row0 =~ $2 ]] || fail "$1: row 0 at the end: '$row0'"
+  # Below the last screen, where the scrollback keeps it: the message in full.
+  local message=${row0%% Retry? (Y/N)*}
+  message=${message%"${message##*[! ]}"}
+  [[ $(line_after 25) == "$message"* ]] ||
+    fail "$1: below the last screen: '$(line_after 25)', wanted the message '$message'"
 }
 
 # Row 0 gives the message, the reason in words included, as far as it fits

@@ -1,14 +1,20 @@
-# A name that names no file: the Yes/No question in its box; Yes gives the
-# form again with empty fields; No (or Esc) ends with a cleared screen and
-# status 0, and the terminal's modes as before. On 80x25 and on 80x24.
+# A name that names no file: the Yes/No question in its box, the names not
+# found on the top row; Yes gives the form again with empty fields and the
+# top row as before; No (or Esc) ends with a cleared screen and status 0,
+# nothing printed after it, and the terminal's modes as before. On 80x25
+# and on 80x24.
 source "$(dirname "$0")/lib.sh"
 
 QUESTION=" Unable to access file(s) -- Try again? "
 
 # The question's box, rows 10 to 15 between columns 19 and 60, with its
 # shadow below and to the right; Yes highlighted.
+# expect_question_box MISSING: the box, and the top row that names the
+# files not found (MISSING), in the top row's colours.
 expect_question_box() {
   wait_text 11 20 "$QUESTION"
+  wait_text 0 0 "Unable to access file(s): $1$(rep ' ' $((54 - ${#1})))"
+  expect_attrs 0 0 80 $STANDARD
   wait_cursor 13 21
   local -A rows=(
     [10]="╔$(rep ═ 40)╗"
@@ -46,7 +52,7 @@ for rows in 25 24; do
   send_text "nope"
   send_key Enter
   send_key Enter
-  expect_question_box
+  expect_question_box "NOPE.  ."
   expect_text 6 49 "NOPE        "
 
   send_key Enter # Yes: the default
@@ -56,8 +62,9 @@ for rows in 25 24; do
   send_key Enter
   send_text "missing"
   send_key Enter
-  expect_question_box
+  expect_question_box "MISSING."
   send_text "N"
+  LINES_AFTER=0
   status=$(wait_exit)
   ((status == 0)) || fail "exit status $status after No"
   expect_modes_restored
@@ -67,8 +74,9 @@ for rows in 25 24; do
   start_program "$rows"
   wait_text 6 18 "BBS System's ALLFILE filename:"
   send_key Escape # ends the form with both fields empty
-  expect_question_box
+  expect_question_box ".  ."
   send_key Escape
+  LINES_AFTER=0
   status=$(wait_exit)
   ((status == 0)) || fail "exit status $status after Esc"
   expect_modes_restored

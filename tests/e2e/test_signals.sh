@@ -14,6 +14,7 @@ signal_status() { echo $((128 + $(kill -l "$1"))); } # NAME
 # ends DESCRIPTION STATUS: the program ended with STATUS, the terminal's
 # modes as before, the prompt below the screen.
 ends() {
+  LINES_AFTER=$(($2 == 0 ? 1 : 0)) # a signal leaves no summary
   local status
   status=$(wait_exit 20000)
   ((status == $2)) || fail "$1: exit status $status, wanted $2"

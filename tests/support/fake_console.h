@@ -42,10 +42,12 @@ class FakeConsole : public Console {
   void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
   bool KeysRanOut() const override { return ran_out_; }
   void Summary(std::string_view line) override { summaries_.emplace_back(line); }
+  void Failed(std::string_view message) override { failures_.emplace_back(message); }
 
   int flushes() const { return flushes_; }
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
   const std::vector<std::string>& summaries() const { return summaries_; }
+  const std::vector<std::string>& failures() const { return failures_; }
   size_t keys_left() const { return script_.size(); }
 
  private:
@@ -66,6 +68,7 @@ class FakeConsole : public Console {
   int flushes_ = 0;
   std::vector<std::string> diagnostics_;
   std::vector<std::string> summaries_;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace quendral::test

@@ -83,6 +83,49 @@ TEST_F(RunTest, MissingFileAsksAndNoClearsTheScreen) {
   EXPECT_FALSE(FILE_("QUENDRAL.TXT"));
 }
 
+// While the question asks, the top row names the files not found, in the
+// top row's colour and cut to its 80 cells; the box is as before, and
+// once it is answered the row is as it was.
+TEST_F(RunTest, MissingNamesStandOnTheTopRowWhileTheQuestionAsks) {
+  const std::string long_name(90, 'x');
+  struct Case {
+    const char* name;
+    std::string typed;  // both names, each ended by Enter
+    std::string top_row;
+  } cases[] = {
+      {"the board's list", "nothere\rmine.txt\r", "Unable to access file(s): NOTHERE."},
+      {"your list", "allfiles\rmissing.txt\r", "Unable to access file(s): MISSING.TXT"},
+      {"both", "nothere\rmissing.txt\r", "Unable to access file(s): NOTHERE.  MISSING.TXT"},
+      {"a long name, cut", "allfiles\r" + long_name + "\r",
+       "Unable to access file(s): " + std::string(54, 'X')},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    std::string question, top_row, row_after;
+    Attribute top_attr = 0;
+    rig.console.OnRead([&] {
+      if (question.empty() && rig.screen.At(11, 20).ch == ' ') {
+        question = Cells(rig.screen, 11, 20, 40);
+        top_row = rig.screen.RowText(0);
+        top_attr = rig.screen.At(0, 79).attr;
+      } else if (!question.empty() && row_after.empty()) {
+        row_after = rig.screen.RowText(0);  // back at the form
+      }
+    });
+    rig.console.Type(c.typed);
+    rig.console.Push('Y');
+    rig.console.Push(keys::kEsc);
+    rig.console.Push('N');
+    EXPECT_EQ(RunToEnd(rig), 0) << c.name;
+    std::string wanted = c.top_row;
+    wanted.resize(80, ' ');
+    EXPECT_EQ(top_row, wanted) << c.name;
+    EXPECT_EQ(top_attr, 0x1B) << c.name << ": the standard colour";
+    EXPECT_EQ(question, kQuestion) << c.name;
+    EXPECT_EQ(row_after, std::string(80, '\xB0')) << c.name << ": row 0 put back";
+  }
+}
+
 TEST_F(RunTest, YesShowsEmptyFieldsAgainAndFarewellFollows) {
   Rig rig;
   std::vector<std::string> fields_seen;

@@ -258,6 +258,9 @@ TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
   ASSERT_NE(row.find(where + what), std::string::npos) << row;
   EXPECT_EQ(row.substr(end, 65 - end), std::string(65 - end, ' '));
   EXPECT_EQ(row.substr(65, 12), "Retry? (Y/N)");
+  // What a terminal shows once it is restored: the message the N answered.
+  ASSERT_EQ(rig.console.failures().size(), 1u);
+  EXPECT_EQ(rig.console.failures()[0] + "  Retry? (Y/N)", rig.console.diagnostics()[1]);
 }
 
 // Removes the obstacle when the question shows, as a user would before Y.
@@ -284,6 +287,7 @@ TEST_F(WorkAreasTest, RetryAfterTheCauseIsGoneSucceeds) {
   rig.screen.SetObserver(nullptr);
   EXPECT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_EQ(rig.screen.RowText(0), before);  // row 0 put back
+  EXPECT_TRUE(rig.console.failures().empty()) << "a failure mended is no failure";
   AppendKeys({"OK"});
   EXPECT_EQ(db.LASTREC(), 1);
 }
@@ -318,6 +322,7 @@ TEST_F(WorkAreasTest, OtherFailuresEndTheProgram) {
   EXPECT_EQ(QuitStatus([&] { db.USE("BAD"); }), 1);
   EXPECT_NE(rig.console.diagnostics().back().find("not a table file BAD.DBF"), std::string::npos);
   EXPECT_EQ(rig.console.keys_left(), 0u);  // none of these asked for a retry
+  EXPECT_EQ(rig.console.failures(), rig.console.diagnostics()) << "each one ended the run";
 }
 
 // A device or FIFO in a work file's place is refused at once, never
