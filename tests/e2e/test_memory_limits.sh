@@ -8,7 +8,9 @@
 # these limits allow.)
 source "$(dirname "$0")/lib.sh"
 
-if ldd "$QUENDRAL" 2>/dev/null | grep -q -e libasan -e libtsan; then
+# grep reads all of ldd's lines: quitting at the first match would end ldd
+# with SIGPIPE, which pipefail takes for no match.
+if ldd "$QUENDRAL" 2>/dev/null | grep -e libasan -e libtsan >/dev/null; then
   echo "SKIP: memory limits under a sanitizer"
   echo "PASS"
   exit 0
