@@ -17,6 +17,9 @@
 
 namespace quendral {
 
+// What -o names for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 struct RunOptions {
   bool entries_only = false;  // report only the lines that start with a file name
   bool names_given = false;   // the two names below come from the command line

@@ -1,6 +1,5 @@
 #include "run/quendral.h"
 
-#include "run/entries.h"
 #include "run/phases.h"
 #include "run/summary.h"
 #include "tables/filenames.h"
@@ -152,8 +151,12 @@ void AskForFileNames(RunContext& ctx) {
 // A stream is read and an archive's member found before any file is
 // written, so that what stops the run leaves the folder as it was.
 void ReadListSources(RunContext& ctx) {
-  ctx.tables.PrepareList(ctx.names.bbs_path);
-  ctx.tables.PrepareList(ctx.names.my_path);
+  for (const ListRole& role : kLists) {
+    const std::string& path = ctx.names.*role.path;
+    ctx.errors.RetryingStep(SourceLocation::current(), [&] {
+      return FileStatus{ctx.list_sources.Prepare(path), path};
+    });
+  }
 }
 
 void SayFarewell(RunContext& ctx) {
@@ -187,11 +190,13 @@ void QUENDRAL(RunContext& ctx) {
   AskForFileNames(ctx);
   ReadListSources(ctx);
   ctx.screen.SetCursorVisible(false);
-  CreateWorkTables(ctx);
-  ExtractKeys(ctx);
-  WriteReport(ctx);
+  const std::unique_ptr<Comparison> lists = NewComparison(ctx);
+  CreateWorkTables(ctx, *lists);
+  ExtractKeys(ctx, *lists);
+  const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
-  ctx.console.Summary(SummaryLine(ctx, CurrentFolder()));
+  ctx.console.Summary(
+      SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder()));
   ctx.Quit(0);
 }
 

@@ -4,15 +4,21 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_context.h"
-
 namespace quendral {
 
+// What the report held.
+struct ReportCounts {
+  long reported = 0;  // lines written to the report
+  long out_of = 0;    // lines of the user's list; its entries in the entries-only mode
+};
+
 // "14 of 1856 lines of your list reported in /home/me/QUENDRAL.TXT"; in the
-// entries-only mode it counts entries. `folder` is the current folder, in
-// which QUENDRAL.TXT or a relative -o file was written; with -o - the
-// lines were "reported on standard output".
-std::string SummaryLine(const RunContext& ctx, std::string_view folder);
+// entries-only mode it counts entries. `output` is -o's file as given
+// (empty for QUENDRAL.TXT); a relative one, like QUENDRAL.TXT, was written
+// from `folder`, the current folder. With -o - the lines were "reported on
+// standard output".
+std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view output,
+                        std::string_view folder);
 
 // The current folder, or "." when it cannot be named.
 std::string CurrentFolder();
