@@ -195,8 +195,14 @@ void QUENDRAL(RunContext& ctx) {
   ExtractKeys(ctx, *lists);
   const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
-  ctx.console.Summary(
-      SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder()));
+  // A script that reads the line must not take a lost one for success.
+  const std::string summary =
+      SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder());
+  // With the report on standard output, the line goes to standard error.
+  const char* summary_stream =
+      ctx.options.output == kStandardOutput ? "standard error" : "standard output";
+  if (const int error = ctx.console.Summary(summary); error != 0)
+    ctx.errors.Fail({StatusCode::kWriteError, error}, summary_stream, SourceLocation::current());
   ctx.Quit(0);
 }
 
