@@ -122,9 +122,7 @@ cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
 # the index is built all the same. (The sanitizers need more address space
 # than these limits allow. Some 32 MB of each limit is the mapped libraries
 # the archive library brings, a character-set table the largest of them.)
-# grep reads all of ldd's lines: quitting at the first match would end ldd
-# with SIGPIPE, which pipefail takes for no match.
-if ldd "$QUENDRAL" 2>/dev/null | grep -e libasan -e libtsan >/dev/null; then
+if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
 else
   perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 1999999' >BIG.TXT

@@ -8,9 +8,7 @@
 # these limits allow.)
 source "$(dirname "$0")/lib.sh"
 
-# grep reads all of ldd's lines: quitting at the first match would end ldd
-# with SIGPIPE, which pipefail takes for no match.
-if ldd "$QUENDRAL" 2>/dev/null | grep -e libasan -e libtsan >/dev/null; then
+if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
   echo "PASS"
   exit 0
