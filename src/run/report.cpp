@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "run/phases.h"
 #include "run/quendral.h"
@@ -72,7 +73,7 @@ void EraseWorkFiles(RunContext& ctx, const SourceLocation& where = SourceLocatio
   for (size_t i = 0; i < errors.size(); ++i) {
     if (errors[i] == 0) continue;
     const std::string text = ErrorText("erase error", kWorkFiles[i], errors[i], where);
-    if (failure.empty() && kWorkFiles[i] != kStructureFile)
+    if (failure.empty() && std::string_view(kWorkFiles[i]) != kStructureFile)
       failure = text;
     else
       ctx.console.Diagnostic(text);
