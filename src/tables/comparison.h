@@ -31,8 +31,9 @@
 // started it. SortKeys runs the sort on a thread of its own while the
 // caller reports progress, and joins it before it returns. Once every
 // index is sorted, WriteIndex starts the search for the unmatched lines on
-// a thread of its own, which only reads the indexes; ForEachUnmatched and
-// the destructor join it. Inside each step, ParallelFor's threads work on
+// a thread of its own, which reads the indexes and the lines of the list
+// it reports from; ForEachUnmatched and the destructor join it, and so
+// does any read of that list meanwhile. Inside each step, ParallelFor's threads work on
 // parts and are joined before the step goes on. When the system refuses a
 // thread, the work runs in the caller (StartInBackground). Nothing runs
 // once the destructor has returned.
@@ -140,6 +141,8 @@ class Comparison {
   void ImportInBackground(Job& job);
   // The LineDone that applies the key rule, marks and gathers.
   std::function<void(char* record)> LineDone(Job& job);
+  // Starts finding the difference's unmatched records, and reading their
+  // lines, once both its lists are indexed.
   void StartUnmatched();
   FileStatus TableStatus(const Job& job) const;
 
@@ -154,7 +157,13 @@ class Comparison {
   // Memory a step no longer needs, for the next one's arrays: fresh memory
   // costs the system a clearing of every page first.
   BigBuffer spare_;
-  std::future<std::vector<uint32_t>> unmatched_;
+  // The records of the difference's walk list whose keys its lookup list
+  // lacks, in key order, with their line fields one after the other.
+  struct Unmatched {
+    std::vector<uint32_t> recnos;
+    BigBuffer lines;
+  };
+  std::future<Unmatched> unmatched_;
 };
 
 }  // namespace quendral
