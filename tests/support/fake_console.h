@@ -41,7 +41,12 @@ class FakeConsole : public Console {
   void Bell() override {}  // beeps are counted at the speaker (recording_speaker.h)
   void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
   bool KeysRanOut() const override { return ran_out_; }
-  void Summary(std::string_view line) override { summaries_.emplace_back(line); }
+  int Summary(std::string_view line) override {
+    summaries_.emplace_back(line);
+    return summary_error_;
+  }
+  // The system's error number every later summary fails with (0: none).
+  void FailSummaries(int error) { summary_error_ = error; }
   void Failed(std::string_view message) override { failures_.emplace_back(message); }
 
   int flushes() const { return flushes_; }
@@ -69,6 +74,7 @@ class FakeConsole : public Console {
   std::vector<std::string> diagnostics_;
   std::vector<std::string> summaries_;
   std::vector<std::string> failures_;
+  int summary_error_ = 0;
 };
 
 }  // namespace quendral::test
