@@ -24,7 +24,7 @@ class Context {
         clock(clock),
         speaker(speaker),
         keyboard(console),
-        form(screen, keyboard),
+        form(screen, keyboard, console),
         errors(screen, keyboard, console),
         tables(errors, clock),
         out(screen, errors) {

@@ -43,11 +43,17 @@ class FakeConsole : public Console {
   bool KeysRanOut() const override { return ran_out_; }
   void Summary(std::string_view line) override { summaries_.emplace_back(line); }
   void Failed(std::string_view message) override { failures_.emplace_back(message); }
+  // A console that shows lines: what is said and asked is kept in transcript().
+  void ShowLines() { shows_lines_ = true; }
+  bool ShowsLines() const override { return shows_lines_; }
+  void Say(std::string_view line) override { (transcript_ += line) += '\n'; }
+  void Ask(std::string_view prompt) override { (transcript_ += prompt) += ' '; }
 
   int flushes() const { return flushes_; }
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
   const std::vector<std::string>& summaries() const { return summaries_; }
   const std::vector<std::string>& failures() const { return failures_; }
+  const std::string& transcript() const { return transcript_; }
   size_t keys_left() const { return script_.size(); }
 
  private:
@@ -69,6 +75,8 @@ class FakeConsole : public Console {
   std::vector<std::string> diagnostics_;
   std::vector<std::string> summaries_;
   std::vector<std::string> failures_;
+  bool shows_lines_ = false;
+  std::string transcript_;
 };
 
 }  // namespace quendral::test
