@@ -24,6 +24,12 @@
 # lines take 1.6 GB); RUNS (default 3); CORES, the variants to run ("all 2");
 # SLOW_FROM, the size from which gawk and python (minutes at 10 million
 # lines) are left out, their columns then showing "-" (default: never).
+#
+# Two builds of QUENDRAL against each other: OLD_QUENDRAL names the other
+# binary, which then runs as a tool of its own beside the build's (its
+# report checked equal too); PEERS=none leaves the scripted tools out.
+# The table then compares the two, and goes into RESULTS.md as the
+# section "Old binary against new" (the rest of the file is kept).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
@@ -51,6 +57,7 @@ export LC_ALL=C
 TAB=$'\t'
 
 quendral_tool() { printf 'BBS.TXT\nMY.TXT\n' | "$quendral" >/dev/null; }
+quendral_old_tool() { printf 'BBS.TXT\nMY.TXT\n' | "$quendral_old" >/dev/null; }
 
 sort_join_tool() {
   join -t "$TAB" -v 1 \
@@ -71,8 +78,15 @@ python_tool() { python3 "$here/set_diff.py" bbs.txt my.txt >python.out; }
 copy_tool() { cat bbs.txt my.txt >copy.out; }
 
 all_tools=(quendral sort_join awk gawk python copy)
-export -f quendral_tool sort_join_tool key_array awk_tool gawk_tool python_tool copy_tool
-export here quendral TAB
+quendral_old=""
+if [[ -n ${OLD_QUENDRAL:-} ]]; then
+  quendral_old=$(realpath "$OLD_QUENDRAL")
+  [ -x "$quendral_old" ] || { echo "OLD_QUENDRAL is no binary: $OLD_QUENDRAL" >&2; exit 1; }
+  all_tools=(quendral quendral_old sort_join awk gawk python copy)
+  [[ ${PEERS:-} != none ]] || all_tools=(quendral quendral_old)
+fi
+export -f quendral_tool quendral_old_tool sort_join_tool key_array awk_tool gawk_tool python_tool copy_tool
+export here quendral quendral_old TAB
 
 # QUENDRAL.TXT without its seven heading lines, one report line per line.
 report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
@@ -81,10 +95,14 @@ report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
 # What the tools before it wrote is sent to the disk first, untimed: a tool
 # that starts with gigabytes of another's pages still to write is held back
 # by the system when it writes its own.
+# Wall time is taken from the shell's clock to the millisecond (time's own
+# is to the hundredth).
 measure() {
   sync
-  /usr/bin/time -o time.out -f '%e %M' $pin bash -c "$1_tool" >/dev/null 2>&1
-  tail -1 time.out
+  local start=$EPOCHREALTIME
+  /usr/bin/time -o time.out -f '%M' $pin bash -c "$1_tool" >/dev/null 2>&1
+  local end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" -v kib="$(tail -1 time.out)" 'BEGIN { printf "%.3f %s\n", e - s, kib }'
 }
 
 # Round R's order of the tools: row R of a balanced Latin square, so that
@@ -124,7 +142,8 @@ for n in "${sizes[@]}"; do
   cd "$dir"
   [ -s bbs.txt ] || python3 "$here/gen_lists.py" "$n" 1 "$dir" >/dev/null
   tools=("${all_tools[@]}")
-  [[ -z ${SLOW_FROM:-} ]] || ((n < SLOW_FROM)) || tools=(quendral sort_join awk copy)
+  [[ -z ${SLOW_FROM:-} ]] || ((n < SLOW_FROM)) || [[ -n $quendral_old ]] ||
+    tools=(quendral sort_join awk copy)
   for c in "${cores[@]}"; do
     pin=""
     [[ $c == all ]] || pin="taskset -c 0-$((c - 1))"
@@ -136,6 +155,7 @@ for n in "${sizes[@]}"; do
     for t in "${tools[@]}"; do
       [[ $t != quendral && $t != copy ]] || continue
       $pin bash -c "${t}_tool"
+      [[ $t != quendral_old ]] || report_lines >quendral_old.out
       cmp -s quendral.out "$t.out" || { echo "$t's report differs from QUENDRAL's at $n" >&2; exit 1; }
     done
     declare -A times=() mems=()
@@ -145,7 +165,7 @@ for n in "${sizes[@]}"; do
         read -r s kib < <(measure "$t")
         times[$t]+="$s "
         mems[$t]+="$kib "
-        if [[ $t == quendral ]]; then
+        if [[ $t == quendral || $t == quendral_old ]]; then
           report_lines >quendral.run
           out=quendral.run
         else
@@ -154,8 +174,21 @@ for n in "${sizes[@]}"; do
         [[ $t == copy ]] || cmp -s quendral.out "$out" ||
           { echo "$t's report differs from QUENDRAL's at $n, round $r" >&2; exit 1; }
       done
-      echo "size $n, $label cores, round $r: ${times[quendral]}| ${times[sort_join]}| ${times[awk]}" >&2
+      echo "size $n, $label cores, round $r: ${times[quendral]}| ${times[quendral_old]:-}| ${times[sort_join]:-}| ${times[awk]:-}" >&2
     done
+    if [[ -n $quendral_old ]]; then
+      # shellcheck disable=SC2086
+      row=$(awk -v n="$n" -v c="$label" -v pin="${pin:-none}" \
+        -v ot="$(median ${times[quendral_old]})" -v nt="$(median ${times[quendral]})" \
+        -v om="$(median ${mems[quendral_old]})" -v nm="$(median ${mems[quendral]})" \
+        -v all_old="${times[quendral_old]}" -v all_new="${times[quendral]}" '
+        BEGIN { printf "| %d | %s (`%s`) | %.3f | %d | %.3f | %d | %.3f | %.3f | %s | %s |", n, c, pin,
+                ot, om / 1024, nt, nm / 1024, nt / ot, nm / om, all_old, all_new }')
+      echo "$row"
+      rows+=("$row")
+      rm -f ./*.out quendral.run
+      continue
+    fi
     row="| $n | $label | $(wc -l <quendral.out)"
     declare -A med=()
     for t in "${all_tools[@]}"; do
@@ -180,6 +213,27 @@ for n in "${sizes[@]}"; do
     rm -f ./*.out quendral.run
   done
 done
+
+if [[ -n $quendral_old ]]; then
+  section="## Old binary against new"
+  results=$here/RESULTS.md
+  kept=$( [[ -f $results ]] && awk -v s="$section" '$0 == s { skip = 1; next } skip && /^## / { skip = 0 } !skip' "$results")
+  {
+    printf '%s\n\n' "$kept"
+    echo "$section"
+    echo
+    echo "Made by \`OLD_QUENDRAL=... bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): old"
+    echo "\`$quendral_old\` against new \`$quendral\`, alternating, medians of $runs runs each;"
+    echo "wall seconds and peak resident MiB. Lists from \`bench/gen_lists.py N 1\`."
+    echo
+    echo "| lines per list | cores | old s | old MiB | new s | new MiB | new / old time | new / old memory | old runs | new runs |"
+    echo "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- | --- |"
+    printf '%s\n' "${rows[@]}"
+  } >"$results.new"
+  mv "$results.new" "$results"
+  echo "wrote $results"
+  exit 0
+fi
 
 {
   echo "# Benchmark results"

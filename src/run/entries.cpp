@@ -146,10 +146,4 @@ bool IsEntry(std::string_view line) {
   return gap > 0 && SizeAndDateAt(line, end + gap);
 }
 
-bool Reported(const RunContext& ctx, long recno) {
-  if (!ctx.options.entries_only) return true;
-  assert(recno >= 1 && static_cast<size_t>(recno) <= ctx.entry_lines.size());
-  return ctx.entry_lines[static_cast<size_t>(recno - 1)];
-}
-
 }  // namespace quendral

@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "run/run_context.h"
-
 namespace quendral {
 
 // True when `line`, as imported (leading blanks kept, blanks after the
@@ -26,10 +24,5 @@ namespace quendral {
 // So a line that starts with a tab or a '|' is never an entry, and an
 // indented line only with the size and date after its name.
 bool IsEntry(std::string_view line);
-
-// Whether the user's record `recno` goes into the report: every record,
-// or in the entries-only mode only the entries (ctx.entry_lines, marked as
-// the user's list is imported, before its indented lines move left).
-bool Reported(const RunContext& ctx, long recno);
 
 }  // namespace quendral

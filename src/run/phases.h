@@ -1,39 +1,68 @@
-// The three working phases of a comparison run, in the order QUENDRAL calls them.
+// The three working phases of a comparison run, in the order QUENDRAL
+// calls them, over the run's comparison engine.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "run/run_context.h"
+#include "run/summary.h"
+#include "tables/comparison.h"
 
 namespace quendral {
 
+// One list the run compares: where its name comes from, its work files and
+// the messages of its phases. Every phase loops over kLists.
+struct ListRole {
+  std::string ListNames::*path;  // the list file the import reads
+  const char* table;             // its work table
+  const char* index;             // its index
+  const char* importing;         // the message while it is imported
+  const char* processing;        // the message of its key pass
+  const char* indexing;          // the message while its index is built
+};
+
+inline constexpr ListRole kLists[] = {
+    {&ListNames::bbs_path, "TEMP1.DBF", "TEMP1.NTX", " Importing into BBS ALLFILE database.  ",
+     " Processing BBS file list. ", " Building index for BBS master list.  "},
+    {&ListNames::my_path, "TEMP2.DBF", "TEMP2.NTX", " Importing into your ALLFILE database. ",
+     " Processing YOUR file list. ", " Building index for YOUR master list. "},
+};
+// The report holds the lines of your list whose keys the board's lacks.
+inline constexpr Difference kReported{.walk = 1, .lookup = 0};
+
 // The files a run writes in the current folder, under these exact names.
-inline constexpr const char* kWorkFiles[] = {"TEMPSTRU.DBF", "TEMP1.DBF", "TEMP2.DBF", "TEMP1.NTX",
-                                             "TEMP2.NTX"};
+inline constexpr const char* kStructureFile = "TEMPSTRU.DBF";
+inline constexpr const char* kWorkFiles[] = {kStructureFile, kLists[0].table, kLists[1].table,
+                                             kLists[0].index, kLists[1].index};
 inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 
 // Empty when neither list is one of the files a run writes (the same file,
 // by device and inode, whatever its name); else what to tell the user.
 std::string ListClash(const ListNames& names);
 
+// The comparison of the lists ctx.names found, in kLists' order, each line
+// given the design's key; in the entries-only mode your list's entries
+// (IsEntry) are marked.
+std::unique_ptr<Comparison> NewComparison(RunContext& ctx);
+
 // Takes the folder's lock, removes a report a stopped run left unfinished,
-// creates TEMPSTRU, TEMP1 and TEMP2 and imports BBSFILE into TEMP1 (area 1)
-// and MYFILE into TEMP2 (area 2), each record given its key (KeyGiver) as
-// its line is imported.
-void CreateWorkTables(RunContext& ctx);
-// The key passes over TEMP1, then TEMP2, each with its progress bar; the
-// keys themselves were given at the import.
-void ExtractKeys(RunContext& ctx);
-// The record counts of a pass over NUMRECS records after which the bar
-// shows another percentage, in increasing order, the first record first.
-std::vector<double> BarChanges(double NUMRECS);
-// What gives an imported record of the current table (INPLINE, KEY) its
-// key; with `entries`, it first appends to it whether the line as imported
-// is a file entry (IsEntry).
-TextImport::LineDone KeyGiver(WorkAreas& db, std::vector<bool>* entries = nullptr);
-// Indexes both tables, writes QUENDRAL.TXT, erases the work files and
-// lets go of the folder's lock.
-void WriteReport(RunContext& ctx);
+// creates TEMPSTRU and a work table per list and imports each list into
+// its own, each record given its key as its line is imported.
+void CreateWorkTables(RunContext& ctx, Comparison& lists);
+// The key passes, one per list with its progress bar: each sorts its
+// list's keys for the index.
+void ExtractKeys(RunContext& ctx, Comparison& lists);
+// Writes the indexes and QUENDRAL.TXT, erases the work files and lets go
+// of the folder's lock; what the report held.
+ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
+
+// Runs `step` of the comparison until it succeeds: a failure goes to the
+// error handling, which offers a retry where the user may mend the cause
+// and else ends the program. Its message names the caller.
+void Require(RunContext& ctx, const std::function<FileStatus()>& step,
+             const SourceLocation& where = SourceLocation::current());
 
 }  // namespace quendral

@@ -1,6 +1,5 @@
 #include "run/quendral.h"
 
-#include "run/entries.h"
 #include "run/phases.h"
 #include "run/summary.h"
 #include "tables/filenames.h"
@@ -155,11 +154,12 @@ void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
   ctx.screen.SetCursorVisible(false);
-  CreateWorkTables(ctx);
-  ExtractKeys(ctx);
-  WriteReport(ctx);
+  const std::unique_ptr<Comparison> lists = NewComparison(ctx);
+  CreateWorkTables(ctx, *lists);
+  ExtractKeys(ctx, *lists);
+  const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
-  ctx.console.Summary(SummaryLine(ctx, CurrentFolder()));
+  ctx.console.Summary(SummaryLine(counts, ctx.options.entries_only, CurrentFolder()));
   ctx.Quit(0);
 }
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "run/entries.h"
 #include "run/phases.h"
 #include "run/quendral.h"
+#include "services/workarea.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 
@@ -11,16 +11,13 @@ namespace quendral {
 
 namespace {
 
-void BuildIndexes(RunContext& ctx) {
-  WorkAreas& db = ctx.tables;
+void BuildIndexes(RunContext& ctx, Comparison& lists) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
-  CENTER2(ctx, " Building index for BBS master list.  ", 7);
-  db.SELECT(1);
-  db.INDEX_ON("key", "TEMP1");
-  CENTER2(ctx, " Building index for YOUR master list. ", 7);
-  db.SELECT(2);
-  db.INDEX_ON("key", "TEMP2");
+  for (size_t list = 0; list < lists.size(); ++list) {
+    CENTER2(ctx, kLists[list].indexing, 7);
+    Require(ctx, [&] { return lists.WriteIndex(list); });
+  }
 }
 
 void WriteHeading(RunContext& ctx) {
@@ -45,37 +42,29 @@ void WriteEntriesOnlyNote(RunContext& ctx) {
   ctx.out.NewLine();
 }
 
-// One reported line: record `recno` of the user's table, unless the
-// entries-only mode leaves it out.
-void ReportLine(RunContext& ctx, long recno, std::string_view INPLINE) {
-  if (!Reported(ctx, recno)) return;
-  ctx.out.NewLine();
-  ctx.out.Out(INPLINE);
-  ++ctx.report.reported;
-}
-
-// How many lines (or entries) of the user's list the report could hold.
-long UserLines(RunContext& ctx) {
-  if (ctx.options.entries_only)
-    return static_cast<long>(std::count(ctx.entry_lines.begin(), ctx.entry_lines.end(), true));
-  ctx.tables.SELECT(2);
-  return ctx.tables.LASTREC();
-}
-
-// Every line of the user's table, in key order, whose key the board's
-// table lacks.
-void WriteMissingLines(RunContext& ctx) {
-  ctx.tables.ForEachUnmatched(2, 1, "INPLINE", [&](long recno, std::string_view INPLINE) {
-    ReportLine(ctx, recno, INPLINE);
+// Every line of your list, in key order, whose key the board's list lacks;
+// in the entries-only mode only the entries among them.
+ReportCounts WriteMissingLines(RunContext& ctx, Comparison& lists) {
+  const bool entries_only = ctx.options.entries_only;
+  ReportCounts counts;
+  Require(ctx, [&] {
+    return lists.ForEachUnmatched([&](uint32_t recno, std::string_view INPLINE) {
+      if (entries_only && !lists.Marked(kReported.walk, recno)) return;
+      ctx.out.NewLine();
+      ctx.out.Out(INPLINE);
+      ++counts.reported;
+    });
   });
+  counts.out_of = static_cast<long>(entries_only ? lists.MarkedCount(kReported.walk)
+                                                 : lists.RecordCount(kReported.walk));
+  return counts;
 }
 
 }  // namespace
 
-void WriteReport(RunContext& ctx) {
-  WorkAreas& db = ctx.tables;
+ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   LineOutput& out = ctx.out;
-  BuildIndexes(ctx);
+  BuildIndexes(ctx, lists);
   CENTER2(ctx, " Creating QUENDRAL.TXT file. ", 15);
 
   out.SetPrinterFile(kReportFile);
@@ -83,15 +72,16 @@ void WriteReport(RunContext& ctx) {
   out.SetPrinterEcho(true);
   WriteHeading(ctx);
   WriteEntriesOnlyNote(ctx);
-  WriteMissingLines(ctx);
+  const ReportCounts counts = WriteMissingLines(ctx, lists);
   out.SetPrinterEcho(false);
   out.SetScreenEcho(true);
-  ctx.report.out_of = UserLines(ctx);
 
-  db.CloseAll();
+  Require(ctx, [&] { return lists.Close(); });
+  ctx.tables.CloseAll();
   ERASE(kWorkFiles);
   out.ClosePrinter();
-  db.UnlockFolder();
+  ctx.tables.UnlockFolder();
+  return counts;
 }
 
 }  // namespace quendral

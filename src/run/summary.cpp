@@ -5,11 +5,9 @@
 
 namespace quendral {
 
-std::string SummaryLine(const RunContext& ctx, std::string_view folder) {
-  const ReportCounts& counts = ctx.report;
+std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view folder) {
   const bool one = counts.out_of == 1;
-  const char* unit =
-      ctx.options.entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
+  const char* unit = entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
   return std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) + " " + unit +

@@ -4,14 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_context.h"
-
 namespace quendral {
+
+// What the report held.
+struct ReportCounts {
+  long reported = 0;  // lines written to the report
+  long out_of = 0;    // lines of the user's list; its entries in the entries-only mode
+};
 
 // "14 of 1856 lines of your list reported in /home/me/QUENDRAL.TXT"; in the
 // entries-only mode it counts entries. `folder` is where the report was
 // written (the current folder).
-std::string SummaryLine(const RunContext& ctx, std::string_view folder);
+std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view folder);
 
 // The current folder, or "." when it cannot be named.
 std::string CurrentFolder();

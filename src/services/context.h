@@ -4,6 +4,8 @@
 // test builds a fresh one over a fake console and a fake clock.
 #pragma once
 
+#include <memory>
+
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/errors.h"
@@ -12,24 +14,15 @@
 #include "services/lineout.h"
 #include "services/screen.h"
 #include "services/speaker.h"
-#include "services/workarea.h"
 
 namespace quendral {
 
+class WorkAreas;  // services/workarea.h: only the routines that use tables include it
+
 class Context {
  public:
-  Context(Screen& screen, Console& console, Clock& clock, Speaker& speaker)
-      : screen(screen),
-        console(console),
-        clock(clock),
-        speaker(speaker),
-        keyboard(console),
-        form(screen, keyboard, console),
-        errors(screen, keyboard, console),
-        tables(errors, clock),
-        out(screen, errors) {
-    tables.SetBeforePass([&console] { console.Flush(); });
-  }
+  Context(Screen& screen, Console& console, Clock& clock, Speaker& speaker);
+  ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
@@ -49,7 +42,15 @@ class Context {
   Keyboard keyboard;
   Form form;
   ErrorHandler errors;
-  WorkAreas tables;  // holds the folder's lock until the report and work files are dealt with
+
+ private:
+  // Declared here, so that the tables (and the folder's lock they hold)
+  // go after the line output: the lock lasts until the report and work
+  // files are dealt with.
+  std::unique_ptr<WorkAreas> owned_tables_;
+
+ public:
+  WorkAreas& tables;
   LineOutput out;
 };
 

@@ -65,12 +65,25 @@ class ErrorHandler {
       IoStatus status;
       auto result = attempt(status);
       if (result) return result;
-      if (!status.retry_offered()) Fail(status, file, where);
-      AskRetry(ErrorText(status, file, where));
+      AfterFailure(status, file, where);
     }
+  }
+  // The same for an attempt that gives a FileStatus: the file it names is
+  // the one the message names.
+  template <typename Attempt>
+  void RetryingStep(const SourceLocation& where, Attempt attempt) {
+    for (FileStatus status = attempt(); !status.ok(); status = attempt())
+      AfterFailure(status.status, status.file, where);
   }
 
  private:
+  // After a failed attempt: asks for a retry where one is offered, else
+  // ends the program.
+  void AfterFailure(const IoStatus& status, std::string_view file, const SourceLocation& where) {
+    if (!status.retry_offered()) Fail(status, file, where);
+    AskRetry(ErrorText(status, file, where));
+  }
+
   Screen& screen_;
   Keyboard& keyboard_;
   Console& console_;

@@ -17,21 +17,10 @@
 #include "tables/filenames.h"
 #include "tables/parallel.h"
 #include "tables/textimport.h"
-#include "tables/unmatched.h"
 
 namespace quendral {
 
 namespace {
-
-// A list is read in blocks that stay in a core's second-level cache
-// (512 KiB here) beside the table's window: a 1 MiB block did not.
-constexpr size_t kImportBlock = size_t{256} << 10;
-
-// The two lists are imported at once, a CPU each. A table's writes go
-// behind on a thread of their own only when there is a CPU beyond those
-// two for them: on two CPUs, handing each window over cost the import
-// more than the overlap gave back.
-bool WritesGoBehind() { return UsableCpus() > 2; }
 
 // The program's own tables and indexes go by their exact names.
 std::string TablePath(std::string_view name) {
@@ -128,15 +117,7 @@ void WorkAreas::USE(std::string_view name, const Where& where) {
   Put(Area(), OpenTable(TablePath(name), where), where);
 }
 
-void WorkAreas::DropAheadInto(const WorkArea& area) {
-  if (ahead_ && &areas_[static_cast<size_t>(ahead_->area)] == &area) DropAhead();
-}
-
 void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
-  DropAheadInto(area);
-  if (sorted_ahead_ && &areas_[static_cast<size_t>(sorted_ahead_->area)] == &area)
-    sorted_ahead_.reset();
-  if (area.index) unmatched_ahead_ = {};
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
   if (!table) return;
@@ -198,23 +179,19 @@ int WorkAreas::FieldOf(WorkArea& area, std::string_view field, const Where& wher
 
 char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
   if (!area.table) Fail("no table in use", "", 0, where);
-  DropAheadInto(area);
   if (area.recno < 1 || area.recno > area.table->RecordCount()) return nullptr;
   char* record = area.table->MutableRecord(area.recno);
   if (!record) Check(*area.table, where);
   area.index_current = false;
-  area.gathered.reset();
   return record;
 }
 
 void WorkAreas::AppendBlank(const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
-  DropAheadInto(area);
   if (!area.table->AppendBlank()) Check(*area.table, where);
   area.recno = area.table->RecordCount();
   area.index_current = false;
-  area.gathered.reset();
 }
 
 void WorkAreas::Store(std::string_view field, std::string_view value, const Where& where) {
@@ -260,157 +237,30 @@ double WorkAreas::FieldNumber(std::string_view field, const Where& where) {
   return NumberOf(Field(field, where));
 }
 
-WorkAreas::FieldSpan WorkAreas::Span(std::string_view field, const Where& where) {
-  WorkArea& area = Area();
-  const FieldInfo& info = area.table->fields()[static_cast<size_t>(FieldOf(area, field, where))];
-  return {info.offset, static_cast<size_t>(info.def.length)};
-}
-
-namespace {
-
-// Finds the list's line end from its first blocks, read from its start
-// again; 0, or the errno of a read that failed. A file that cannot be read
-// from its start again keeps CR.
-int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end) {
-  LineEndProbe probe;
-  line_end = kCarriageReturn;
-  for (off_t at = 0;;) {
-    ssize_t n = ::pread(fd, block.data(), block.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == ESPIPE ? 0 : errno;
-    if (n == 0 || probe.Feed(block.data(), static_cast<size_t>(n))) {
-      line_end = probe.line_end();
-      return 0;
-    }
-    at += n;
-  }
-}
-
-// Imports the rest of the list into `table`, its writes overlapping the
-// reading; 0, or the errno of a read that failed (the table's writes then
-// still go on behind). A table failure stops it too: table.status() tells.
-int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& done,
-             std::vector<char>& block, const std::atomic<bool>* stop = nullptr) {
-  table.WriteBehind(WritesGoBehind());
-  TextImport import(table, line_end, done);
-  for (;;) {
-    if (stop && stop->load(std::memory_order_relaxed)) break;
-    ssize_t n = ::read(fd, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) import.Finish();
-    if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) break;
-  }
-  table.WriteBehind(false);
-  return 0;
-}
-
-}  // namespace
-
 void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& done,
                            const Where& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   Table& table = *area.table;
-  std::unique_ptr<Ahead> ahead = TakeAhead(file);
-  // An import ahead of another file into this table ends first.
-  if (!ahead) DropAheadInto(area);
-  AheadOutcome outcome;
-  if (ahead) outcome = ahead->outcome.get();
-  if (outcome.started) {
-    BeforePass();
-    if (outcome.read_error != 0)
-      errors_.Fail({StatusCode::kReadError, outcome.read_error}, ahead->file, where);
-  } else {
-    const std::string path(file);
-    int fd = -1;
-    errors_.Retrying(path, where, [&](IoStatus& status) {
-      status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
-      return status.ok();
-    });
-    FileCloser closer{fd};
-    BeforePass();
-    std::vector<char> block(kImportBlock);
-    char line_end = kCarriageReturn;
-    int error = ProbeLineEnd(fd, block, line_end);
-    if (error == 0) error = ReadList(fd, table, line_end, Gathering(area, done), block);
-    if (error != 0) errors_.Fail({StatusCode::kReadError, error}, path, where);
+  const std::string path(file);
+  int fd = -1;
+  errors_.Retrying(path, where, [&](IoStatus& status) {
+    status = OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+    return status.ok();
+  });
+  FileCloser closer{fd};
+  BeforePass();
+  std::vector<char> block(kImportBlock);
+  char line_end = kCarriageReturn;
+  int error = ProbeLineEnd(fd, block, line_end);
+  if (error == 0) {
+    TextImport import(table, line_end, done);
+    error = ImportRest(fd, import, block);
   }
+  if (error != 0) errors_.Fail({StatusCode::kReadError, error}, path, where);
   Check(table, where);
   area.index_current = false;
   area.recno = std::max<uint32_t>(table.RecordCount(), 1);
-}
-
-void WorkAreas::GatherKeys(std::string_view field, const Where& where) {
-  WorkArea& area = Area();
-  area.gather_field = FieldOf(area, field, where);
-}
-
-TextImport::LineDone WorkAreas::Gathering(WorkArea& area, TextImport::LineDone done) {
-  area.gathered.reset();
-  const int field = std::exchange(area.gather_field, -1);
-  if (field < 0) return done;
-  const FieldInfo& info = area.table->fields()[static_cast<size_t>(field)];
-  area.gathered = std::make_shared<GatheredKeys>(static_cast<size_t>(info.def.length));
-  area.gathered_field = field;
-  // The import holds the keys too: dropped from the area, they stay until
-  // the import is done with them.
-  return [done = std::move(done), keys = area.gathered, at = info.offset](char* record) {
-    if (done) done(record);
-    keys->Add(record + at);
-  };
-}
-
-bool WorkAreas::GatheredKeysHold(const WorkArea& area) {
-  return area.gathered && area.gathered->complete() &&
-         area.gathered->size() == area.table->RecordCount();
-}
-
-std::shared_ptr<GatheredKeys> WorkAreas::TakeGathered(WorkArea& area, int field) {
-  const bool hold = GatheredKeysHold(area) && area.gathered_field == field;
-  std::shared_ptr<GatheredKeys> gathered = std::move(area.gathered);
-  return hold ? gathered : nullptr;
-}
-
-void WorkAreas::ImportAhead(std::string_view file, TextImport::LineDone done) {
-  DropAhead();
-  WorkArea& area = Area();
-  if (!area.table) return;
-  auto ahead = std::make_unique<Ahead>();
-  ahead->area = current_;
-  ahead->file = file;
-  done = Gathering(area, std::move(done));
-  try {
-    ahead->outcome = std::async(std::launch::async, [path = ahead->file, &table = *area.table,
-                                                     done = std::move(done), &stop = ahead->stop] {
-      AheadOutcome outcome;
-      int fd = -1;
-      if (!OpenRegular(path.c_str(), O_RDONLY, fd, /*follow_links=*/true).ok()) return outcome;
-      FileCloser closer{fd};
-      std::vector<char> block(kImportBlock);
-      char line_end = kCarriageReturn;
-      if (ProbeLineEnd(fd, block, line_end) != 0) return outcome;
-      outcome.started = true;
-      outcome.read_error = ReadList(fd, table, line_end, done, block, &stop);
-      return outcome;
-    });
-  } catch (const std::system_error&) {
-    area.gathered.reset();
-    return;  // no thread to be had: ImportText imports the file itself
-  }
-  ahead_ = std::move(ahead);
-}
-
-std::unique_ptr<WorkAreas::Ahead> WorkAreas::TakeAhead(std::string_view file) {
-  if (!ahead_ || ahead_->area != current_ || ahead_->file != file) return nullptr;
-  return std::move(ahead_);
-}
-
-void WorkAreas::DropAhead() {
-  if (!ahead_) return;
-  ahead_->stop = true;
-  ahead_->outcome.wait();
-  ahead_.reset();
 }
 
 void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {
@@ -422,7 +272,6 @@ void WorkAreas::GoOrderPos(WorkArea& area, size_t pos) {
 void WorkAreas::GoTop() {
   WorkArea& area = Area();
   if (!area.table) return;
-  DropAheadInto(area);
   BeforePass();
   if (area.index)
     GoOrderPos(area, 0);
@@ -453,102 +302,25 @@ long WorkAreas::LASTREC() const {
   return area.table ? static_cast<long>(area.table->RecordCount()) : 0;
 }
 
-namespace {
-
-// The records of `walk` whose keys `lookup` lacks, found on a thread of its
-// own; no future when there is no pair or no thread.
-std::future<std::vector<uint32_t>> FindUnmatched(const KeyIndex* walk, const KeyIndex* lookup) {
-  if (!walk || !lookup) return {};
-  try {
-    return std::async(std::launch::async,
-                      [walk, lookup] { return UnmatchedRecords(*walk, *lookup); });
-  } catch (const std::system_error&) {
-    return {};
-  }
-}
-
-}  // namespace
-
 void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Where& where) {
   WorkArea& area = Area();
   const int field = FieldOf(area, key, where);
   if (area.table->fields()[static_cast<size_t>(field)].def.type != 'C')
     Fail("index key not a character field", key, 0, where);
-  DropAheadInto(area);
-  unmatched_ahead_ = {};
   area.index.reset();
   BeforePass();
-  std::shared_ptr<GatheredKeys> gathered = TakeGathered(area, field);
-  std::unique_ptr<KeyIndex> index = TakeSortedAhead(current_, gathered);
-  if (index) {
-    index->SetExpression(key);
-    spare_ = gathered->TakeMemory();
-  } else if (gathered) {
-    index = KeyIndex::Build(*area.table, field, key, std::move(*gathered), spare_);
-  } else {
-    index = KeyIndex::Build(*area.table, field, key);
-  }
+  std::unique_ptr<KeyIndex> index = KeyIndex::Build(*area.table, field, key);
   if (!index) Check(*area.table, where);
-  SortAhead(current_);
-  const KeyIndex* other = OnlyOtherIndex(current_);
-  std::future<std::vector<uint32_t>> unmatched = FindUnmatched(index.get(), other);
   const std::string path = IndexPath(file);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = index->Write(path);
     return status.ok();
   });
-  if (unmatched.valid()) {
-    try {
-      unmatched_ahead_ = {index.get(), other, unmatched.get()};
-    } catch (const std::bad_alloc&) {
-      // found again when they are asked for
-    }
-  }
   area.index = std::move(index);
   area.index_field = field;
   area.index_current = true;
   area.seek_hint = 0;
   GoOrderPos(area, 0);
-}
-
-void WorkAreas::SortAhead(int indexed) {
-  sorted_ahead_.reset();
-  for (int n = 1; n <= kAreas; ++n) {
-    const WorkArea& area = areas_[static_cast<size_t>(n)];
-    if (n == indexed || (ahead_ && ahead_->area == n) || !GatheredKeysHold(area)) continue;
-    if (area.table->fields()[static_cast<size_t>(area.gathered_field)].def.type != 'C') continue;
-    const std::shared_ptr<GatheredKeys> keys = area.gathered;
-    auto ahead = std::make_unique<SortedAhead>();
-    ahead->area = n;
-    ahead->keys = keys;
-    try {
-      ahead->index = std::async(std::launch::async, [keys, sorted = std::move(spare_)]() mutable {
-        return KeyIndex::FromKeys(*keys, std::move(sorted));
-      });
-    } catch (const std::system_error&) {
-      return;  // no thread to be had: the area's INDEX_ON sorts them itself
-    }
-    sorted_ahead_ = std::move(ahead);
-    return;
-  }
-}
-
-std::unique_ptr<KeyIndex> WorkAreas::TakeSortedAhead(int area,
-                                                     const std::shared_ptr<GatheredKeys>& keys) {
-  std::unique_ptr<SortedAhead> ahead = std::move(sorted_ahead_);
-  if (!ahead || ahead->area != area || !keys || ahead->keys != keys) return nullptr;
-  return ahead->index.get();
-}
-
-const KeyIndex* WorkAreas::OnlyOtherIndex(int area) const {
-  const KeyIndex* found = nullptr;
-  for (int n = 1; n <= kAreas; ++n) {
-    const KeyIndex* index = areas_[static_cast<size_t>(n)].index.get();
-    if (n == area || !index) continue;
-    if (found) return nullptr;
-    found = index;
-  }
-  return found;
 }
 
 void WorkAreas::SetIndex(std::string_view file, const Where& where) {
@@ -562,7 +334,6 @@ void WorkAreas::SetIndex(std::string_view file, const Where& where) {
       static_cast<size_t>(area.table->fields()[static_cast<size_t>(field)].def.length) !=
           index->key_length())
     Fail("index does not match table", path, 0, where);
-  unmatched_ahead_ = {};
   area.index = std::move(index);
   area.index_field = field;
   // The file may be older than the table's last change: keys come from the records.
@@ -578,29 +349,6 @@ void WorkAreas::SEEK(std::string_view value, const Where& where) {
   area.seek_hint = pos;
   area.found = area.index->Matches(pos, value);
   GoOrderPos(area, area.found ? pos : area.index->size());
-}
-
-void WorkAreas::ForEachUnmatched(int area_number, int other_number, std::string_view field,
-                                 const std::function<void(long, std::string_view)>& each,
-                                 const Where& where) {
-  assert(area_number >= 1 && area_number <= kAreas && other_number >= 1 && other_number <= kAreas);
-  WorkArea& area = areas_[static_cast<size_t>(area_number)];
-  const WorkArea& other = areas_[static_cast<size_t>(other_number)];
-  if (!area.table || !area.index || !other.table || !other.index)
-    Fail("no index in use", "", 0, where);
-  const int index = FieldOf(area, field, where);
-  const bool found_ahead =
-      unmatched_ahead_.walk == area.index.get() && unmatched_ahead_.lookup == other.index.get();
-  const std::vector<uint32_t> recnos = found_ahead ? std::move(unmatched_ahead_.recnos)
-                                                   : UnmatchedRecords(*area.index, *other.index);
-  unmatched_ahead_ = {};
-  const BigBuffer values = ReadFieldOf(*area.table, index, recnos, UsableCpus(), &spare_);
-  Check(*area.table, where);
-  const size_t width =
-      static_cast<size_t>(area.table->fields()[static_cast<size_t>(index)].def.length);
-  const char* value = values.As<char>();
-  for (size_t i = 0; i < recnos.size(); ++i) each(recnos[i], {value + i * width, width});
-  GoOrderPos(area, area.index->size());
 }
 
 void WorkAreas::Check(const Table& table, const Where& where) {

@@ -19,9 +19,7 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,7 +43,6 @@ class WorkAreas {
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
-  ~WorkAreas() { DropAhead(); }
 
   // Called before work that passes over a whole table (an import, an index
   // build, a walk from the first record), so the display can show what the
@@ -108,30 +105,6 @@ class WorkAreas {
   // its line is complete, and may change them.
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},
                   const Where& where = Where::current());
-  // Starts the text import of `file` into the current area's table on a
-  // thread of its own, while the program goes on with other work; the
-  // area's next ImportText of the same file takes up its result in place of
-  // reading the file. Nothing the user sees comes from the thread: a file
-  // it cannot open or probe is left to ImportText, which then imports it
-  // in the usual way, and a read or table failure is shown by ImportText,
-  // as it would have been there. `done` is called on that thread. Closing
-  // the area, changing its table otherwise, indexing it, walking it from
-  // its first record or importing another file into it stops the import
-  // ahead where it has got to.
-  void ImportAhead(std::string_view file, TextImport::LineDone done);
-  // The next import into the current area (ImportText, or ImportAhead and
-  // the ImportText that takes it up) also keeps the values of `field` of
-  // the records it makes, which spares an INDEX_ON on that field, as long
-  // as nothing changes the table meanwhile, a read of the table.
-  void GatherKeys(std::string_view field, const Where& where = Where::current());
-
-  // Where a field of the current table lies in each record: its offset
-  // from the record's first byte (the deletion flag) and its width.
-  struct FieldSpan {
-    size_t offset;
-    size_t width;
-  };
-  FieldSpan Span(std::string_view field, const Where& where = Where::current());
 
   // Moves in the order of the index when there is one, else record order.
   void GoTop();
@@ -144,11 +117,6 @@ class WorkAreas {
 
   // Indexes the current table on `key` (a field name) into a new index file,
   // which replaces the area's index as its order; goes to the first record.
-  // While the file is written, the keys another area's import gathered are
-  // sorted on a spare thread, for that area's INDEX_ON on the same field,
-  // which takes them if its table is still as the import left it; and when
-  // exactly one other area has an index, the records of the new index whose
-  // keys that one lacks are found, for a ForEachUnmatched of the two.
   void INDEX_ON(std::string_view key, std::string_view file, const Where& where = Where::current());
   // Opens an existing index file as the current area's order.
   void SetIndex(std::string_view file, const Where& where = Where::current());
@@ -157,14 +125,6 @@ class WorkAreas {
   // whether there was one; without one the area is past its last record.
   void SEEK(std::string_view value, const Where& where = Where::current());
   bool FOUND() const { return Area().found; }
-  // Calls `each` with the record number and field `field` of every record
-  // of area `area`, in its index's order, whose index key area `other`'s
-  // index lacks: the lines a walk of `area` with a SEEK of each key in
-  // `other` finds not FOUND, from one read of `area`'s table in record
-  // order. `area` ends past its last record.
-  void ForEachUnmatched(int area, int other, std::string_view field,
-                        const std::function<void(long recno, std::string_view value)>& each,
-                        const Where& where = Where::current());
 
  private:
   struct WorkArea {
@@ -176,11 +136,6 @@ class WorkAreas {
     size_t order_pos = 0;  // position in the index
     size_t seek_hint = 0;  // where the last SEEK ended
     bool found = false;
-    int gather_field = -1;  // the field the next import gathers
-    // The values of field gathered_field of every record, while the table
-    // is as the import left it.
-    std::shared_ptr<GatheredKeys> gathered;
-    int gathered_field = -1;
   };
 
   WorkArea& Area() { return areas_[static_cast<size_t>(current_)]; }
@@ -194,13 +149,6 @@ class WorkAreas {
   void GoOrderPos(WorkArea& area, size_t pos);
   int FieldOf(WorkArea& area, std::string_view field, const Where& where);
   char* CurrentRecordForChange(WorkArea& area, const Where& where);
-  // `done`, and after it the gathering of the key GatherKeys asked for.
-  TextImport::LineDone Gathering(WorkArea& area, TextImport::LineDone done);
-  // True while the area's gathered keys are those of its table as the
-  // import left it.
-  static bool GatheredKeysHold(const WorkArea& area);
-  // The keys gathered for an index on `field`, if they still hold.
-  std::shared_ptr<GatheredKeys> TakeGathered(WorkArea& area, int field);
   void Check(const Table& table, const Where& where);
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
                          const Where& where);
@@ -208,40 +156,6 @@ class WorkAreas {
   void BeforePass() {
     if (before_pass_) before_pass_();
   }
-
-  // What an import ahead came to.
-  struct AheadOutcome {
-    bool started = false;  // the file was opened and its line end found
-    int read_error = 0;    // errno of a read that failed
-  };
-  struct Ahead {
-    int area = 0;
-    std::string file;  // the path it reads, as given to ImportAhead
-    std::atomic<bool> stop{false};
-    std::future<AheadOutcome> outcome;
-  };
-  // Stops an import ahead, if one runs, and forgets it.
-  void DropAhead();
-  // The same for an import ahead into `area`'s table, before the table or
-  // the keys the import gathers change otherwise.
-  void DropAheadInto(const WorkArea& area);
-  // The import ahead of `file` into the current area, taken out of
-  // ahead_; null when there is none.
-  std::unique_ptr<Ahead> TakeAhead(std::string_view file);
-
-  // An index sorted from an area's gathered keys on a thread of its own,
-  // which touches nothing but the keys and the memory it was given.
-  struct SortedAhead {
-    int area = 0;
-    std::shared_ptr<GatheredKeys> keys;
-    std::future<std::unique_ptr<KeyIndex>> index;
-  };
-  // Starts sorting the keys of the first area other than `indexed` whose
-  // import has gathered them and whose table is as the import left it.
-  void SortAhead(int indexed);
-  // The index sorted ahead for `area` from `keys`; null when there is
-  // none. Any other sorted ahead is dropped.
-  std::unique_ptr<KeyIndex> TakeSortedAhead(int area, const std::shared_ptr<GatheredKeys>& keys);
 
   ErrorHandler& errors_;
   Clock& clock_;
@@ -256,21 +170,6 @@ class WorkAreas {
   };
   std::vector<Created> created_;
   FileCloser folder_lock_;
-  std::unique_ptr<Ahead> ahead_;
-  // Memory a pass no longer needs, for the next one's arrays: fresh memory
-  // costs the system a clearing of every page first.
-  BigBuffer spare_;
-  std::unique_ptr<SortedAhead> sorted_ahead_;
-  // The records of index `walk` whose keys index `lookup` lacks, found
-  // while an index file was written; forgotten when any index goes.
-  struct UnmatchedAhead {
-    const KeyIndex* walk = nullptr;
-    const KeyIndex* lookup = nullptr;
-    std::vector<uint32_t> recnos;
-  };
-  UnmatchedAhead unmatched_ahead_;
-  // The one index of an area other than `area`; null when none or several.
-  const KeyIndex* OnlyOtherIndex(int area) const;
 };
 
 // Erases the file of exactly that name; a failure is ignored.

@@ -98,14 +98,14 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
 }
 
 std::unique_ptr<KeyIndex> KeyIndex::FromKeys(const GatheredKeys& gathered, BigBuffer sorted,
-                                             size_t threads) {
+                                             size_t threads, SortProgress* progress) {
   threads = std::max<size_t>(threads, 1);
   const size_t count = gathered.size();
   std::unique_ptr<KeyIndex> index(new KeyIndex(gathered.key_length(), count, std::string()));
   try {
     const size_t bytes = count * sizeof(PackedKey);
     if (sorted.bytes() < bytes) sorted = BigBuffer(bytes);
-    index->SortAndLay(gathered.keys(), gathered.Tails(), threads, std::move(sorted));
+    index->SortAndLay(gathered.keys(), gathered.Tails(), threads, std::move(sorted), progress);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -140,18 +140,21 @@ unsigned char* BytesOf(PackedKey* k) { return reinterpret_cast<unsigned char*>(k
 
 }  // namespace
 
-void KeyIndex::SortAndLay(const PackedKey* from, KeyTails tails, size_t threads, BigBuffer sorted) {
+void KeyIndex::SortAndLay(const PackedKey* from, KeyTails tails, size_t threads, BigBuffer sorted,
+                          SortProgress* progress) {
   if (entry_size_ != sizeof(PackedKey)) {
-    SortKeys(from, count_, sorted.As<PackedKey>(), tails, threads);
+    SortKeys(from, count_, sorted.As<PackedKey>(), tails, threads, {}, progress);
     LayOver(std::move(sorted), tails, threads);
     return;
   }
   // Each entry takes its own key's place: a part is laid as soon as it is
   // sorted, while it is in the cache.
-  SortKeys(from, count_, sorted.As<PackedKey>(), tails, threads,
-           [&](PackedKey* first, size_t count) {
-             LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
-           });
+  SortKeys(
+      from, count_, sorted.As<PackedKey>(), tails, threads,
+      [&](PackedKey* first, size_t count) {
+        LayEntries(BytesOf(first), BytesOf(first), count, key_length_, entry_size_, tails);
+      },
+      progress);
   entries_ = std::move(sorted);
 }
 

@@ -48,9 +48,11 @@ class KeyIndex {
   // or fresh memory when it has too little room. nullptr when there is no
   // memory for the work. The keys stay as they are, so this may run on a
   // thread of its own while the table is used; the expression is left
-  // empty, for SetExpression.
+  // empty, for SetExpression. `progress`, when given, counts the sort's
+  // steps (SortProgress) as they are done.
   static std::unique_ptr<KeyIndex> FromKeys(const GatheredKeys& gathered, BigBuffer sorted,
-                                            size_t threads = UsableCpus());
+                                            size_t threads = UsableCpus(),
+                                            SortProgress* progress = nullptr);
   // Reads an index file; refuses one whose signature, version or size is wrong.
   static std::unique_ptr<KeyIndex> Open(const std::string& path, IoStatus& status);
   // Creates (or replaces) the file, never through a symbolic link.
@@ -83,7 +85,8 @@ class KeyIndex {
   // Sorts the keys at `from`, one per entry, into `sorted`, which has room
   // for all of them, and lays the entries out (std::bad_alloc when there is
   // no memory for the work).
-  void SortAndLay(const PackedKey* from, KeyTails tails, size_t threads, BigBuffer sorted);
+  void SortAndLay(const PackedKey* from, KeyTails tails, size_t threads, BigBuffer sorted,
+                  SortProgress* progress = nullptr);
   // Lays the entries out from keys sorted in `sorted`.
   void LayOver(BigBuffer sorted, KeyTails tails, size_t threads);
   // True when the key at `pos` is below `value` over `n` bytes.

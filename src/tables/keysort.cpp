@@ -210,7 +210,7 @@ void SortBucket(PackedKey* first, size_t size, size_t depth, PackedKey* scratch,
 // first, the buckets dealt out in turn. Each thread has one scratch array,
 // as large as its largest bucket, allocated before the threads start.
 void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads,
-                 const SortedPart& sorted) {
+                 const SortedPart& sorted, SortProgress* progress) {
   std::sort(buckets.begin(), buckets.end(),
             [](const Part& a, const Part& b) { return a.size > b.size; });
   const size_t workers = std::clamp<size_t>(threads, 1, std::max<size_t>(buckets.size(), 1));
@@ -223,6 +223,7 @@ void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads
       const Part& bucket = buckets[i];
       SortBucket(bucket.first, bucket.size, 2, scratch[w].get(), less);
       if (sorted) sorted(bucket.first, bucket.size);
+      if (progress) progress->Add(bucket.size);
     }
   });
 }
@@ -233,17 +234,27 @@ void SortBuckets(std::vector<Part>& buckets, const KeyLess& less, size_t threads
 // (each thread counting and moving a slice of its own), then the buckets,
 // most of them small enough for the cache, are sorted apart.
 void SortKeys(const PackedKey* from, size_t size, PackedKey* to, KeyTails tails, size_t threads,
-              const SortedPart& sorted) {
+              const SortedPart& sorted, SortProgress* progress) {
   threads = std::max<size_t>(threads, 1);
   const size_t slices = std::clamp<size_t>(size / kParallelFrom, 1, threads);
   auto slice_range = [&](size_t s) {
     return std::pair(size * s / slices, size * (s + 1) / slices);
   };
+  // Each slice in pieces of kParallelFrom keys, the progress told after each.
+  auto in_pieces = [&](size_t s, auto&& each) {
+    const auto [first, last] = slice_range(s);
+    for (size_t piece = first; piece < last; piece += kParallelFrom) {
+      const size_t end = std::min(last, piece + kParallelFrom);
+      each(piece, end);
+      if (progress) progress->Add(end - piece);
+    }
+  };
   std::vector<std::vector<uint32_t>> counts(slices, std::vector<uint32_t>(kDigits));
   ParallelFor(slices, threads, [&](size_t s) {
-    const auto [first, last] = slice_range(s);
     std::vector<uint32_t>& count = counts[s];
-    for (size_t i = first; i < last; ++i) ++count[LeadingDigit(from[i])];
+    in_pieces(s, [&](size_t first, size_t last) {
+      for (size_t i = first; i < last; ++i) ++count[LeadingDigit(from[i])];
+    });
   });
   std::vector<Part> buckets;
   size_t sum = 0;
@@ -257,11 +268,12 @@ void SortKeys(const PackedKey* from, size_t size, PackedKey* to, KeyTails tails,
     if (sum > start) buckets.push_back({to + start, sum - start});
   }
   ParallelFor(slices, threads, [&](size_t s) {
-    const auto [first, last] = slice_range(s);
     std::vector<uint32_t>& next = counts[s];
-    for (size_t i = first; i < last; ++i) to[next[LeadingDigit(from[i])]++] = from[i];
+    in_pieces(s, [&](size_t first, size_t last) {
+      for (size_t i = first; i < last; ++i) to[next[LeadingDigit(from[i])]++] = from[i];
+    });
   });
-  SortBuckets(buckets, KeyLess{tails}, threads, sorted);
+  SortBuckets(buckets, KeyLess{tails}, threads, sorted, progress);
 }
 
 void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails tails,

@@ -3,6 +3,7 @@
 // keys by record number. The result is the same on any number of threads.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -68,11 +69,25 @@ struct KeyTails {
 // cover `to`, one call each, on any of the sorting threads.
 using SortedPart = std::function<void(PackedKey* first, size_t count)>;
 
+// The work a sort has done so far, for a progress display on another
+// thread: each key counts kStepsPerKey steps, one as it is counted, one as
+// it is spread over the buckets and one once its bucket is sorted.
+class SortProgress {
+ public:
+  static constexpr size_t kStepsPerKey = 3;
+  void Add(size_t steps) { steps_.fetch_add(steps, std::memory_order_relaxed); }
+  size_t steps() const { return steps_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<size_t> steps_{0};
+};
+
 // Sorts the `size` keys at `from` (records 1, 2, ... in order) into `to`,
 // which has room for all of them. std::bad_alloc, from the calling thread,
-// when there is no memory for the work arrays.
+// when there is no memory for the work arrays. `progress`, when given,
+// counts the steps done as they are done.
 void SortKeys(const PackedKey* from, size_t size, PackedKey* to, KeyTails tails, size_t threads,
-              const SortedPart& sorted = {});
+              const SortedPart& sorted = {}, SortProgress* progress = nullptr);
 // The same in place, with no second array: for when there is no memory
 // for one. Slower.
 void SortKeysInPlace(PackedKey* keys, size_t size, size_t key_length, KeyTails tails,

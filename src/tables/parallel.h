@@ -2,7 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <type_traits>
+#include <utility>
 
 namespace quendral {
 
@@ -18,5 +24,33 @@ size_t UsableCpus();
 // skipped, and once every thread has finished the first exception thrown
 // is rethrown to the caller (later ones are dropped).
 void ParallelFor(size_t parts, size_t threads, const std::function<void(size_t)>& work);
+
+// Starts `task` on a thread of its own and gives the future of its result;
+// when the system refuses the thread, runs it in the caller at once and
+// gives its result as a ready future. Either way get() on the future gives
+// the result or rethrows what the task threw; the future of a thread that
+// started waits for it when it is destroyed.
+template <typename Task>
+std::future<std::invoke_result_t<Task>> StartInBackground(Task task) {
+  using Result = std::invoke_result_t<Task>;
+  // Shared, so that a refused thread leaves the task for the caller to run.
+  auto shared = std::make_shared<Task>(std::move(task));
+  try {
+    return std::async(std::launch::async, [shared] { return (*shared)(); });
+  } catch (const std::system_error&) {
+  }
+  std::promise<Result> done;
+  try {
+    if constexpr (std::is_void_v<Result>) {
+      (*shared)();
+      done.set_value();
+    } else {
+      done.set_value((*shared)());
+    }
+  } catch (...) {
+    done.set_exception(std::current_exception());
+  }
+  return done.get_future();
+}
 
 }  // namespace quendral

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quendral {
 
@@ -37,5 +38,13 @@ struct IoStatus {
 };
 
 inline constexpr StatusCode kOpenError = StatusCode::kOpenError;
+
+// A status with the name of the file it concerns (empty when ok).
+struct FileStatus {
+  IoStatus status;
+  std::string file;
+
+  bool ok() const { return status.ok(); }
+};
 
 }  // namespace quendral

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "tables/fileio.h"
 #include "tables/parallel.h"
@@ -290,20 +289,15 @@ bool Table::WriteWindowBehind() {
   const size_t size = count_ * record_length_;
   spare_.resize(window_.size());
   window_.swap(spare_);
-  try {
-    // The count goes with the records, as WriteWindow writes it.
-    pending_ = std::async(std::launch::async,
-                          [fd = fd_, data = spare_.data(), size, at, records = record_count_] {
-                            unsigned char count[4];
-                            PutU32(count, records);
-                            int error = WriteAll(fd, data, size, at);
-                            if (error == 0) error = WriteAll(fd, count, sizeof count, kCountAt);
-                            return error;
-                          });
-  } catch (const std::system_error&) {
-    window_.swap(spare_);  // no thread for it: written here and now
-    return WriteWindow();
-  }
+  // The count goes with the records, as WriteWindow writes it. With no
+  // thread for it, the write is done here and now.
+  pending_ = StartInBackground([fd = fd_, data = spare_.data(), size, at, records = record_count_] {
+    unsigned char count[4];
+    PutU32(count, records);
+    int error = WriteAll(fd, data, size, at);
+    if (error == 0) error = WriteAll(fd, count, sizeof count, kCountAt);
+    return error;
+  });
   dirty_ = false;
   return true;
 }

@@ -1,11 +1,16 @@
 #include "tables/textimport.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "tables/keyrule.h"
 
 namespace quendral {
 
@@ -109,9 +114,10 @@ bool TextImport::TakeLine(const char* from, const char* to) {
   record[0] = ' ';
   std::memcpy(record + 1, from, n);
   std::memset(record + 1 + n, ' ', width_ - n);
-  // The first 16 bytes once more, in one store: LineDone reads them next,
-  // and a load that spans two of memcpy's stores waits for both.
-  if (n >= 16) std::memcpy(record + 1, from, 16);
+  // The line's head once more, in one store: a key rule's vector form
+  // reads it next in one load, which would wait for both of memcpy's
+  // stores it spans.
+  if (n >= kLineHeadBytes) std::memcpy(record + 1, from, kLineHeadBytes);
   if (done_) done_(record);
   return true;
 }
@@ -185,6 +191,33 @@ bool TextImport::Feed(const char* data, size_t size) {
     stopped_ = true;
   }
   return !stopped_;
+}
+
+int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end) {
+  LineEndProbe probe;
+  line_end = kCarriageReturn;
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == ESPIPE ? 0 : errno;
+    if (n == 0 || probe.Feed(block.data(), static_cast<size_t>(n))) {
+      line_end = probe.line_end();
+      return 0;
+    }
+    at += n;
+  }
+}
+
+int ImportRest(int fd, TextImport& import, std::vector<char>& block,
+               const std::atomic<bool>* stop) {
+  for (;;) {
+    if (stop && stop->load(std::memory_order_relaxed)) return 0;
+    ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) import.Finish();
+    if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) return 0;
+  }
 }
 
 }  // namespace quendral

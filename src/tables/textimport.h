@@ -14,10 +14,12 @@
 // The importer is fed the file in blocks of any size and never holds a line.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "tables/table.h"
 
@@ -77,5 +79,20 @@ class TextImport {
   uint32_t recno_ = 0;  // record of the line being read
   size_t filled_ = 0;   // characters of that line stored so far
 };
+
+// A list is read in blocks that stay in a core's second-level cache
+// (512 KiB here) beside the table's window: a 1 MiB block did not.
+inline constexpr size_t kImportBlock = size_t{256} << 10;
+
+// Finds the line end of the file open on `fd` from its first blocks, read
+// from its start again with `block`; 0, or the errno of a read that failed.
+// A file that cannot be read from its start again keeps CR.
+int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end);
+
+// Feeds `import` the rest of the file open on `fd`, a block at a time,
+// until its text ends, the table fails or `stop` (when given) is set; 0,
+// or the errno of a read that failed.
+int ImportRest(int fd, TextImport& import, std::vector<char>& block,
+               const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quendral

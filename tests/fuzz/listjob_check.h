@@ -168,9 +168,10 @@ inline std::string RunJob(std::string& failure) {
   ctx.names.BBSFILE = ctx.names.bbs_path = kBoardFile;
   ctx.names.MYFILE = ctx.names.my_path = kMyFile;
   try {
-    CreateWorkTables(ctx);
-    ExtractKeys(ctx);
-    WriteReport(ctx);
+    const std::unique_ptr<Comparison> lists = NewComparison(ctx);
+    CreateWorkTables(ctx, *lists);
+    ExtractKeys(ctx, *lists);
+    WriteReport(ctx, *lists);
   } catch (const QuitProgram& quit) {
     failure = "the job quit with status " + std::to_string(quit.status);
     for (const std::string& message : rig.console.diagnostics()) failure += "; " + message;

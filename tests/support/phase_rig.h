@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "run/phases.h"
 #include "services/quit.h"
 #include "support/rig.h"
 #include "support/tempdir.h"
@@ -30,15 +32,25 @@ class PhaseTest : public ::testing::Test {
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
   }
-  // INPLINE and KEY of every record of the table in `area`, in record order.
-  std::vector<std::pair<std::string, std::string>> Records(int area) {
-    WorkAreas& db = ctx.tables;
-    const int was = db.Selected();
-    db.SELECT(area);
+  // The run's comparison of ctx.names' lists, made at the first call.
+  Comparison& lists() {
+    if (!lists_) lists_ = NewComparison(ctx);
+    return *lists_;
+  }
+  // The three phases on a fresh comparison; what the report held.
+  ReportCounts RunPhases() {
+    lists_ = NewComparison(ctx);
+    CreateWorkTables(ctx, *lists_);
+    ExtractKeys(ctx, *lists_);
+    return WriteReport(ctx, *lists_);
+  }
+  // INPLINE and KEY of every record of the list's work table, in record
+  // order.
+  std::vector<std::pair<std::string, std::string>> Records(size_t list) {
     std::vector<std::pair<std::string, std::string>> records;
-    for (db.GoTop(); !db.EOF_(); db.SKIP())
-      records.emplace_back(std::string(db.Field("INPLINE")), std::string(db.Field("KEY")));
-    db.SELECT(was);
+    for (uint32_t recno = 1; recno <= lists().RecordCount(list); ++recno)
+      records.emplace_back(std::string(lists().Field(list, recno, "INPLINE")),
+                           std::string(lists().Field(list, recno, "KEY")));
     return records;
   }
   static std::string Pad(std::string s, size_t width) {
@@ -49,6 +61,9 @@ class PhaseTest : public ::testing::Test {
   TempDir dir;
   Rig rig;
   RunContext& ctx = rig.ctx;
+
+ private:
+  std::unique_ptr<Comparison> lists_;
 };
 
 }  // namespace quendral::test

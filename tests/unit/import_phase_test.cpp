@@ -16,16 +16,15 @@ class ImportPhase : public test::PhaseTest {};
 TEST_F(ImportPhase, BothListsInTheirAreas) {
   WriteLists({"BBS ONE", "", "BBS THREE"}, {std::string(75, 'm')});
   WriteFile("TEMP1.DBF", std::string(3000, 'x'));  // left over from an earlier run
-  CreateWorkTables(ctx);
+  CreateWorkTables(ctx, lists());
 
-  EXPECT_EQ(ctx.tables.Selected(), 2);
   // Each record has its key as soon as it is imported: characters 71 to 82
   // of a long line do not stay in KEY.
-  EXPECT_EQ(Records(1), (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(Records(0), (std::vector<std::pair<std::string, std::string>>{
                             {Pad("BBS ONE", 70), Pad("BBS", 12)},
                             {Pad("", 70), Pad("", 12)},
                             {Pad("BBS THREE", 70), Pad("BBS", 12)}}));
-  EXPECT_EQ(Records(2), (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(Records(1), (std::vector<std::pair<std::string, std::string>>{
                             {std::string(70, 'm'), std::string(12, 'M')}}));
   // The structure table is closed and holds its two records.
   const std::string structure = ReadFile("TEMPSTRU.DBF");
@@ -36,7 +35,7 @@ TEST_F(ImportPhase, BothListsInTheirAreas) {
 
 TEST_F(ImportPhase, Screens) {
   WriteLists({"A"}, {"B"});
-  CreateWorkTables(ctx);
+  CreateWorkTables(ctx, lists());
   EXPECT_EQ(ctx.screen.RowText(2).substr(11, 57),
             "\xba BBS List File Compare Utility -- Tessarvonik Software \xba");
   // The last message box drawn over the earlier ones on row 7, 39 wide.
@@ -51,7 +50,7 @@ TEST_F(ImportPhase, UnreadableListOffersRetry) {
   std::filesystem::create_symlink("NOWHERE", "MY.TXT");
   rig.console.Type("N");
   try {
-    CreateWorkTables(ctx);
+    CreateWorkTables(ctx, lists());
     ADD_FAILURE() << "no error";
   } catch (const QuitProgram& quit) {
     EXPECT_EQ(quit.status, 1);
@@ -82,15 +81,14 @@ TEST_P(ImportFailure, ShowsInTheOrderOfTheImports) {
   rig.console.Type("N");
   std::string box;
   try {
-    CreateWorkTables(ctx);
+    CreateWorkTables(ctx, lists());
     ADD_FAILURE() << "no error";
   } catch (const QuitProgram& quit) {
     EXPECT_EQ(quit.status, 1);
     box = ctx.screen.RowText(7).substr(19, 41);
   }
   EXPECT_EQ(box, c.box);
-  ctx.tables.SELECT(1);
-  EXPECT_EQ(ctx.tables.LASTREC(), c.board_records);
+  EXPECT_EQ(lists().RecordCount(0), c.board_records);
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_NE(rig.console.diagnostics()[0].find(std::string("open error ") + c.list),
             std::string::npos)

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "run/phases.h"
 #include "support/phase_rig.h"
 
@@ -51,22 +48,22 @@ TEST_F(KeyPass, KeyOfEachLine) {
   std::vector<std::string> lines;
   for (const Case& c : cases) lines.push_back(c.line);
   WriteLists(lines, {"ONE"});
-  CreateWorkTables(ctx);
-  ExtractKeys(ctx);
-  const auto records = Records(1);
+  CreateWorkTables(ctx, lists());
+  ExtractKeys(ctx, lists());
+  const auto records = Records(0);
   ASSERT_EQ(records.size(), std::size(cases));
   for (size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].first, Pad(cases[i].stored, 70)) << cases[i].name;
     EXPECT_EQ(records[i].second, Pad(cases[i].key, 12)) << cases[i].name;
   }
-  EXPECT_EQ(Records(2).at(0).second, Pad("ONE", 12));
+  EXPECT_EQ(Records(1).at(0).second, Pad("ONE", 12));
 }
 
 TEST_F(KeyPass, OneLineListEndsAtOneHundredPercent) {
   WriteLists({"A.ZIP", "B.ZIP", "C.ZIP"}, {"FOO.ZIP"});
   ctx.screen.SetCursorVisible(false);
-  CreateWorkTables(ctx);
-  ExtractKeys(ctx);
+  CreateWorkTables(ctx, lists());
+  ExtractKeys(ctx, lists());
   const Screen& screen = ctx.screen;
   EXPECT_EQ(screen.RowText(1).substr(11, 57),
             "\xba BBS List File Compare Utility -- Tessarvonik Software \xba");
@@ -75,31 +72,13 @@ TEST_F(KeyPass, OneLineListEndsAtOneHundredPercent) {
   EXPECT_EQ(screen.RowText(15).substr(25, 30), "\xba Processing YOUR file list. \xba");
   EXPECT_EQ(screen.RowText(11), std::string(80, '\xff'));  // the cleared screen
   EXPECT_TRUE(screen.cursor_visible());
-  EXPECT_EQ(ctx.tables.Selected(), 2);
-  EXPECT_TRUE(ctx.tables.EOF_());
-}
-
-// The bar is drawn where a call after every record would change it, and
-// nowhere else.
-TEST(KeyPassBar, ChangesWhereTheShownPercentageChanges) {
-  for (double records : {1.0, 2.0, 3.0, 7.0, 99.0, 100.0, 101.0, 199.0, 12345.0, 1000003.0}) {
-    std::vector<double> expected;
-    int shown = -1;
-    for (double done = 1; done <= records; ++done) {
-      const double percent = std::min(100.0, std::trunc(done / records * 100));
-      if (percent != shown) expected.push_back(done);
-      shown = static_cast<int>(percent);
-    }
-    EXPECT_EQ(BarChanges(records), expected) << records << " records";
-  }
-  EXPECT_TRUE(BarChanges(0).empty());
 }
 
 TEST_F(KeyPass, EmptyListLeavesTheBarEmpty) {
   WriteLists({}, {});
   ctx.screen.SetCursorVisible(false);
-  CreateWorkTables(ctx);
-  ExtractKeys(ctx);
+  CreateWorkTables(ctx, lists());
+  ExtractKeys(ctx, lists());
   EXPECT_EQ(ctx.screen.RowText(5), std::string(80, '\xb0'));
   EXPECT_EQ(ctx.screen.RowText(4).substr(27, 4), "    ");
   EXPECT_FALSE(ctx.screen.cursor_visible());  // PERCENTBAR never ran

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -88,6 +90,26 @@ TEST(ParallelFor, RethrowsOneOfManyFailuresAndSkipsTheRest) {
         EXPECT_EQ(begun, c.begun) << c.name;
       }
     }
+  }
+}
+
+TEST(StartInBackground, GivesTheResultOrWhatTheTaskThrew) {
+  std::vector<int> owned{1, 2, 3};  // a task that owns what it works on, and is moved only
+  std::future<size_t> size = StartInBackground(
+      [v = std::move(owned), moved = std::make_unique<int>(4)] { return v.size() + *moved; });
+  EXPECT_EQ(size.get(), 7u);
+
+  std::atomic<bool> ran{false};
+  std::future<void> done = StartInBackground([&] { ran = true; });
+  done.get();
+  EXPECT_TRUE(ran);
+
+  std::future<int> failed = StartInBackground([]() -> int { throw std::runtime_error("first"); });
+  try {
+    failed.get();
+    ADD_FAILURE() << "nothing was rethrown";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "first");
   }
 }
 

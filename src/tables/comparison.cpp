@@ -1,0 +1,290 @@
+#include "tables/comparison.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "tables/fileio.h"
+#include "tables/keyindex.h"
+#include "tables/keysort.h"
+#include "tables/textimport.h"
+#include "tables/unmatched.h"
+
+namespace quendral {
+
+namespace {
+
+// How often the caller looks at a sort's progress: often enough that a
+// bar of 100 steps moves in every step on a sort of a fraction of a second.
+constexpr auto kProgressPoll = std::chrono::milliseconds(2);
+
+// The lists are imported at once, a CPU each. A table's writes go behind
+// on a thread of their own only when there is a CPU beyond those two for
+// them: on two CPUs, handing each window over cost the import more than
+// the overlap gave back.
+bool WritesGoBehind() { return UsableCpus() > 2; }
+
+// Imports the rest of the list open on `fd` into `table`, its writes
+// overlapping the reading; 0, or the errno of a read that failed. A table
+// failure stops it too: table.status() tells.
+int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& done,
+             std::vector<char>& block, const std::atomic<bool>* stop) {
+  table.WriteBehind(WritesGoBehind());
+  TextImport import(table, line_end, done);
+  const int error = ImportRest(fd, import, block, stop);
+  table.WriteBehind(false);
+  return error;
+}
+
+}  // namespace
+
+// What a background import came to.
+struct Comparison::ImportOutcome {
+  bool started = false;  // the file was opened and its line end found
+  int read_error = 0;    // errno of a read that failed
+};
+
+struct Comparison::Job {
+  explicit Job(ListJob job) : spec(std::move(job)) {}
+
+  ListJob spec;
+  std::unique_ptr<Table> table;
+  std::unique_ptr<GatheredKeys> keys;    // every record's key, as the import made them
+  std::vector<bool> marks;               // [recno - 1]: the line was marked
+  std::unique_ptr<KeyIndex> index;       // once the keys are sorted
+  std::atomic<bool> stop{false};         // tells a background import to stop
+  std::future<ImportOutcome> import;     // a background import, until joined
+  std::optional<ImportOutcome> outcome;  // what the joined one came to
+};
+
+Comparison::Comparison(std::vector<ListJob> lists, KeyRule rule, WorkLayout layout,
+                       Difference difference, CivilDate today, BeforeWork before_work)
+    : rule_(rule),
+      layout_(std::move(layout)),
+      difference_(difference),
+      today_(today),
+      before_work_(std::move(before_work)) {
+  for (ListJob& list : lists) jobs_.push_back(std::make_unique<Job>(std::move(list)));
+  assert(difference_.walk < jobs_.size() && difference_.lookup < jobs_.size());
+}
+
+Comparison::~Comparison() {
+  for (const std::unique_ptr<Job>& job : jobs_) job->stop = true;
+  for (const std::unique_ptr<Job>& job : jobs_)
+    if (job->import.valid()) job->import.wait();
+  if (unmatched_.valid()) unmatched_.wait();
+}
+
+Comparison::Job& Comparison::At(size_t list) {
+  assert(list < jobs_.size());
+  return *jobs_[list];
+}
+
+Comparison::ImportOutcome Comparison::Settle(Job& job) {
+  if (job.import.valid()) job.outcome = job.import.get();
+  return job.outcome.value_or(ImportOutcome{});
+}
+
+FileStatus Comparison::TableStatus(const Job& job) const {
+  if (job.table->status().ok()) return {};
+  return {job.table->status(), job.spec.table};
+}
+
+FileStatus Comparison::CreateTable(size_t list) {
+  Job& job = At(list);
+  IoStatus status;
+  job.table = Table::Create(job.spec.table, layout_.fields, today_, status);
+  if (!job.table) return {status, job.spec.table};
+  line_field_ = job.table->FieldIndex(layout_.line_field);
+  key_field_ = job.table->FieldIndex(layout_.key_field);
+  assert(line_field_ >= 0 && key_field_ >= 0 &&
+         static_cast<size_t>(job.table->fields()[static_cast<size_t>(key_field_)].def.length) ==
+             rule_.width());
+  return {};
+}
+
+std::function<void(char* record)> Comparison::LineDone(Job& job) {
+  job.keys = std::make_unique<GatheredKeys>(rule_.width());
+  job.marks.clear();
+  const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
+  const FieldInfo& key = job.table->fields()[static_cast<size_t>(key_field_)];
+  std::vector<bool>* marks = job.spec.mark ? &job.marks : nullptr;
+  return [rule = rule_, line_at = line.offset, width = static_cast<size_t>(line.def.length),
+          key_at = key.offset, keys = job.keys.get(), marks, &mark = job.spec.mark](char* record) {
+    char* text = record + line_at;
+    if (marks) marks->push_back(mark({text, width}));
+    rule.Apply(text, width, record + key_at);
+    keys->Add(record + key_at);
+  };
+}
+
+void Comparison::StartImports() {
+  for (size_t list = 1; list < jobs_.size(); ++list)
+    if (jobs_[list]->table) ImportInBackground(*jobs_[list]);
+}
+
+// Nothing the user sees comes from the thread: a file it cannot open or
+// probe is left to Import, which then imports it in the caller, and a read
+// or table failure is told by Import, as it would have been there.
+void Comparison::ImportInBackground(Job& job) {
+  job.import = StartInBackground([&job, done = LineDone(job)] {
+    ImportOutcome outcome;
+    int fd = -1;
+    if (!OpenRegular(job.spec.list.c_str(), O_RDONLY, fd, /*follow_links=*/true).ok())
+      return outcome;
+    FileCloser closer{fd};
+    std::vector<char> block(kImportBlock);
+    char line_end = kCarriageReturn;
+    if (ProbeLineEnd(fd, block, line_end) != 0) return outcome;
+    outcome.started = true;
+    outcome.read_error = ReadList(fd, *job.table, line_end, done, block, &job.stop);
+    return outcome;
+  });
+}
+
+FileStatus Comparison::ImportHere(Job& job) {
+  int fd = -1;
+  const IoStatus opened = OpenRegular(job.spec.list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+  if (!opened.ok()) return {opened, job.spec.list};
+  FileCloser closer{fd};
+  if (before_work_) before_work_();
+  std::vector<char> block(kImportBlock);
+  char line_end = kCarriageReturn;
+  int error = ProbeLineEnd(fd, block, line_end);
+  if (error == 0) error = ReadList(fd, *job.table, line_end, LineDone(job), block, nullptr);
+  if (error != 0) return {{StatusCode::kReadError, error}, job.spec.list};
+  return {};
+}
+
+FileStatus Comparison::Import(size_t list) {
+  Job& job = At(list);
+  assert(job.table);
+  const ImportOutcome outcome = Settle(job);
+  if (outcome.started) {
+    if (before_work_) before_work_();
+    if (outcome.read_error != 0)
+      return {{StatusCode::kReadError, outcome.read_error}, job.spec.list};
+  } else if (FileStatus status = ImportHere(job); !status.ok()) {
+    return status;
+  }
+  return TableStatus(job);
+}
+
+uint32_t Comparison::RecordCount(size_t list) {
+  Job& job = At(list);
+  Settle(job);
+  return job.table ? job.table->RecordCount() : 0;
+}
+
+bool Comparison::Marked(size_t list, uint32_t recno) {
+  Job& job = At(list);
+  Settle(job);
+  return recno >= 1 && recno <= job.marks.size() && job.marks[recno - 1];
+}
+
+size_t Comparison::MarkedCount(size_t list) {
+  Job& job = At(list);
+  Settle(job);
+  return static_cast<size_t>(std::count(job.marks.begin(), job.marks.end(), true));
+}
+
+std::string_view Comparison::Field(size_t list, uint32_t recno, std::string_view field) {
+  Job& job = At(list);
+  Settle(job);
+  const int index = job.table->FieldIndex(field);
+  assert(index >= 0 && recno >= 1 && recno <= job.table->RecordCount());
+  const char* record = job.table->Record(recno);
+  if (!record) return {};
+  const FieldInfo& info = job.table->fields()[static_cast<size_t>(index)];
+  return {record + info.offset, static_cast<size_t>(info.def.length)};
+}
+
+FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
+  Job& job = At(list);
+  Settle(job);
+  assert(job.table && !job.index);
+  if (before_work_) before_work_();
+  const uint32_t count = job.table->RecordCount();
+  if (job.keys && job.keys->complete() && job.keys->size() == count) {
+    SortProgress steps;
+    std::future<std::unique_ptr<KeyIndex>> sorted =
+        StartInBackground([keys = job.keys.get(), memory = std::move(spare_), &steps]() mutable {
+          return KeyIndex::FromKeys(*keys, std::move(memory), UsableCpus(), &steps);
+        });
+    const double total = static_cast<double>(count) * SortProgress::kStepsPerKey;
+    while (sorted.wait_for(kProgressPoll) != std::future_status::ready)
+      if (const size_t done = steps.steps(); done > 0) progress(static_cast<double>(done) / total);
+    job.index = sorted.get();
+    // Sorted apart, the keys' array is free for the next step.
+    if (job.index) spare_ = job.keys->TakeMemory();
+  }
+  job.keys.reset();
+  // No memory to sort the gathered keys apart: the table is read again.
+  if (!job.index) job.index = KeyIndex::Build(*job.table, key_field_, layout_.expression);
+  if (!job.index) return TableStatus(job);
+  job.index->SetExpression(layout_.expression);
+  if (count > 0) progress(1);
+  return {};
+}
+
+void Comparison::StartUnmatched() {
+  const KeyIndex* walk = At(difference_.walk).index.get();
+  const KeyIndex* lookup = At(difference_.lookup).index.get();
+  if (unmatched_.valid() || !walk || !lookup) return;
+  unmatched_ = StartInBackground([walk, lookup] { return UnmatchedRecords(*walk, *lookup); });
+}
+
+FileStatus Comparison::WriteIndex(size_t list) {
+  Job& job = At(list);
+  assert(job.index);
+  if (before_work_) before_work_();
+  // The unmatched lines are found while the files are written.
+  StartUnmatched();
+  const IoStatus status = job.index->Write(job.spec.index);
+  if (!status.ok()) return {status, job.spec.index};
+  return {};
+}
+
+FileStatus Comparison::ForEachUnmatched(
+    const std::function<void(uint32_t recno, std::string_view line)>& each) {
+  Job& walk = At(difference_.walk);
+  const Job& lookup = At(difference_.lookup);
+  assert(walk.index && lookup.index);
+  std::optional<std::vector<uint32_t>> found;
+  try {
+    if (unmatched_.valid()) found = unmatched_.get();
+  } catch (const std::bad_alloc&) {
+    // found again here
+  }
+  const std::vector<uint32_t> recnos =
+      found ? std::move(*found) : UnmatchedRecords(*walk.index, *lookup.index);
+  const BigBuffer values = ReadFieldOf(*walk.table, line_field_, recnos, UsableCpus(), &spare_);
+  if (FileStatus status = TableStatus(walk); !status.ok()) return status;
+  const size_t width =
+      static_cast<size_t>(walk.table->fields()[static_cast<size_t>(line_field_)].def.length);
+  const char* value = values.As<char>();
+  for (size_t i = 0; i < recnos.size(); ++i) each(recnos[i], {value + i * width, width});
+  return {};
+}
+
+FileStatus Comparison::Close() {
+  if (unmatched_.valid()) unmatched_.wait();
+  FileStatus first;
+  for (const std::unique_ptr<Job>& job : jobs_) {
+    Settle(*job);
+    if (!job->table) continue;
+    const IoStatus status = job->table->Close();
+    if (!status.ok() && first.ok()) first = {status, job->spec.table};
+    job->table.reset();
+  }
+  return first;
+}
+
+}  // namespace quendral

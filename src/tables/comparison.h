@@ -1,0 +1,160 @@
+// The comparison engine: the whole data path of a comparison of file
+// lists, from the list files to the lines one list has and another lacks.
+// It holds any number of lists; each is a list job (its list file, work
+// table, index and what its import marked), and every step loops over them
+// or takes one by number.
+//
+// Life cycle, in this order (a step may be repeated after a failure it
+// reports with a retry offered; `i` runs over every list, in ascending
+// order where it says so):
+//
+//   Comparison(lists, rule, layout, today)
+//   CreateTable(i)      the list's work table, empty, kept open
+//   StartImports()      lists 1 to n-1 start importing in the background
+//   Import(i)           ascending: list i's import, in the caller for list 0
+//                       and for a list whose background import could not
+//                       open its file; else its end waited for
+//   SortKeys(i, ...)    list i's keys sorted, progress told as it goes
+//   WriteIndex(i)       list i's index file written
+//   ForEachUnmatched    the lines of one list whose keys another lacks
+//   Close()             every work table closed
+//
+// Each list's records are given their key by the key rule as they are
+// imported (the line field may change with it), and their keys gathered
+// for the sort. A step that needs a list's table or keys first waits for
+// any background work on them: no call reads what a thread still writes.
+//
+// Threads: StartImports starts one thread per list after the first, each
+// ending with its list's import; Import(i) joins list i's, and so does the
+// destructor, after telling them to stop. A table's write-behind thread
+// (tables/table.h) is owned by the table and joined by the import that
+// started it. SortKeys runs the sort on a thread of its own while the
+// caller reports progress, and joins it before it returns. Once every
+// index is sorted, WriteIndex starts the search for the unmatched lines on
+// a thread of its own, which only reads the indexes; ForEachUnmatched and
+// the destructor join it. Inside each step, ParallelFor's threads work on
+// parts and are joined before the step goes on. When the system refuses a
+// thread, the work runs in the caller (StartInBackground). Nothing runs
+// once the destructor has returned.
+//
+// Failures come back as a FileStatus (the status and the file it concerns):
+// an open error may be retried by calling the step again; after any other
+// failure the comparison is over (only the destructor may follow).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/bigbuffer.h"
+#include "tables/date.h"
+#include "tables/keyrule.h"
+#include "tables/parallel.h"
+#include "tables/status.h"
+#include "tables/table.h"
+
+namespace quendral {
+
+// One list to compare.
+struct ListJob {
+  std::string list;   // the list file, as the import opens it
+  std::string table;  // its work table file, created anew
+  std::string index;  // its index file, created anew
+  // When given, tells for each line as imported (before the key rule
+  // changes it) whether it is marked; Marked() answers for its record.
+  std::function<bool(std::string_view line)> mark;
+};
+
+// The work tables' fields: every list's table has them, and the import
+// lays each line over them in order.
+struct WorkLayout {
+  std::vector<FieldDef> fields;
+  std::string line_field;  // the field the key rule reads (and may change)
+  std::string key_field;   // a field as wide as the rule's keys, where it writes them
+  std::string expression;  // the key expression the index files record
+};
+
+// Which lines a comparison reports: those of list `walk` whose keys list
+// `lookup` lacks.
+struct Difference {
+  size_t walk = 1;
+  size_t lookup = 0;
+};
+
+class Comparison {
+ public:
+  // Tells the fraction of a step's work done (above 0, at most 1), rising,
+  // on the caller's thread; the last call tells 1.
+  using Progress = std::function<void(double done)>;
+  // Called on the caller's thread once a step that reads a whole list has
+  // opened its files, before the long work.
+  using BeforeWork = std::function<void()>;
+
+  Comparison(std::vector<ListJob> lists, KeyRule rule, WorkLayout layout, Difference difference,
+             CivilDate today, BeforeWork before_work = {});
+  // Stops the background imports where they are and joins every thread.
+  ~Comparison();
+  Comparison(const Comparison&) = delete;
+  Comparison& operator=(const Comparison&) = delete;
+
+  size_t size() const { return jobs_.size(); }
+
+  FileStatus CreateTable(size_t list);
+  void StartImports();
+  FileStatus Import(size_t list);
+  // Calls `progress` as the sort goes; not at all for a list without records.
+  FileStatus SortKeys(size_t list, const Progress& progress);
+  FileStatus WriteIndex(size_t list);
+  // Calls `each` with the record number and line field of every record of
+  // the difference's walk list whose key its lookup list lacks, in key
+  // order, equal keys in record order. Every index must have been written.
+  FileStatus ForEachUnmatched(
+      const std::function<void(uint32_t recno, std::string_view line)>& each);
+  FileStatus Close();
+
+  // Records of the list's table; waits for its import.
+  uint32_t RecordCount(size_t list);
+  // Whether record `recno` of the list was marked by its job's `mark`;
+  // false without one. Waits for its import.
+  bool Marked(size_t list, uint32_t recno);
+  // How many of the list's records were marked. Waits for its import.
+  size_t MarkedCount(size_t list);
+  // Field `field` of record `recno` (1 to RecordCount) of the list's
+  // table, valid until the next call; waits for its import. Empty after a
+  // read failure, which the next step reports.
+  std::string_view Field(size_t list, uint32_t recno, std::string_view field);
+
+ private:
+  struct Job;
+  struct ImportOutcome;
+
+  Job& At(size_t list);
+  // Waits for a background import of the list, if one runs; its outcome.
+  ImportOutcome Settle(Job& job);
+  FileStatus ImportHere(Job& job);
+  void ImportInBackground(Job& job);
+  // The LineDone that applies the key rule, marks and gathers.
+  std::function<void(char* record)> LineDone(Job& job);
+  void StartUnmatched();
+  FileStatus TableStatus(const Job& job) const;
+
+  std::vector<std::unique_ptr<Job>> jobs_;
+  KeyRule rule_;
+  WorkLayout layout_;
+  Difference difference_;
+  CivilDate today_;
+  BeforeWork before_work_;
+  int line_field_ = -1;
+  int key_field_ = -1;
+  // Memory a step no longer needs, for the next one's arrays: fresh memory
+  // costs the system a clearing of every page first.
+  BigBuffer spare_;
+  std::future<std::vector<uint32_t>> unmatched_;
+};
+
+}  // namespace quendral

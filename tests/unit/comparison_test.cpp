@@ -1,0 +1,214 @@
+#include "tables/comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/tempdir.h"
+
+namespace quendral {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+constexpr CivilDate kToday{2026, 12, 22};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A list of `count` lines, every third one's name also in the other list
+// that ManyLines(count, 1) makes.
+std::string ManyLines(int count, int side) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += (i % 3 == 0 ? "S" : side == 0 ? "B" : "U") + std::to_string(i) + ".ZIP  a line\r\n";
+  return text;
+}
+
+class ComparisonTest : public ::testing::Test {
+ protected:
+  // A comparison of the lists L0.TXT, L1.TXT, ... with work files W0.DBF,
+  // W0.NTX, ...; the reported lines are those of list `walk` whose keys
+  // list `lookup` lacks.
+  std::unique_ptr<Comparison> Make(size_t lists, Difference difference = {},
+                                   std::function<bool(std::string_view)> mark = {}) {
+    std::vector<ListJob> jobs;
+    for (size_t i = 0; i < lists; ++i) {
+      const std::string n = std::to_string(i);
+      jobs.push_back({"L" + n + ".TXT", "W" + n + ".DBF", "W" + n + ".NTX", mark});
+    }
+    WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
+    return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
+                                        std::move(layout), difference, kToday,
+                                        [this] { ++before_work; });
+  }
+  static void Expect(const FileStatus& status) {
+    EXPECT_TRUE(status.ok()) << status.status.what() << " " << status.file;
+  }
+  // Every step up to the indexes, each list's progress kept.
+  void Prepare(Comparison& lists) {
+    for (size_t i = 0; i < lists.size(); ++i) Expect(lists.CreateTable(i));
+    lists.StartImports();
+    for (size_t i = 0; i < lists.size(); ++i) Expect(lists.Import(i));
+    progress.assign(lists.size(), {});
+    for (size_t i = 0; i < lists.size(); ++i)
+      Expect(lists.SortKeys(i, [&, i](double done) { progress[i].push_back(done); }));
+    for (size_t i = 0; i < lists.size(); ++i) Expect(lists.WriteIndex(i));
+  }
+  static std::vector<std::string> Unmatched(Comparison& lists) {
+    std::vector<std::string> found;
+    Expect(lists.ForEachUnmatched([&](uint32_t recno, std::string_view line) {
+      found.push_back(std::to_string(recno) + " " + std::string(line.substr(0, line.find(' '))));
+    }));
+    return found;
+  }
+
+  TempDir dir;
+  int before_work = 0;
+  std::vector<std::vector<double>> progress;
+};
+
+TEST_F(ComparisonTest, ReportsTheLinesWhoseKeysTheOtherListLacks) {
+  WriteFile("L0.TXT", Lines({"FOO.ARC", "bar.zip", "", "   IND.ZIP"}));
+  WriteFile("L1.TXT", Lines({"ZED.ZIP", "FOO.ZIP", "  IND.LZH", "BAR", "NEW.ZIP", "NEW.ARJ"}));
+  const std::unique_ptr<Comparison> lists = Make(2);
+  Prepare(*lists);
+  EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"5 NEW.ZIP", "6 NEW.ARJ", "1 ZED.ZIP"}));
+  EXPECT_EQ(lists->RecordCount(1), 6u);
+  // The key rule changed the stored line.
+  EXPECT_EQ(lists->Field(1, 3, "INPLINE").substr(0, 8), "IND.LZH ");
+  EXPECT_EQ(lists->Field(1, 3, "KEY"), "IND         ");
+  Expect(lists->Close());
+  EXPECT_TRUE(std::filesystem::exists("W0.NTX") && std::filesystem::exists("W1.NTX"));
+}
+
+// A third list needs nothing of the engine but a third job.
+TEST_F(ComparisonTest, AnyNumberOfLists) {
+  WriteFile("L0.TXT", Lines({"A.ZIP", "C.ZIP"}));
+  WriteFile("L1.TXT", Lines({"B.ZIP"}));
+  WriteFile("L2.TXT", Lines({"D.ZIP", "C.ARC", "A.LZH", "E.ZIP"}));
+  const std::unique_ptr<Comparison> lists = Make(3, {.walk = 2, .lookup = 0});
+  Prepare(*lists);
+  EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"1 D.ZIP", "4 E.ZIP"}));
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(std::filesystem::exists("W" + std::to_string(i) + ".NTX"));
+}
+
+// The read-during-import probe: a read of a list that its background
+// import still fills waits for the import, so it sees the whole list and
+// (under ThreadSanitizer) races with nothing.
+TEST_F(ComparisonTest, AReadDuringTheImportWaitsForIt) {
+  constexpr int kLines = 200000;
+  WriteFile("L0.TXT", Lines({"A.ZIP"}));
+  WriteFile("L1.TXT", ManyLines(kLines, 1));
+  for (int probe = 0; probe < 3; ++probe) {
+    const std::unique_ptr<Comparison> lists = Make(2);
+    Expect(lists->CreateTable(0));
+    Expect(lists->CreateTable(1));
+    lists->StartImports();
+    switch (probe) {
+      case 0:
+        EXPECT_EQ(lists->RecordCount(1), static_cast<uint32_t>(kLines));
+        break;
+      case 1:
+        EXPECT_EQ(lists->Field(1, kLines, "KEY").substr(0, 7), "U199999");
+        break;
+      default:
+        EXPECT_EQ(lists->MarkedCount(1), 0u);
+    }
+    Expect(lists->Import(0));
+    Expect(lists->Import(1));
+    EXPECT_EQ(lists->RecordCount(1), static_cast<uint32_t>(kLines));
+  }
+}
+
+// Destroyed while its imports run: they stop, and nothing is left running.
+TEST_F(ComparisonTest, EndsWhileImporting) {
+  WriteFile("L0.TXT", Lines({"A.ZIP"}));
+  WriteFile("L1.TXT", ManyLines(300000, 1));
+  const std::unique_ptr<Comparison> lists = Make(2);
+  Expect(lists->CreateTable(0));
+  Expect(lists->CreateTable(1));
+  lists->StartImports();
+}
+
+TEST_F(ComparisonTest, ProgressRisesToOneOncePerList) {
+  WriteFile("L0.TXT", ManyLines(300000, 0));
+  WriteFile("L1.TXT", "");
+  const std::unique_ptr<Comparison> lists = Make(2);
+  Prepare(*lists);
+  ASSERT_FALSE(progress[0].empty());
+  EXPECT_EQ(progress[0].back(), 1.0);
+  for (size_t i = 1; i < progress[0].size(); ++i) {
+    EXPECT_GT(progress[0][i - 1], 0.0);
+    EXPECT_LE(progress[0][i - 1], progress[0][i]);
+  }
+  EXPECT_TRUE(progress[1].empty());  // no records, no bar
+  EXPECT_EQ(Unmatched(*lists), std::vector<std::string>{});
+}
+
+// What the other list's lines were marked as stays with their records.
+TEST_F(ComparisonTest, MarksEachLineAsImported) {
+  WriteFile("L0.TXT", Lines({"X.ZIP"}));
+  WriteFile("L1.TXT", Lines({"KEEP.ZIP", "  skip.zip", "KEEP2.ZIP"}));
+  const std::unique_ptr<Comparison> lists =
+      Make(2, {}, [](std::string_view line) { return line.substr(0, 4) == "KEEP"; });
+  Prepare(*lists);
+  EXPECT_EQ(lists->MarkedCount(1), 2u);
+  EXPECT_TRUE(lists->Marked(1, 1));
+  EXPECT_FALSE(lists->Marked(1, 2));
+  EXPECT_TRUE(lists->Marked(1, 3));
+}
+
+// A list that cannot be opened is an open error naming it, for a retry;
+// once the file is there the same step imports it, whether or not it was
+// to be read in the background.
+TEST_F(ComparisonTest, AMissingListIsAnOpenErrorUntilItIsThere) {
+  for (size_t missing : {0, 1}) {
+    WriteFile("L0.TXT", Lines({"A.ZIP"}));
+    WriteFile("L1.TXT", Lines({"B.ZIP", "A.ARC"}));
+    const std::string name = "L" + std::to_string(missing) + ".TXT";
+    std::filesystem::rename(name, "AWAY");
+    const std::unique_ptr<Comparison> lists = Make(2);
+    Expect(lists->CreateTable(0));
+    Expect(lists->CreateTable(1));
+    lists->StartImports();
+    if (missing == 1) Expect(lists->Import(0));
+    const FileStatus status = lists->Import(missing);
+    EXPECT_EQ(status.status.code, kOpenError) << name;
+    EXPECT_EQ(status.file, name);
+    std::filesystem::rename("AWAY", name);
+    Expect(lists->Import(missing));
+    if (missing == 0) Expect(lists->Import(1));
+    for (size_t i = 0; i < 2; ++i) Expect(lists->SortKeys(i, [](double) {}));
+    for (size_t i = 0; i < 2; ++i) Expect(lists->WriteIndex(i));
+    EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"1 B.ZIP"})) << name;
+  }
+}
+
+TEST_F(ComparisonTest, AWorkFileThatCannotBeMadeNamesItself) {
+  std::filesystem::create_directory("W1.DBF");
+  const std::unique_ptr<Comparison> lists = Make(2);
+  Expect(lists->CreateTable(0));
+  const FileStatus status = lists->CreateTable(1);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.file, "W1.DBF");
+}
+
+// Each step that reads a whole list lets the caller show its screen first.
+TEST_F(ComparisonTest, TheCallerIsToldBeforeEachLongStep) {
+  WriteFile("L0.TXT", Lines({"A.ZIP"}));
+  WriteFile("L1.TXT", Lines({"B.ZIP"}));
+  const std::unique_ptr<Comparison> lists = Make(2);
+  Prepare(*lists);
+  EXPECT_EQ(before_work, 2 + 2 + 2);  // the imports, the sorts, the index files
+}
+
+}  // namespace
+}  // namespace quendral
