@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "services/printable.h"
+
 namespace quendral {
 
 namespace {
@@ -105,7 +107,8 @@ Reply ReplyWithoutRunning(const CommandLine& line) {
     case CommandLine::Action::kVersion:
       return {std::string("quendral ") + QUENDRAL_VERSION + "\n" + kLicence, "", 0};
     case CommandLine::Action::kUsageError:
-      return {"", "quendral: " + line.error + " (" + kUsage + "; see quendral --help)\n", 2};
+      return {"", "quendral: " + Printable(line.error) + " (" + kUsage + "; see quendral --help)\n",
+              2};
     case CommandLine::Action::kRun:
       break;
   }

@@ -159,7 +159,10 @@ void QUENDRAL(RunContext& ctx) {
   ExtractKeys(ctx, *lists);
   const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
-  ctx.console.Summary(SummaryLine(counts, ctx.options.entries_only, CurrentFolder()));
+  // A script that reads the line must not take a lost one for success.
+  const std::string summary = SummaryLine(counts, ctx.options.entries_only, CurrentFolder());
+  if (const int error = ctx.console.Summary(summary); error != 0)
+    ctx.errors.Fail({StatusCode::kWriteError, error}, "standard output", SourceLocation::current());
   ctx.Quit(0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "run/phases.h"
 #include "run/quendral.h"
+#include "services/printable.h"
 #include "services/workarea.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
@@ -30,8 +31,9 @@ void WriteHeading(RunContext& ctx) {
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + TRIM(UPPER(names.MYFILE)) + " that are not included in " +
-          names.BBSFILE);
+  // A line end in a name would split the line.
+  out.Out(" Listing of files in " + Printable(TRIM(UPPER(names.MYFILE))) +
+          " that are not included in " + Printable(names.BBSFILE));
   out.NewLine();
 }
 

@@ -61,8 +61,9 @@ class Console {
   virtual void Ask(std::string_view /*prompt*/) {}
   // The one line that a complete run ends with: a script gets it on
   // standard output, a terminal once it is restored, below the last screen,
-  // where the scrollback keeps it.
-  virtual void Summary(std::string_view /*line*/) {}
+  // where the scrollback keeps it. 0 when it is written or kept for later,
+  // else the system's error number (a full disk, a reader that has gone).
+  virtual int Summary(std::string_view /*line*/) { return 0; }
   // The message that a run stopped by a failure ends with: a terminal shows
   // it once it is restored, as it does the summary; elsewhere Diagnostic
   // has given it already.

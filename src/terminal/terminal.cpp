@@ -17,6 +17,7 @@
 #include <string>
 
 #include "services/keys.h"
+#include "services/printable.h"
 #include "services/quit.h"
 #include "tables/fileio.h"
 #include "terminal/cp437.h"
@@ -61,11 +62,11 @@ std::optional<std::string> LocaleCodeset() {
   return codeset;
 }
 
-// Writes `text` and a line end to `fd` in one call; a failure is ignored.
-void WriteLine(int fd, std::string_view text) {
-  std::string line(text);
+// Writes `text` and a line end to `fd`; 0, or the system's error number.
+int WriteLine(int fd, std::string_view text) {
+  std::string line = Printable(text);
   line += '\n';
-  [[maybe_unused]] ssize_t ignored = ::write(fd, line.data(), line.size());
+  return WriteAll(fd, line.data(), line.size());
 }
 
 // Keys read from a file descriptor through a KeyDecoder. The subclass says
@@ -105,7 +106,7 @@ class DecodingConsole : public Console {
   // the program as if it had no standard error.
   void ToStandardError(std::string_view message) {
     if (stderr_gone_) return;
-    std::string line(message);
+    std::string line = Printable(message);
     line += '\n';
     if (WriteAll(STDERR_FILENO, line.data(), line.size()) == EPIPE) stderr_gone_ = true;
   }
@@ -158,7 +159,7 @@ class ScriptConsole : public DecodingConsole {
   bool IsColor() const override { return color_; }
   void Bell() override {}
   void Diagnostic(std::string_view message) override { ToStandardError(message); }
-  void Summary(std::string_view line) override { WriteLine(STDOUT_FILENO, line); }
+  int Summary(std::string_view line) override { return WriteLine(STDOUT_FILENO, line); }
 
  protected:
   void BeforeWait() override { QuitIfAsked(*session_); }
@@ -219,7 +220,7 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     screen_.SetObserver(nullptr);
     Draw();
     session_.reset();
-    if (!last_words_.empty()) WriteLine(STDOUT_FILENO, last_words_);
+    if (!last_words_.empty()) (void)WriteLine(STDOUT_FILENO, last_words_);
   }
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -248,7 +249,10 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   }
   // Both wait for the terminal to be restored: written now, they would be
   // drawn over.
-  void Summary(std::string_view line) override { last_words_ = line; }
+  int Summary(std::string_view line) override {
+    last_words_ = line;
+    return 0;
+  }
   void Failed(std::string_view message) override { last_words_ = message; }
   // The keys' characters back in the encoding they were typed in.
   std::string SystemName(std::string_view typed) const override {

@@ -178,6 +178,17 @@ status=$(wait_exit 2900)
   fail "output to a file: standard output was '$(cat "$WORK/out")'"
 expect_modes_restored
 
+# A summary line that cannot be written is no success: status 1, and the
+# reason on standard error.
+rm -f "$WORK/QUENDRAL.TXT"
+set +e
+(cd "$WORK" && timeout 90 "$QUENDRAL" BEEHIV94.LST BEEHIV92.LST </dev/null >/dev/full 2>"$WORK/stderr")
+RUN_STATUS=$?
+set -e
+expect_status 1 "summary to /dev/full"
+grep -qE '^[A-Za-z]+\([0-9]+\)  write error standard output: No space left on device \(28\)$' \
+  "$WORK/stderr" || fail "summary to /dev/full: standard error was '$(cat "$WORK/stderr")'"
+
 # ---- File entries only ----
 
 for args in "-e BEEHIV94.LST BEEHIV92.LST" "BEEHIV94.LST --entries-only BEEHIV92.LST"; do

@@ -41,7 +41,12 @@ class FakeConsole : public Console {
   void Bell() override {}  // beeps are counted at the speaker (recording_speaker.h)
   void Diagnostic(std::string_view message) override { diagnostics_.emplace_back(message); }
   bool KeysRanOut() const override { return ran_out_; }
-  void Summary(std::string_view line) override { summaries_.emplace_back(line); }
+  int Summary(std::string_view line) override {
+    summaries_.emplace_back(line);
+    return summary_error_;
+  }
+  // The system's error number every later summary fails with (0: none).
+  void FailSummaries(int error) { summary_error_ = error; }
   void Failed(std::string_view message) override { failures_.emplace_back(message); }
   // A console that shows lines: what is said and asked is kept in transcript().
   void ShowLines() { shows_lines_ = true; }
@@ -77,6 +82,7 @@ class FakeConsole : public Console {
   std::vector<std::string> failures_;
   bool shows_lines_ = false;
   std::string transcript_;
+  int summary_error_ = 0;
 };
 
 }  // namespace quendral::test

@@ -37,27 +37,36 @@ TEST(ParallelFor, RunsEachPartOnce) {
 TEST(ParallelFor, RethrowsAHelperThreadsExceptionAfterTheJoin) {
   const std::thread::id caller = std::this_thread::get_id();
   std::mutex mutex;
-  std::condition_variable helper_failed;
-  bool failed = false;
+  std::condition_variable changed;
+  bool caller_began = false, helper_failed = false;
   std::atomic<int> running{0};
   bool caller_part_ended = false;
+  // Each side waits for the other, so that the caller runs one part and a
+  // helper the other whatever the order they start in, and the helper
+  // fails while the caller's part is still running.
+  auto wait_for = [&](bool& flag, const char* what) {
+    std::unique_lock lock(mutex);
+    if (!changed.wait_for(lock, std::chrono::seconds(30), [&] { return flag; }))
+      ADD_FAILURE() << what;
+  };
+  auto set = [&](bool& flag) {
+    {
+      std::lock_guard lock(mutex);
+      flag = true;
+    }
+    changed.notify_all();
+  };
   try {
     ParallelFor(2, 2, [&](size_t) {
       ++running;
       if (std::this_thread::get_id() != caller) {
-        {
-          std::lock_guard lock(mutex);
-          failed = true;
-        }
-        helper_failed.notify_all();
+        wait_for(caller_began, "the caller ran no part");
         --running;
+        set(helper_failed);
         throw std::bad_alloc();
       }
-      // The caller's part outlives the helper's failure, so the helper
-      // takes the other part whatever the order they start in.
-      std::unique_lock lock(mutex);
-      ASSERT_TRUE(helper_failed.wait_for(lock, std::chrono::seconds(30), [&] { return failed; }))
-          << "no helper thread ran a part";
+      set(caller_began);
+      wait_for(helper_failed, "no helper thread ran a part");
       caller_part_ended = true;
       --running;
     });

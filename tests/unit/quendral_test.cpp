@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -337,6 +338,20 @@ TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
   EXPECT_EQ(no.console.diagnostics(),
             std::vector<std::string>{"Unable to access file(s): nothere"});
   EXPECT_TRUE(no.console.summaries().empty());
+}
+
+// A summary that a script cannot get (standard output on a full disk) is
+// no success.
+TEST_F(RunTest, SummaryThatCannotBeWrittenEndsWithStatusOne) {
+  Rig rig;
+  GiveNames(rig, "allfiles", "mine.txt");
+  rig.console.FailSummaries(ENOSPC);
+  EXPECT_EQ(RunToEnd(rig), 1);
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+  const std::string& message = rig.console.diagnostics()[0];
+  EXPECT_NE(message.find("  write error standard output: No space left on device (28)"),
+            std::string::npos)
+      << message;
 }
 
 TEST_F(RunTest, EntriesOnlyThroughTheForm) {
