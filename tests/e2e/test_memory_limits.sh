@@ -8,7 +8,9 @@
 # these limits allow.)
 source "$(dirname "$0")/lib.sh"
 
-if ldd "$QUENDRAL" 2>/dev/null | grep -q -e libasan -e libtsan; then
+# (The libraries' list is read whole first: grep -q leaving early would end
+# ldd by SIGPIPE, which pipefail takes for no match.)
+if grep -q -e libasan -e libtsan <<<"$(ldd "$QUENDRAL" 2>/dev/null || true)"; then
   echo "SKIP: memory limits under a sanitizer"
   echo "PASS"
   exit 0
