@@ -121,9 +121,7 @@ cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
 # the index says so; with memory for the index but none for helper threads
 # the index is built all the same. (The sanitizers need more address space
 # than these limits allow.)
-# (The libraries' list is read whole first: grep -q leaving early would end
-# ldd by SIGPIPE, which pipefail takes for no match.)
-if grep -q -e libasan -e libtsan <<<"$(ldd "$QUENDRAL" 2>/dev/null || true)"; then
+if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
 else
   perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 1999999' >BIG.TXT

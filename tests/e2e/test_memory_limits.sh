@@ -8,9 +8,7 @@
 # these limits allow.)
 source "$(dirname "$0")/lib.sh"
 
-# (The libraries' list is read whole first: grep -q leaving early would end
-# ldd by SIGPIPE, which pipefail takes for no match.)
-if grep -q -e libasan -e libtsan <<<"$(ldd "$QUENDRAL" 2>/dev/null || true)"; then
+if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
   echo "PASS"
   exit 0
