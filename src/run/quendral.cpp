@@ -3,6 +3,7 @@
 #include "run/phases.h"
 #include "run/summary.h"
 #include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 #include "toolkit/yesno.h"
@@ -61,23 +62,30 @@ bool AskWithTopRow(RunContext& ctx, std::string_view top_row, std::string questi
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
-// A name from the command line as the form would have held it.
+// A name from the command line as the form would have held it; "-" (the
+// standard input) as it is.
 std::string AsTheFormHoldsIt(const std::string& given) {
+  if (given == kStandardInput) return given;
   std::string held = UPPER(given);
   CompleteName(held);
   return held;
 }
 
-// The names given on the command line take the form's place; the files
-// are the ones they name exactly, blanks and '\' kept.
+// A list's path from the command line: standard input for "-", else the
+// file the name names exactly, blanks and '\' kept.
+std::string GivenListPath(const std::string& given) {
+  return given == kStandardInput ? std::string(kStandardInputPath) : ResolveGivenPath(given);
+}
+
+// The names given on the command line take the form's place.
 void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
   names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
-  names.bbs_path = ResolveGivenPath(ctx.options.bbs_list);
-  names.my_path = ResolveGivenPath(ctx.options.my_list);
+  names.bbs_path = GivenListPath(ctx.options.bbs_list);
+  names.my_path = GivenListPath(ctx.options.my_list);
 }
 
 // The names typed in the form, by its name rules.
@@ -99,14 +107,14 @@ void AskForFileNames(RunContext& ctx) {
       TakeNamesFromCommandLine(ctx);
     else
       TakeNamesFromTheForm(ctx);
-    const bool bbs_exists = IsOrdinaryFile(names.bbs_path);
-    const bool my_exists = IsOrdinaryFile(names.my_path);
+    const bool bbs_exists = ListExists(names.bbs_path);
+    const bool my_exists = ListExists(names.my_path);
     const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
     const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
     from_command_line = false;  // a retry shows the form
     if (bbs_exists && my_exists) {
       // A list that is a file the run writes would be lost before it is read.
-      const std::string clash = ListClash(names);
+      const std::string clash = ListClash(names, ReportName(ctx.options));
       if (clash.empty()) {
         BADFILE = false;
         continue;
@@ -140,6 +148,17 @@ void AskForFileNames(RunContext& ctx) {
   }
 }
 
+// A stream is read and an archive's member found before any file is
+// written, so that what stops the run leaves the folder as it was.
+void ReadListSources(RunContext& ctx) {
+  for (const ListRole& role : kLists) {
+    const std::string& path = ctx.names.*role.path;
+    ctx.errors.RetryingStep(SourceLocation::current(), [&] {
+      return FileStatus{ctx.list_sources.Prepare(path), path};
+    });
+  }
+}
+
 void SayFarewell(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
@@ -150,9 +169,26 @@ void SayFarewell(RunContext& ctx) {
 
 }  // namespace
 
+// A dot added to a last component without one (or ending in one) keeps the
+// file services from adding an extension, and they drop it again.
+std::string ReadAsGiven(const std::string& given) {
+  const size_t slash = given.find_last_of("/\\");
+  const std::string_view last =
+      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
+    return given + ".";
+  return given;
+}
+
+std::string ReportName(const RunOptions& options) {
+  if (options.output.empty()) return kReportFile;
+  return options.output == kStandardOutput ? "" : ReadAsGiven(options.output);
+}
+
 void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
+  ReadListSources(ctx);
   ctx.screen.SetCursorVisible(false);
   const std::unique_ptr<Comparison> lists = NewComparison(ctx);
   CreateWorkTables(ctx, *lists);
@@ -160,9 +196,13 @@ void QUENDRAL(RunContext& ctx) {
   const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
   // A script that reads the line must not take a lost one for success.
-  const std::string summary = SummaryLine(counts, ctx.options.entries_only, CurrentFolder());
+  const std::string summary =
+      SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder());
+  // With the report on standard output, the line goes to standard error.
+  const char* summary_stream =
+      ctx.options.output == kStandardOutput ? "standard error" : "standard output";
   if (const int error = ctx.console.Summary(summary); error != 0)
-    ctx.errors.Fail({StatusCode::kWriteError, error}, "standard output", SourceLocation::current());
+    ctx.errors.Fail({StatusCode::kWriteError, error}, summary_stream, SourceLocation::current());
   ctx.Quit(0);
 }
 

@@ -99,6 +99,22 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
   if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 07777);
   path_ = path;
   partial_ = partial;
+  stream_ = false;
+  written_ = writing_out_ = 0;
+  buffer_.reserve(kBufferSize);
+  write_behind_ = UsableCpus() > 1;
+  if (write_behind_) writing_.reserve(kBufferSize);
+}
+
+void LineOutput::SetPrinterToStandardOutput() {
+  ClosePrinter();
+  file_.Reset(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (file_.fd < 0)
+    errors_.Fail({StatusCode::kWriteError, errno}, "standard output", SourceLocation::current());
+  path_ = "standard output";
+  partial_.clear();
+  named_partial_ = false;
+  stream_ = true;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
   write_behind_ = UsableCpus() > 1;
@@ -151,13 +167,14 @@ void LineOutput::FlushPrinter() {
   written_ += static_cast<off_t>(buffer_.size());
   // The pages not yet sent to the disk, when there are enough of them.
   const off_t out_from = writing_out_;
-  const off_t out_size = written_ - writing_out_ >= kWriteOutStep ? written_ - writing_out_ : 0;
+  const off_t unsent = written_ - writing_out_;
+  const off_t out_size = !stream_ && unsent >= kWriteOutStep ? unsent : 0;
   if (out_size > 0) writing_out_ = written_;
   buffer_.swap(writing_);
   buffer_.clear();
   auto write = [fd = file_.fd, data = writing_.data(), size = writing_.size(), at, out_from,
-                out_size] {
-    const int error = WriteAll(fd, data, size, at);
+                out_size, stream = stream_] {
+    const int error = stream ? WriteAll(fd, data, size) : WriteAll(fd, data, size, at);
     return error != 0 || out_size == 0 ? error : StartWriteOut(fd, out_from, out_size);
   };
   if (write_behind_) {

@@ -46,6 +46,9 @@ class LineOutput {
   // retry, before anything is written.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
+  // Sends the printer channel to standard output, written in order as it
+  // comes: there is no file to put in place.
+  void SetPrinterToStandardOutput();
   // Writes out what is buffered, puts the file in place and closes it.
   void ClosePrinter();
 
@@ -75,6 +78,7 @@ class LineOutput {
   std::string path_;            // the name the file is to have
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
+  bool stream_ = false;         // the channel is standard output, written in order
   std::string buffer_;
   std::string writing_;        // the buffer a write under way takes its bytes from
   bool write_behind_ = false;  // whether writes go on on a thread of their own
