@@ -1,6 +1,7 @@
 # The README's recipes, on the shipped board's list: your own list made from
-# a folder with ls and with find -printf, and the names the report holds,
-# one per line, taken out of it for the next step.
+# a folder with ls and with find -printf, the board's list read from inside
+# a ZIP archive, and the names the report holds, one per line, taken out of
+# it for the next step.
 source "$(dirname "$0")/lib.sh"
 
 mkdir "$WORK/files"
@@ -15,13 +16,17 @@ names_reported() {
   awk 'NR > 7 { sub(/\r$/, ""); print $1 }' "$WORK/QUENDRAL.TXT"
 }
 
-for recipe in ls find; do
+(cd "$WORK" && zip -q FILES.ZIP ALLFILES.TXT)
+
+for recipe in ls find zip; do
   rm -f "$WORK/QUENDRAL.TXT"
+  board=ALLFILES.TXT
   case $recipe in
     ls) ls "$WORK/files" >"$WORK/MINE.TXT" ;;
     find) find "$WORK/files" -maxdepth 1 -type f -printf '%-12f %10s  %TD\n' >"$WORK/MINE.TXT" ;;
+    zip) board=FILES.ZIP:ALLFILES.TXT ;; # against the list find made
   esac
-  (cd "$WORK" && timeout 90 "$QUENDRAL" -e ALLFILES.TXT MINE.TXT </dev/null >stdout 2>stderr) ||
+  (cd "$WORK" && timeout 90 "$QUENDRAL" -e "$board" MINE.TXT </dev/null >stdout 2>stderr) ||
     fail "$recipe: exit status $?: $(cat "$WORK/stderr")"
   [[ $(cat "$WORK/stdout") == "2 of 4 entries of your list reported in "* ]] ||
     fail "$recipe: the summary was '$(cat "$WORK/stdout")'"
