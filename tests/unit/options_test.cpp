@@ -81,8 +81,7 @@ TEST(Options, Replies) {
   const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]
-", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]\n", 0), 0u) << help.out;
   for (const char* said :
        {"--entries-only", "TERM=dumb", "PgUp, PgDn or Ctrl-W take it",
         "Ctrl-W or Esc (end the form)", "QUENDRAL.TXT.partial", "advisory lock", "128+N"})
