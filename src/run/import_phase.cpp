@@ -26,15 +26,6 @@ void DescribeField(WorkAreas& db, const FieldDef& field) {
   db.Store("FIELD_DEC", field.decimals);
 }
 
-}  // namespace
-
-void Require(RunContext& ctx, const std::function<FileStatus()>& step,
-             const SourceLocation& where) {
-  ctx.errors.RetryingStep(where, step);
-}
-
-namespace {
-
 // True when `path` names the entry `name` of the current folder, whether
 // or not it exists yet.
 bool NamesWorkFile(const std::string& path, const char* name) {
@@ -47,20 +38,24 @@ bool NamesWorkFile(const std::string& path, const char* name) {
 
 }  // namespace
 
+void Require(RunContext& ctx, const std::function<FileStatus()>& step,
+             const SourceLocation& where) {
+  ctx.errors.RetryingStep(where, step);
+}
+
 std::string ListClash(const ListNames& names, const std::string& report) {
-  const std::string report_path = report.empty() ? "" : ExactPath(report);
   for (const ListRole& role : kLists) {
     const std::string& list = names.*role.path;
     // The file on disk the import will read.
     const std::string path = ListDiskPath(list);
     for (const char* work : kWorkFiles)
       if (SameFile(path.c_str(), work)) return list + " is the same file as the work file " + work;
-    if (!report_path.empty() && SameFile(path.c_str(), report_path.c_str()))
-      return list + " is the same file as the report " + report_path;
+    if (!report.empty() && SameFile(path.c_str(), report.c_str()))
+      return list + " is the same file as the report " + report;
   }
   for (const char* work : kWorkFiles)
-    if (!report_path.empty() && NamesWorkFile(report_path, work))
-      return "The report " + report_path + " would replace the work file " + work;
+    if (!report.empty() && NamesWorkFile(report, work))
+      return "The report " + report + " would replace the work file " + work;
   return {};
 }
 
@@ -82,8 +77,8 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
-  if (const std::string report = ReportName(ctx.options); !report.empty())
-    LineOutput::RemoveLeftover(report);
+  if (const std::string report = ReportPath(ctx.options); !report.empty())
+    LineOutput::RemoveLeftoverAt(report);
   db.CreateStructure(kStructureFile);
   for (const FieldDef& field : WorkFields()) DescribeField(db, field);
   db.Close();

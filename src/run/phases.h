@@ -40,16 +40,13 @@ inline constexpr const char* kWorkFiles[] = {kStructureFile, kLists[0].table, kL
                                              kLists[0].index, kLists[1].index};
 inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 
-// A name from the command line, read exactly as given, as the file
-// services take it.
-std::string ReadAsGiven(const std::string& given);
-// The report's name as the line output takes it: QUENDRAL.TXT, or the file
-// -o named, exactly as given; empty when the report goes to standard output.
-std::string ReportName(const RunOptions& options);
+// The report's path: QUENDRAL.TXT, or the file -o named, exactly as
+// given; empty when the report goes to standard output.
+std::string ReportPath(const RunOptions& options);
 
 // Empty when neither list is one of the files a run writes (the same file,
 // by device and inode, whatever its name) and the report `report` (a
-// ReportName) is not a work file; else what to tell the user.
+// ReportPath) is not a work file; else what to tell the user.
 std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line

@@ -114,7 +114,7 @@ void AskForFileNames(RunContext& ctx) {
     from_command_line = false;  // a retry shows the form
     if (bbs_exists && my_exists) {
       // A list that is a file the run writes would be lost before it is read.
-      const std::string clash = ListClash(names, ReportName(ctx.options));
+      const std::string clash = ListClash(names, ReportPath(ctx.options));
       if (clash.empty()) {
         BADFILE = false;
         continue;
@@ -169,20 +169,9 @@ void SayFarewell(RunContext& ctx) {
 
 }  // namespace
 
-// A dot added to a last component without one (or ending in one) keeps the
-// file services from adding an extension, and they drop it again.
-std::string ReadAsGiven(const std::string& given) {
-  const size_t slash = given.find_last_of("/\\");
-  const std::string_view last =
-      std::string_view(given).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (last.empty() || last.find('.') == std::string_view::npos || last.back() == '.')
-    return given + ".";
-  return given;
-}
-
-std::string ReportName(const RunOptions& options) {
+std::string ReportPath(const RunOptions& options) {
   if (options.output.empty()) return kReportFile;
-  return options.output == kStandardOutput ? "" : ReadAsGiven(options.output);
+  return options.output == kStandardOutput ? "" : options.output;
 }
 
 void QUENDRAL(RunContext& ctx) {

@@ -46,12 +46,24 @@ LineOutput::~LineOutput() {
   if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
 }
 
-std::string LineOutput::PartialName(std::string_view name) {
-  return ExactPath(WithDefaultExtension(name, ".PRN")) + ".partial";
+namespace {
+
+std::string PrinterPath(std::string_view name) {
+  return ExactPath(WithDefaultExtension(name, ".PRN"));
 }
 
-void LineOutput::RemoveLeftover(std::string_view name) {
-  const std::string leftover = PartialName(name);
+std::string PartialPath(const std::string& path) { return path + ".partial"; }
+
+}  // namespace
+
+std::string LineOutput::PartialName(std::string_view name) {
+  return PartialPath(PrinterPath(name));
+}
+
+void LineOutput::RemoveLeftover(std::string_view name) { RemoveLeftoverAt(PrinterPath(name)); }
+
+void LineOutput::RemoveLeftoverAt(const std::string& path) {
+  const std::string leftover = PartialPath(path);
   struct stat st {};
   // Only a file: a folder or link of that name is not a leftover of ours.
   if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(leftover.c_str());
@@ -79,13 +91,16 @@ void LineOutput::SetPrinterEcho(bool on) {
 }
 
 void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& where) {
+  SetPrinterPath(PrinterPath(name), where);
+}
+
+void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& where) {
   ClosePrinter();
-  const std::string path = ExactPath(WithDefaultExtension(name, ".PRN"));
-  const std::string partial = PartialName(name);
+  const std::string partial = PartialPath(path);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = CheckReplaceable(path);
     if (!status.ok()) return false;
-    RemoveLeftover(name);
+    RemoveLeftoverAt(path);
     if (OpenUnnamed(path)) return true;
     int fd;
     status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);

@@ -46,6 +46,10 @@ class LineOutput {
   // retry, before anything is written.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
+  // The same for the file at `path` as it stands (a name from the command
+  // line): no extension added, nothing of it dropped.
+  void SetPrinterPath(const std::string& path,
+                      const SourceLocation& where = SourceLocation::current());
   // Sends the printer channel to standard output, written in order as it
   // comes: there is no file to put in place.
   void SetPrinterToStandardOutput();
@@ -57,6 +61,8 @@ class LineOutput {
   static std::string PartialName(std::string_view name);
   // Removes the leftover of the printer file `name` that a stopped run left.
   static void RemoveLeftover(std::string_view name);
+  // The same for the printer file at `path` as it stands.
+  static void RemoveLeftoverAt(const std::string& path);
 
  private:
   void Print(std::string_view bytes);

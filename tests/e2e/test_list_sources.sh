@@ -150,6 +150,12 @@ cmp -s <(body out/NEW.TXT) plain.body || fail "-o out/NEW.TXT: the report differ
   fail "-o out/NEW.TXT: files: $(ls -A out) $(ls -d QUENDRAL.TXT 2>/dev/null)"
 expect_no_work_files . "-o out/NEW.TXT"
 
+# -o's name is used exactly as given: a leading blank and a backslash stay.
+run -o ' NEW\1.TXT' ALLFILES.TXT MYFILES.TXT
+((RUN_STATUS == 0)) || fail "-o ' NEW\1.TXT': exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body ' NEW\1.TXT') plain.body || fail "-o ' NEW\1.TXT': no such report"
+rm ' NEW\1.TXT'
+
 # -o -: the report on standard output, the summary on standard error.
 IN_PIPE=MYFILES.TXT run -o - ALLFILES.TXT -
 ((RUN_STATUS == 0)) || fail "-o -: exit status $RUN_STATUS: $(cat stderr)"
