@@ -32,12 +32,16 @@ void Require(RunContext& ctx, const std::function<FileStatus()>& step,
 }
 
 std::string ListClash(const ListNames& names) {
+  // The clean-up of a stopped run's report removes this one before the import.
+  const std::string leftover = LineOutput::PartialName(kReportFile);
   for (const ListRole& role : kLists) {
     const std::string& path = names.*role.path;
     for (const char* work : kWorkFiles)
       if (SameFile(path.c_str(), work)) return path + " is the same file as the work file " + work;
     if (SameFile(path.c_str(), kReportFile))
       return path + " is the same file as the report " + kReportFile;
+    if (SameFile(path.c_str(), leftover.c_str()))
+      return path + " is the same file as the unfinished report " + leftover;
   }
   return {};
 }

@@ -39,8 +39,9 @@ inline constexpr const char* kWorkFiles[] = {kStructureFile, kLists[0].table, kL
                                              kLists[0].index, kLists[1].index};
 inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 
-// Empty when neither list is one of the files a run writes (the same file,
-// by device and inode, whatever its name); else what to tell the user.
+// Empty when neither list is one of the files a run writes or removes (the
+// same file, by device and inode, whatever its name): the work files, the
+// report and a stopped run's unfinished report; else what to tell the user.
 std::string ListClash(const ListNames& names);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
@@ -55,9 +56,14 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists);
 // The key passes, one per list with its progress bar: each sorts its
 // list's keys for the index.
 void ExtractKeys(RunContext& ctx, Comparison& lists);
-// Writes the indexes and QUENDRAL.TXT, erases the work files and lets go
-// of the folder's lock; what the report held.
+// Writes the indexes and the new QUENDRAL.TXT, closes the work tables and
+// erases the work files: everything of a run that can fail but putting the
+// report in place, which waits, so that a failure leaves the old report as
+// it was. What the report holds.
 ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
+// The commit of a run: the new report replaces the old one in one step, and
+// the folder's lock is let go of. Nothing after it can fail the run.
+void PutReportInPlace(RunContext& ctx);
 
 // Runs `step` of the comparison until it succeeds: a failure goes to the
 // error handling, which offers a retry where the user may mend the cause
