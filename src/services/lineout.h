@@ -83,7 +83,7 @@ class LineOutput {
   bool screen_echo_ = true;
   bool printer_echo_ = false;
   FileCloser file_;
-  std::string path_;            // the name the file is to have
+  std::string path_;                                  // the name the file is to have
   SourceLocation where_ = SourceLocation::current();  // the caller that named it
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
