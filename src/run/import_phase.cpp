@@ -3,6 +3,8 @@
 #include "run/quendral.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
+#include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -24,6 +26,16 @@ void DescribeField(WorkAreas& db, const FieldDef& field) {
   db.Store("FIELD_DEC", field.decimals);
 }
 
+// True when `path` names the entry `name` of the current folder, whether
+// or not it exists yet.
+bool NamesWorkFile(const std::string& path, const char* name) {
+  const size_t slash = path.rfind('/');
+  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
+    return false;
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return SameFile(folder.c_str(), ".");
+}
+
 }  // namespace
 
 void Require(RunContext& ctx, const std::function<FileStatus()>& step,
@@ -31,25 +43,30 @@ void Require(RunContext& ctx, const std::function<FileStatus()>& step,
   ctx.errors.RetryingStep(where, step);
 }
 
-std::string ListClash(const ListNames& names) {
+std::string ListClash(const ListNames& names, const std::string& report) {
   // The clean-up of a stopped run's report removes this one before the import.
-  const std::string leftover = LineOutput::PartialName(kReportFile);
+  const std::string leftover = report.empty() ? "" : LineOutput::PartialNameAt(report);
   for (const ListRole& role : kLists) {
-    const std::string& path = names.*role.path;
+    const std::string& list = names.*role.path;
+    // The file on disk the import will read.
+    const std::string path = ListDiskPath(list);
     for (const char* work : kWorkFiles)
-      if (SameFile(path.c_str(), work)) return path + " is the same file as the work file " + work;
-    if (SameFile(path.c_str(), kReportFile))
-      return path + " is the same file as the report " + kReportFile;
-    if (SameFile(path.c_str(), leftover.c_str()))
-      return path + " is the same file as the unfinished report " + leftover;
+      if (SameFile(path.c_str(), work)) return list + " is the same file as the work file " + work;
+    if (!report.empty() && SameFile(path.c_str(), report.c_str()))
+      return list + " is the same file as the report " + report;
+    if (!leftover.empty() && SameFile(path.c_str(), leftover.c_str()))
+      return list + " is the same file as the unfinished report " + leftover;
   }
+  for (const char* work : kWorkFiles)
+    if (!report.empty() && NamesWorkFile(report, work))
+      return "The report " + report + " would replace the work file " + work;
   return {};
 }
 
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   std::vector<ListJob> jobs;
   for (const ListRole& role : kLists)
-    jobs.push_back({ctx.names.*role.path, role.table, role.index, {}});
+    jobs.push_back({ctx.names.*role.path, role.table, role.index, {}, &ctx.list_sources});
   if (ctx.options.entries_only) jobs[kReported.walk].mark = IsEntry;
   WorkLayout layout{WorkFields(), "INPLINE", "KEY", "key"};
   return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
@@ -64,7 +81,8 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
-  LineOutput::RemoveLeftover(kReportFile);
+  if (const std::string report = ReportPath(ctx.options); !report.empty())
+    LineOutput::RemoveLeftoverAt(report);
   db.CreateStructure(kStructureFile);
   for (const FieldDef& field : WorkFields()) DescribeField(db, field);
   db.Close();

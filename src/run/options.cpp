@@ -18,10 +18,10 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
-constexpr const char* kUsage = "usage: quendral [-e] [BBSLIST MYLIST]";
+constexpr const char* kUsage = "usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]";
 
 constexpr const char* kHelp =
-    "usage: quendral [-e] [BBSLIST MYLIST]\n"
+    "usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]\n"
     "\n"
     "Compares a board's list of all its files (BBSLIST) with your own list\n"
     "(MYLIST) and writes to QUENDRAL.TXT, in the current folder, the lines of\n"
@@ -31,11 +31,18 @@ constexpr const char* kHelp =
     "  -e, --entries-only  report only the lines that start with a file name\n"
     "                      (NAME.EXT, or a name with its size and date), not\n"
     "                      the description lines or headings\n"
+    "  -o, --output FILE   write the report to FILE instead of QUENDRAL.TXT;\n"
+    "                      -o - writes it to standard output\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "\n"
     "When standard input or output is not a terminal nothing is drawn, keys\n"
     "are read from standard input, and a complete run prints one summary line.\n"
+    "A list named - is read from standard input (no keys are read then). A\n"
+    "list may be a FIFO, /dev/fd/N, or a ZIP, LZH, 7z, gzip, bzip2 or xz file,\n"
+    "read from inside; ARCHIVE.ZIP:MEMBER names the member to read.\n"
+    "  quendral ALLFILES.ZIP MYFILES.TXT\n"
+    "  unzip -p MY.ZIP | quendral -o NEW.TXT ALLFILES.TXT -\n"
     "See quendral(1) for the keys, the list format and the exit status.\n";
 
 CommandLine UsageError(std::string error) {
@@ -51,21 +58,29 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
   CommandLine line;
   std::vector<std::string_view> names;
   bool options_ended = false;
-  for (std::string_view word : words) {
-    if (options_ended || word.size() < 2 || word.front() != '-') {
-      names.push_back(word);
-    } else if (word == "--") {
+  for (auto word = words.begin(); word != words.end(); ++word) {
+    if (options_ended || word->size() < 2 || word->front() != '-') {
+      names.push_back(*word);
+    } else if (*word == "-o" || *word == "--output") {
+      const std::string_view option = *word;
+      if (++word == words.end() || word->empty())
+        return UsageError("option '" + std::string(option) + "' needs a file name");
+      line.options.output = *word;
+    } else if (word->starts_with("--output=")) {
+      line.options.output = word->substr(word->find('=') + 1);
+      if (line.options.output.empty()) return UsageError("option '--output' needs a file name");
+    } else if (*word == "--") {
       options_ended = true;
-    } else if (word == "-e" || word == "--entries-only") {
+    } else if (*word == "-e" || *word == "--entries-only") {
       line.options.entries_only = true;
-    } else if (word == "-h" || word == "--help") {
+    } else if (*word == "-h" || *word == "--help") {
       line.action = CommandLine::Action::kHelp;
       return line;
-    } else if (word == "--version") {
+    } else if (*word == "--version") {
       line.action = CommandLine::Action::kVersion;
       return line;
     } else {
-      return UsageError("unknown option '" + std::string(word) + "'");
+      return UsageError("unknown option '" + std::string(*word) + "'");
     }
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");

@@ -2,7 +2,7 @@
 // terminal is opened, so that --help, --version and a usage error leave the
 // terminal untouched.
 //
-//   quendral [-e | --entries-only] [BBSLIST MYLIST]
+//   quendral [-e | --entries-only] [-o FILE | --output FILE] [BBSLIST MYLIST]
 //   quendral --help | -h
 //   quendral --version
 //
@@ -17,11 +17,17 @@
 
 namespace quendral {
 
+// What -o names for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 struct RunOptions {
   bool entries_only = false;  // report only the lines that start with a file name
   bool names_given = false;   // the two names below come from the command line
   std::string bbs_list;       // the board's list, exactly as given
   std::string my_list;        // the user's list, exactly as given
+  // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
+  // standard output.
+  std::string output;
 };
 
 struct CommandLine {

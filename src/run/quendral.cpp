@@ -4,6 +4,7 @@
 #include "run/summary.h"
 #include "services/quit.h"
 #include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 #include "toolkit/yesno.h"
@@ -62,23 +63,30 @@ bool AskWithTopRow(RunContext& ctx, std::string_view top_row, std::string questi
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
-// A name from the command line as the form would have held it.
+// A name from the command line as the form would have held it; "-" (the
+// standard input) as it is.
 std::string AsTheFormHoldsIt(const std::string& given) {
+  if (given == kStandardInput) return given;
   std::string held = UPPER(given);
   CompleteName(held);
   return held;
 }
 
-// The names given on the command line take the form's place; the files
-// are the ones they name exactly, blanks and '\' kept.
+// A list's path from the command line: standard input for "-", else the
+// file the name names exactly, blanks and '\' kept.
+std::string GivenListPath(const std::string& given) {
+  return given == kStandardInput ? std::string(kStandardInputPath) : ResolveGivenPath(given);
+}
+
+// The names given on the command line take the form's place.
 void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
   names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
-  names.bbs_path = ResolveGivenPath(ctx.options.bbs_list);
-  names.my_path = ResolveGivenPath(ctx.options.my_list);
+  names.bbs_path = GivenListPath(ctx.options.bbs_list);
+  names.my_path = GivenListPath(ctx.options.my_list);
 }
 
 // The names typed in the form, by its name rules.
@@ -100,14 +108,14 @@ void AskForFileNames(RunContext& ctx) {
       TakeNamesFromCommandLine(ctx);
     else
       TakeNamesFromTheForm(ctx);
-    const bool bbs_exists = IsOrdinaryFile(names.bbs_path);
-    const bool my_exists = IsOrdinaryFile(names.my_path);
+    const bool bbs_exists = ListExists(names.bbs_path);
+    const bool my_exists = ListExists(names.my_path);
     const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
     const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
     from_command_line = false;  // a retry shows the form
     if (bbs_exists && my_exists) {
       // A list that is a file the run writes would be lost before it is read.
-      const std::string clash = ListClash(names);
+      const std::string clash = ListClash(names, ReportPath(ctx.options));
       if (clash.empty()) {
         BADFILE = false;
         continue;
@@ -141,6 +149,17 @@ void AskForFileNames(RunContext& ctx) {
   }
 }
 
+// A stream is read and an archive's member found before any file is
+// written, so that what stops the run leaves the folder as it was.
+void ReadListSources(RunContext& ctx) {
+  for (const ListRole& role : kLists) {
+    const std::string& path = ctx.names.*role.path;
+    ctx.errors.RetryingStep(SourceLocation::current(), [&] {
+      return FileStatus{ctx.list_sources.Prepare(path), path};
+    });
+  }
+}
+
 void SayFarewell(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
@@ -151,9 +170,15 @@ void SayFarewell(RunContext& ctx) {
 
 }  // namespace
 
+std::string ReportPath(const RunOptions& options) {
+  if (options.output.empty()) return kReportFile;
+  return options.output == kStandardOutput ? "" : options.output;
+}
+
 void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
+  ReadListSources(ctx);
   ctx.screen.SetCursorVisible(false);
   const std::unique_ptr<Comparison> lists = NewComparison(ctx);
   CreateWorkTables(ctx, *lists);
@@ -162,9 +187,13 @@ void QUENDRAL(RunContext& ctx) {
   // A script that reads the line must not take a lost one for success, nor
   // find the old report gone after a run that failed: the line comes before
   // the commit.
-  const std::string summary = SummaryLine(counts, ctx.options.entries_only, CurrentFolder());
+  const std::string summary =
+      SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder());
+  // With the report on standard output, the line goes to standard error.
+  const char* summary_stream =
+      ctx.options.output == kStandardOutput ? "standard error" : "standard output";
   if (const int error = ctx.console.Summary(summary); error != 0)
-    ctx.errors.Fail({StatusCode::kWriteError, error}, "standard output", SourceLocation::current());
+    ctx.errors.Fail({StatusCode::kWriteError, error}, summary_stream, SourceLocation::current());
   PutReportInPlace(ctx);
   // The run has succeeded: a signal that cuts the farewell short ends the
   // program as a key would.

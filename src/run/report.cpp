@@ -69,7 +69,10 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   BuildIndexes(ctx, lists);
   CENTER2(ctx, " Creating QUENDRAL.TXT file. ", 15);
 
-  out.SetPrinterFile(kReportFile);
+  if (const std::string report = ReportPath(ctx.options); report.empty())
+    out.SetPrinterToStandardOutput();
+  else
+    out.SetPrinterPath(report);
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
   WriteHeading(ctx);

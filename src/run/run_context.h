@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/options.h"
+#include "tables/listsource.h"
 #include "toolkit/toolkit_context.h"
 
 namespace quendral {
@@ -24,6 +25,8 @@ class RunContext : public ToolkitContext {
 
   ListNames names;
   RunOptions options;
+  // The lists' streams and archive members, read once.
+  ListSources list_sources;
 };
 
 }  // namespace quendral

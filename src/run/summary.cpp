@@ -3,15 +3,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include "run/options.h"
+
 namespace quendral {
 
-std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view folder) {
+std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view output,
+                        std::string_view folder) {
   const bool one = counts.out_of == 1;
   const char* unit = entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
+  const std::string counted = std::to_string(counts.reported) + " of " +
+                              std::to_string(counts.out_of) + " " + unit + " of your list reported";
+  if (output == kStandardOutput) return counted + " on standard output";
+  if (output.starts_with('/')) return counted + " in " + std::string(output);
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
-  return std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) + " " + unit +
-         " of your list reported in " + where + "QUENDRAL.TXT";
+  return counted + " in " + where + std::string(output.empty() ? "QUENDRAL.TXT" : output);
 }
 
 std::string CurrentFolder() {

@@ -46,6 +46,13 @@ class LineOutput {
   // is placed at `where` too.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
+  // The same for the file at `path` as it stands (a name from the command
+  // line): no extension added, nothing of it dropped.
+  void SetPrinterPath(const std::string& path,
+                      const SourceLocation& where = SourceLocation::current());
+  // Sends the printer channel to standard output, written in order as it
+  // comes: there is no file to put in place.
+  void SetPrinterToStandardOutput();
   // Does all of closing the printer file that can fail: what is buffered is
   // written out, the file goes to the disk whole under PartialName and is
   // closed. A failure removes it, leaves the old file as it was and ends the
@@ -60,8 +67,12 @@ class LineOutput {
   // The name under which the printer file `name` is written until it is
   // put in place. A file of that name is a leftover of a stopped run.
   static std::string PartialName(std::string_view name);
+  // The same for the printer file at `path` as it stands.
+  static std::string PartialNameAt(const std::string& path);
   // Removes the leftover of the printer file `name` that a stopped run left.
   static void RemoveLeftover(std::string_view name);
+  // The same for the printer file at `path` as it stands.
+  static void RemoveLeftoverAt(const std::string& path);
 
  private:
   void Print(std::string_view bytes);
@@ -87,6 +98,7 @@ class LineOutput {
   SourceLocation where_ = SourceLocation::current();  // the caller that named it
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
+  bool stream_ = false;         // the channel is standard output, written in order
   std::string buffer_;
   std::string writing_;        // the buffer a write under way takes its bytes from
   bool write_behind_ = false;  // whether writes go on on a thread of their own

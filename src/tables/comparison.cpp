@@ -21,6 +21,12 @@ namespace quendral {
 
 namespace {
 
+// A list its job's sources made ready is read from there.
+IoStatus OpenList(const ListJob& spec, int& fd) {
+  if (spec.sources) return spec.sources->Open(spec.list, fd);
+  return OpenRegular(spec.list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+}
+
 // How often the caller looks at a sort's progress: often enough that a
 // bar of 100 steps moves in every step on a sort of a fraction of a second.
 constexpr auto kProgressPoll = std::chrono::milliseconds(2);
@@ -137,8 +143,7 @@ void Comparison::ImportInBackground(Job& job) {
   job.import = StartInBackground([&job, done = LineDone(job)] {
     ImportOutcome outcome;
     int fd = -1;
-    if (!OpenRegular(job.spec.list.c_str(), O_RDONLY, fd, /*follow_links=*/true).ok())
-      return outcome;
+    if (!OpenList(job.spec, fd).ok()) return outcome;
     FileCloser closer{fd};
     std::vector<char> block(kImportBlock);
     char line_end = kCarriageReturn;
@@ -151,7 +156,7 @@ void Comparison::ImportInBackground(Job& job) {
 
 FileStatus Comparison::ImportHere(Job& job) {
   int fd = -1;
-  const IoStatus opened = OpenRegular(job.spec.list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+  const IoStatus opened = OpenList(job.spec, fd);
   if (!opened.ok()) return {opened, job.spec.list};
   FileCloser closer{fd};
   if (before_work_) before_work_();

@@ -54,6 +54,7 @@
 #include "tables/bigbuffer.h"
 #include "tables/date.h"
 #include "tables/keyrule.h"
+#include "tables/listsource.h"
 #include "tables/parallel.h"
 #include "tables/status.h"
 #include "tables/table.h"
@@ -68,6 +69,9 @@ struct ListJob {
   // When given, tells for each line as imported (before the key rule
   // changes it) whether it is marked; Marked() answers for its record.
   std::function<bool(std::string_view line)> mark;
+  // Where `list` was made ready (a stream or an archive's member read
+  // once); without one it is opened as a regular file.
+  const ListSources* sources = nullptr;
 };
 
 // The work tables' fields: every list's table has them, and the import

@@ -15,6 +15,7 @@ TEST(Options, CommandLines) {
     bool names_given;
     const char* bbs;
     const char* mine;
+    const char* output = "";
   } cases[] = {
       {{}, Action::kRun, false, false, "", ""},
       {{"-e"}, Action::kRun, true, false, "", ""},
@@ -31,6 +32,15 @@ TEST(Options, CommandLines) {
        true,
        "/a/very/long/folder/name/with/many/parts/BBS LIST.TXT",
        "../mine"},
+      {{"-o", "OUT.TXT", "a", "b"}, Action::kRun, false, true, "a", "b", "OUT.TXT"},
+      {{"a", "--output", "../r/x", "b"}, Action::kRun, false, true, "a", "b", "../r/x"},
+      {{"--output=-", "-", "b"}, Action::kRun, false, true, "-", "b", "-"},
+      {{"-o", "-e", "a", "b"}, Action::kRun, false, true, "a", "b", "-e"},
+      {{"-o", "1", "-o", "2"}, Action::kRun, false, false, "", "", "2"},
+      {{"-o"}, Action::kUsageError, false, false, "", ""},
+      {{"a", "b", "--output"}, Action::kUsageError, false, false, "", ""},
+      {{"-o", "", "a", "b"}, Action::kUsageError, false, false, "", ""},
+      {{"--output=", "a", "b"}, Action::kUsageError, false, false, "", ""},
       {{"--help"}, Action::kHelp, false, false, "", ""},
       {{"-h"}, Action::kHelp, false, false, "", ""},
       {{"a", "b", "c", "--help"}, Action::kHelp, false, false, "", ""},
@@ -54,6 +64,7 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(line.options.names_given, c.names_given) << row;
     EXPECT_EQ(line.options.bbs_list, c.bbs) << row;
     EXPECT_EQ(line.options.my_list, c.mine) << row;
+    EXPECT_EQ(line.options.output, c.output) << row;
   }
 }
 
@@ -70,7 +81,7 @@ TEST(Options, Replies) {
   const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [BBSLIST MYLIST]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--entries-only"), std::string::npos);
   for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
        start = end + 1)
