@@ -95,6 +95,8 @@ Comparison::Job& Comparison::At(size_t list) {
 
 Comparison::ImportOutcome Comparison::Settle(Job& job) {
   if (job.import.valid()) job.outcome = job.import.get();
+  // The search for the unmatched records reads the lines of its walk list.
+  if (&job == jobs_[difference_.walk].get() && unmatched_.valid()) unmatched_.wait();
   return job.outcome.value_or(ImportOutcome{});
 }
 
@@ -239,11 +241,30 @@ FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
   return {};
 }
 
+namespace {
+
+// The records of `walk` whose keys `lookup` lacks, and field `field` of
+// each of them read from `table` (empty after a read error, which the
+// table then holds).
+template <typename Found>
+Found FindUnmatched(const KeyIndex& walk, const KeyIndex& lookup, Table& table, int field,
+                    BigBuffer* spare) {
+  Found found;
+  found.recnos = UnmatchedRecords(walk, lookup);
+  found.lines = ReadFieldOf(table, field, found.recnos, UsableCpus(), spare);
+  return found;
+}
+
+}  // namespace
+
 void Comparison::StartUnmatched() {
   const KeyIndex* walk = At(difference_.walk).index.get();
   const KeyIndex* lookup = At(difference_.lookup).index.get();
   if (unmatched_.valid() || !walk || !lookup) return;
-  unmatched_ = StartInBackground([walk, lookup] { return UnmatchedRecords(*walk, *lookup); });
+  unmatched_ = StartInBackground([walk, lookup, table = At(difference_.walk).table.get(),
+                                  field = line_field_, memory = std::move(spare_)]() mutable {
+    return FindUnmatched<Unmatched>(*walk, *lookup, *table, field, &memory);
+  });
 }
 
 FileStatus Comparison::WriteIndex(size_t list) {
@@ -262,20 +283,20 @@ FileStatus Comparison::ForEachUnmatched(
   Job& walk = At(difference_.walk);
   const Job& lookup = At(difference_.lookup);
   assert(walk.index && lookup.index);
-  std::optional<std::vector<uint32_t>> found;
+  std::optional<Unmatched> found;
   try {
     if (unmatched_.valid()) found = unmatched_.get();
   } catch (const std::bad_alloc&) {
     // found again here
   }
-  const std::vector<uint32_t> recnos =
-      found ? std::move(*found) : UnmatchedRecords(*walk.index, *lookup.index);
-  const BigBuffer values = ReadFieldOf(*walk.table, line_field_, recnos, UsableCpus(), &spare_);
+  if (!found)
+    found = FindUnmatched<Unmatched>(*walk.index, *lookup.index, *walk.table, line_field_, &spare_);
   if (FileStatus status = TableStatus(walk); !status.ok()) return status;
   const size_t width =
       static_cast<size_t>(walk.table->fields()[static_cast<size_t>(line_field_)].def.length);
-  const char* value = values.As<char>();
-  for (size_t i = 0; i < recnos.size(); ++i) each(recnos[i], {value + i * width, width});
+  const char* line = found->lines.As<char>();
+  for (size_t i = 0; i < found->recnos.size(); ++i)
+    each(found->recnos[i], {line + i * width, width});
   return {};
 }
 

@@ -6,9 +6,10 @@
 //
 // Life cycle, in this order (a step may be repeated after a failure it
 // reports with a retry offered; `i` runs over every list, in ascending
-// order where it says so):
+// order where it says so). Every call comes from one thread, the caller's,
+// and every callback is made on it.
 //
-//   Comparison(lists, rule, layout, today)
+//   Comparison(lists, rule, layout, difference, today)
 //   CreateTable(i)      the list's work table, empty, kept open
 //   StartImports()      lists 1 to n-1 start importing in the background
 //   Import(i)           ascending: list i's import, in the caller for list 0
@@ -21,21 +22,23 @@
 //
 // Each list's records are given their key by the key rule as they are
 // imported (the line field may change with it), and their keys gathered
-// for the sort. A step that needs a list's table or keys first waits for
-// any background work on them: no call reads what a thread still writes.
+// for the sort. A call that reads a list (RecordCount, Marked, Field, and
+// every step) first waits for any background work on it: no call reads
+// what a thread still writes.
 //
 // Threads: StartImports starts one thread per list after the first, each
 // ending with its list's import; Import(i) joins list i's, and so does the
 // destructor, after telling them to stop. A table's write-behind thread
 // (tables/table.h) is owned by the table and joined by the import that
 // started it. SortKeys runs the sort on a thread of its own while the
-// caller reports progress, and joins it before it returns. Once every
-// index is sorted, WriteIndex starts the search for the unmatched lines on
-// a thread of its own, which only reads the indexes; ForEachUnmatched and
-// the destructor join it. Inside each step, ParallelFor's threads work on
-// parts and are joined before the step goes on. When the system refuses a
-// thread, the work runs in the caller (StartInBackground). Nothing runs
-// once the destructor has returned.
+// caller reports progress, and joins it before it returns. Once both lists
+// of the difference are sorted, WriteIndex starts the search for the
+// unmatched records on a thread of its own, which reads the two indexes
+// and the lines of the walk list; ForEachUnmatched and the destructor join
+// it, and so does a read of the walk list meanwhile. Inside each step,
+// ParallelFor's threads work on parts and are joined before the step goes
+// on. When the system refuses a thread, the work runs in the caller
+// (StartInBackground). Nothing runs once the destructor has returned.
 //
 // Failures come back as a FileStatus (the status and the file it concerns):
 // an open error may be retried by calling the step again; after any other
@@ -144,6 +147,8 @@ class Comparison {
   void ImportInBackground(Job& job);
   // The LineDone that applies the key rule, marks and gathers.
   std::function<void(char* record)> LineDone(Job& job);
+  // Starts finding the difference's unmatched records, and reading their
+  // lines, once both its lists are indexed.
   void StartUnmatched();
   FileStatus TableStatus(const Job& job) const;
 
@@ -158,7 +163,13 @@ class Comparison {
   // Memory a step no longer needs, for the next one's arrays: fresh memory
   // costs the system a clearing of every page first.
   BigBuffer spare_;
-  std::future<std::vector<uint32_t>> unmatched_;
+  // The records of the difference's walk list whose keys its lookup list
+  // lacks, in key order, with their line fields one after the other.
+  struct Unmatched {
+    std::vector<uint32_t> recnos;
+    BigBuffer lines;
+  };
+  std::future<Unmatched> unmatched_;
 };
 
 }  // namespace quendral

@@ -2,7 +2,7 @@
 # exactly as it was, and one that ends with status 0 leaves the whole new
 # report: the report is put in place only after everything else that can
 # fail (the indexes, the report's own bytes, its close, the work tables'
-# close, the summary line). Each case fails one point by a limit on the
+# close and erase, the summary line). Each case fails one point by a limit on the
 # size of a file, a full file system, or an error injected at a system
 # call (tests/shim/io_fault.cpp under LD_PRELOAD), and checks the status,
 # the reason in words, the report, the summary and that no unfinished
@@ -144,6 +144,8 @@ shim_cases=(
   "pwrite TEMP1.DBF 5|1|write error TEMP1.DBF: $EIO|no"
   "pwrite TEMP2.DBF 28 2|1|write error TEMP2.DBF: $ENOSPC|no"
   "close TEMP2.DBF 5|1|close error TEMP2.DBF: $EIO|no"
+  "unlink TEMP2.NTX 5|1|erase error TEMP2.NTX: $EIO|no"
+  "unlink TEMPSTRU.DBF 5|0||yes" # the field names alone: said, no failure
   "rename QUENDRAL.TXT 5|1|write error QUENDRAL.TXT: $EIO|yes" # the commit itself
   # After the commit nothing fails the run: the close of the old report,
   # the letting go of the folder's lock.
