@@ -2,9 +2,9 @@
 # exactly as it was, and one that ends with status 0 leaves the whole new
 # report: the report is put in place only after everything else that can
 # fail (the indexes, the report's own bytes, its close, the work tables'
-# close and erase, the summary line). Each case fails one point by a limit on the
-# size of a file, a full file system, or an error injected at a system
-# call (tests/shim/io_fault.cpp under LD_PRELOAD), and checks the status,
+# close and erase, the summary line). Each case fails one point by a limit
+# on the size of a file, a full file system, or an error injected at a
+# system call (tests/shim/io_fault.cpp under LD_PRELOAD), and checks the status,
 # the reason in words, the report, the summary and that no unfinished
 # report is left. The runs take their names from the command line.
 source "$(dirname "$0")/lib.sh"
