@@ -43,6 +43,23 @@ constexpr const char* kHelp =
     "read from inside; ARCHIVE.ZIP:MEMBER names the member to read.\n"
     "  quendral ALLFILES.ZIP MYFILES.TXT\n"
     "  unzip -p MY.ZIP | quendral -o NEW.TXT ALLFILES.TXT -\n"
+    "\n"
+    "A terminal that cannot address the cursor (TERM=dumb or unset, or a\n"
+    "terminfo entry without cup) is asked and told in plain lines instead.\n"
+    "\n"
+    "Form: letters (in upper case), Left, Right, Home, End, Backspace, Del,\n"
+    "Ins (insert mode), Enter or Down (next field; Enter on the last ends the\n"
+    "form), Up (previous field), PgUp, PgDn, Ctrl-W or Esc (end the form).\n"
+    "Yes/No box: Y or N answer; Up, Down, Left, Right, Home, End move the bar;\n"
+    "Enter, PgUp, PgDn or Ctrl-W take it; Esc is No. Ctrl-C ends the program.\n"
+    "\n"
+    "One run at a time works in a folder (an advisory lock on the folder, let\n"
+    "go of before the farewell). The report is written unnamed (where the file\n"
+    "system allows) and, once complete, named QUENDRAL.TXT.partial and renamed\n"
+    "over QUENDRAL.TXT: a stopped run leaves the old report as it was.\n"
+    "\n"
+    "Exit status: 0 a complete run, or No at \"Try again?\"; 1 a run stopped\n"
+    "by an error; 2 a usage error; 128+N a run ended by signal N.\n"
     "See quendral(1) for the keys, the list format and the exit status.\n";
 
 CommandLine UsageError(std::string error) {

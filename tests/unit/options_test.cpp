@@ -82,7 +82,10 @@ TEST(Options, Replies) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]\n", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("--entries-only"), std::string::npos);
+  for (const char* said :
+       {"--entries-only", "TERM=dumb", "PgUp, PgDn or Ctrl-W take it",
+        "Ctrl-W or Esc (end the form)", "QUENDRAL.TXT.partial", "advisory lock", "128+N"})
+    EXPECT_NE(help.out.find(said), std::string::npos) << said;
   for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
        start = end + 1)
     EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
