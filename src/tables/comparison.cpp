@@ -22,9 +22,9 @@ namespace quendral {
 namespace {
 
 // A list its job's sources made ready is read from there.
-IoStatus OpenList(const ListJob& spec, int& fd) {
-  if (spec.sources) return spec.sources->Open(spec.list, fd);
-  return OpenRegular(spec.list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+IoStatus OpenList(const ListJob& given, int& fd) {
+  if (given.sources) return given.sources->Open(given.list, fd);
+  return OpenRegular(given.list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
 }
 
 // How often the caller looks at a sort's progress: often enough that a
@@ -58,9 +58,9 @@ struct Comparison::ImportOutcome {
 };
 
 struct Comparison::Job {
-  explicit Job(ListJob job) : spec(std::move(job)) {}
+  explicit Job(ListJob job) : given(std::move(job)) {}
 
-  ListJob spec;
+  ListJob given;  // the job as the caller gave it
   std::unique_ptr<Table> table;
   std::unique_ptr<GatheredKeys> keys;    // every record's key, as the import made them
   std::vector<bool> marks;               // [recno - 1]: the line was marked
@@ -102,14 +102,14 @@ Comparison::ImportOutcome Comparison::Settle(Job& job) {
 
 FileStatus Comparison::TableStatus(const Job& job) const {
   if (job.table->status().ok()) return {};
-  return {job.table->status(), job.spec.table};
+  return {job.table->status(), job.given.table};
 }
 
 FileStatus Comparison::CreateTable(size_t list) {
   Job& job = At(list);
   IoStatus status;
-  job.table = Table::Create(job.spec.table, layout_.fields, today_, status);
-  if (!job.table) return {status, job.spec.table};
+  job.table = Table::Create(job.given.table, layout_.fields, today_, status);
+  if (!job.table) return {status, job.given.table};
   line_field_ = job.table->FieldIndex(layout_.line_field);
   key_field_ = job.table->FieldIndex(layout_.key_field);
   assert(line_field_ >= 0 && key_field_ >= 0 &&
@@ -123,9 +123,9 @@ std::function<void(char* record)> Comparison::LineDone(Job& job) {
   job.marks.clear();
   const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
   const FieldInfo& key = job.table->fields()[static_cast<size_t>(key_field_)];
-  std::vector<bool>* marks = job.spec.mark ? &job.marks : nullptr;
+  std::vector<bool>* marks = job.given.mark ? &job.marks : nullptr;
   return [rule = rule_, line_at = line.offset, width = static_cast<size_t>(line.def.length),
-          key_at = key.offset, keys = job.keys.get(), marks, &mark = job.spec.mark](char* record) {
+          key_at = key.offset, keys = job.keys.get(), marks, &mark = job.given.mark](char* record) {
     char* text = record + line_at;
     if (marks) marks->push_back(mark({text, width}));
     rule.Apply(text, width, record + key_at);
@@ -145,7 +145,7 @@ void Comparison::ImportInBackground(Job& job) {
   job.import = StartInBackground([&job, done = LineDone(job)] {
     ImportOutcome outcome;
     int fd = -1;
-    if (!OpenList(job.spec, fd).ok()) return outcome;
+    if (!OpenList(job.given, fd).ok()) return outcome;
     FileCloser closer{fd};
     std::vector<char> block(kImportBlock);
     char line_end = kCarriageReturn;
@@ -158,15 +158,15 @@ void Comparison::ImportInBackground(Job& job) {
 
 FileStatus Comparison::ImportHere(Job& job) {
   int fd = -1;
-  const IoStatus opened = OpenList(job.spec, fd);
-  if (!opened.ok()) return {opened, job.spec.list};
+  const IoStatus opened = OpenList(job.given, fd);
+  if (!opened.ok()) return {opened, job.given.list};
   FileCloser closer{fd};
   if (before_work_) before_work_();
   std::vector<char> block(kImportBlock);
   char line_end = kCarriageReturn;
   int error = ProbeLineEnd(fd, block, line_end);
   if (error == 0) error = ReadList(fd, *job.table, line_end, LineDone(job), block, nullptr);
-  if (error != 0) return {{StatusCode::kReadError, error}, job.spec.list};
+  if (error != 0) return {{StatusCode::kReadError, error}, job.given.list};
   return {};
 }
 
@@ -177,7 +177,7 @@ FileStatus Comparison::Import(size_t list) {
   if (outcome.started) {
     if (before_work_) before_work_();
     if (outcome.read_error != 0)
-      return {{StatusCode::kReadError, outcome.read_error}, job.spec.list};
+      return {{StatusCode::kReadError, outcome.read_error}, job.given.list};
   } else if (FileStatus status = ImportHere(job); !status.ok()) {
     return status;
   }
@@ -273,8 +273,8 @@ FileStatus Comparison::WriteIndex(size_t list) {
   if (before_work_) before_work_();
   // The unmatched lines are found while the files are written.
   StartUnmatched();
-  const IoStatus status = job.index->Write(job.spec.index);
-  if (!status.ok()) return {status, job.spec.index};
+  const IoStatus status = job.index->Write(job.given.index);
+  if (!status.ok()) return {status, job.given.index};
   return {};
 }
 
@@ -307,7 +307,7 @@ FileStatus Comparison::Close() {
     Settle(*job);
     if (!job->table) continue;
     const IoStatus status = job->table->Close();
-    if (!status.ok() && first.ok()) first = {status, job->spec.table};
+    if (!status.ok() && first.ok()) first = {status, job->given.table};
     job->table.reset();
   }
   return first;

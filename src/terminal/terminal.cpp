@@ -198,7 +198,7 @@ class LineConsole : public ScriptConsole {
   bool ShowsLines() const override { return true; }
   void Say(std::string_view line) override { WriteLine(STDOUT_FILENO, line); }
   void Ask(std::string_view prompt) override {
-    std::string text(prompt);
+    std::string text = Printable(prompt);
     text += ' ';
     (void)WriteAll(STDOUT_FILENO, text.data(), text.size());
   }
