@@ -44,6 +44,8 @@ void Require(RunContext& ctx, const std::function<FileStatus()>& step,
 }
 
 std::string ListClash(const ListNames& names, const std::string& report) {
+  // The clean-up of a stopped run's report removes this one before the import.
+  const std::string leftover = report.empty() ? "" : LineOutput::PartialNameAt(report);
   for (const ListRole& role : kLists) {
     const std::string& list = names.*role.path;
     // The file on disk the import will read.
@@ -52,6 +54,8 @@ std::string ListClash(const ListNames& names, const std::string& report) {
       if (SameFile(path.c_str(), work)) return list + " is the same file as the work file " + work;
     if (!report.empty() && SameFile(path.c_str(), report.c_str()))
       return list + " is the same file as the report " + report;
+    if (!leftover.empty() && SameFile(path.c_str(), leftover.c_str()))
+      return list + " is the same file as the unfinished report " + leftover;
   }
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))
