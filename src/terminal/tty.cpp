@@ -348,13 +348,10 @@ bool TerminalSession::TakeRefresh() {
 long TerminalSession::Read(char* buffer, unsigned long size) {
   pollfd in{in_fd_, POLLIN, 0};
   if (::poll(&in, 1, 0) <= 0) return -1;
-  for (;;) {
-    const ssize_t n = ::read(in_fd_, buffer, size);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) return -1;
-    return 0;  // an error reading the terminal ends its input
-  }
+  const ssize_t n = RetryOnEintr([&] { return ::read(in_fd_, buffer, size); });
+  if (n >= 0) return n;
+  if (errno == EAGAIN) return -1;
+  return 0;  // an error reading the terminal ends its input
 }
 
 void TerminalSession::Write(std::string_view bytes) {
