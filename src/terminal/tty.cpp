@@ -181,9 +181,13 @@ void InstallHandlers() {
 
   action.sa_flags = SA_RESTART;
   action.sa_handler = OnEndSignal;
+  // The handler that ends the process restores the terminal, whose own
+  // modes make Ctrl-\ send SIGQUIT again: held back, it dies with the process.
+  sigaddset(&action.sa_mask, SIGQUIT);
   const sigset_t ends = EndSignals();
   for (int sig = 1; sig < NSIG; ++sig)
     if (sigismember(&ends, sig) == 1) Install(sig, action);
+  sigdelset(&action.sa_mask, SIGQUIT);
   action.sa_handler = OnRefreshSignal;
   for (int sig : kRefreshSignals) Install(sig, action);
   action.sa_handler = OnStop;
