@@ -9,6 +9,9 @@
 source "$(dirname "$0")/lib.sh"
 
 ulimit -c 0 # no core files from the crash signals
+# A signal in the middle of a pass ends the process from its handler, with
+# the pass's helper threads still running: no leak to report.
+export TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0
 
 signal_status() { echo $((128 + $(kill -l "$1"))); } # NAME
 
@@ -51,7 +54,8 @@ ends "C-c in the Yes/No box" 130
 # The crash signals: the shell sees the program die of the signal. (A
 # sanitizer's own SIGSEGV handler would report and end with status 1.)
 for sig in SEGV ABRT QUIT TRAP SYS; do
-  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
+  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0" \
+    "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}handle_segv=0"
   wait_text 7 28 "Your files filename:"
   kill -s "$sig" "$(program_pid)"
   status=$(wait_exit)
