@@ -97,7 +97,7 @@ TEST(TerminalSession, GoodbyePutsThePromptWhereNothingScrolls) {
     {
       auto session = OpenOn(pty);
       session->SetDrawnRows(c.drawn, c.terminal);
-      session->SetCursorShaped(c.shaped);
+      session->SetMode(DisplayMode::kCursorShaped, c.shaped);
       session->Write("ready");
     }
     EXPECT_EQ(pty.Read(c.after_reset, 500), "ready" + std::string(kGoodbye) + c.after_reset)
