@@ -345,17 +345,25 @@ TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
 }
 
 // A summary that a script cannot get (standard output on a full disk) is
-// no success.
+// no success, and a run that failed leaves the old report as it was: the
+// line is written before the new report is put in place.
 TEST_F(RunTest, SummaryThatCannotBeWrittenEndsWithStatusOne) {
-  Rig rig;
-  GiveNames(rig, "allfiles", "mine.txt");
-  rig.console.FailSummaries(ENOSPC);
-  EXPECT_EQ(RunToEnd(rig), 1);
-  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
-  const std::string& message = rig.console.diagnostics()[0];
-  EXPECT_NE(message.find("  write error standard output: No space left on device (28)"),
-            std::string::npos)
-      << message;
+  WriteFile("QUENDRAL.TXT", "the old report");
+  {
+    Rig rig;
+    GiveNames(rig, "allfiles", "mine.txt");
+    rig.console.FailSummaries(ENOSPC);
+    EXPECT_EQ(RunToEnd(rig), 1);
+    EXPECT_EQ(ReadFile("QUENDRAL.TXT"), "the old report");
+    ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+    const std::string& message = rig.console.diagnostics()[0];
+    EXPECT_NE(message.find("  write error standard output: No space left on device (28)"),
+              std::string::npos)
+        << message;
+  }
+  // The finished report goes with the run's context, as at the program's end.
+  EXPECT_EQ(ReadFile("QUENDRAL.TXT"), "the old report");
+  EXPECT_FALSE(std::filesystem::exists("QUENDRAL.TXT.partial"));
 }
 
 TEST_F(RunTest, EntriesOnlyThroughTheForm) {
