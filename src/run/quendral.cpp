@@ -132,14 +132,17 @@ void AskForFileNames(RunContext& ctx) {
       continue;
     }
     // The question names no file: the top row says which while it asks,
-    // and a script's log too, each name as it was given.
+    // and a script's log too, each name as it was given, with the reason
+    // where the system gives one for more than a missing name.
     std::string missing = "Unable to access file(s):";
-    for (const auto& [exists, given] :
-         {std::pair{bbs_exists, &bbs_given}, {my_exists, &my_given}}) {
+    for (const auto& [exists, given, path] : {std::tuple{bbs_exists, &bbs_given, &names.bbs_path},
+                                              {my_exists, &my_given, &names.my_path}}) {
       if (exists) continue;
-      ctx.console.Diagnostic("Unable to access file(s): " + *given);
+      std::string named = *given;
+      if (const int error = ListAccessError(*path); error != 0) named += ": " + ReasonText(error);
+      ctx.console.Diagnostic("Unable to access file(s): " + named);
       missing += missing.back() == ':' ? " " : "  ";
-      missing += *given;
+      missing += named;
     }
     if (!AskWithTopRow(ctx, missing, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();
