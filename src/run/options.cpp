@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "services/printable.h"
 #include "tables/fileio.h"
 
@@ -131,8 +134,16 @@ Reply ReplyWithoutRunning(const CommandLine& line) {
 }
 
 int Send(const Reply& reply) {
-  for (const auto& [fd, text] : {std::pair{STDOUT_FILENO, &reply.out}, {STDERR_FILENO, &reply.err}})
-    (void)WriteAll(fd, text->data(), text->size());
+  // Help or a version that did not get out is no success, as a summary
+  // line that did not is none.
+  if (const int error = WriteAll(STDOUT_FILENO, reply.out.data(), reply.out.size()); error != 0) {
+    const std::string said =
+        "quendral: write error standard output: " + std::string(std::strerror(error)) + " (" +
+        std::to_string(error) + ")\n";
+    (void)WriteAll(STDERR_FILENO, said.data(), said.size());
+    return 1;
+  }
+  (void)WriteAll(STDERR_FILENO, reply.err.data(), reply.err.size());
   return reply.status;
 }
 

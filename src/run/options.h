@@ -50,7 +50,8 @@ struct Reply {
   int status = 0;
 };
 Reply ReplyWithoutRunning(const CommandLine& line);
-// Writes the reply to standard output and error; gives its status.
+// Writes the reply to standard output and error; gives its status, or 1
+// with the reason on standard error when standard output cannot take it.
 int Send(const Reply& reply);
 
 }  // namespace quendral

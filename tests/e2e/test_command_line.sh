@@ -189,6 +189,17 @@ expect_status 1 "summary to /dev/full"
 grep -qE '^[A-Za-z]+\([0-9]+\)  write error standard output: No space left on device \(28\)$' \
   "$WORK/stderr" || fail "summary to /dev/full: standard error was '$(cat "$WORK/stderr")'"
 
+# Help or a version that cannot be written is no success either.
+for words in --help --version; do
+  set +e
+  (cd "$WORK" && timeout 90 "$QUENDRAL" "$words" </dev/null >/dev/full 2>"$WORK/stderr")
+  RUN_STATUS=$?
+  set -e
+  expect_status 1 "$words to /dev/full"
+  [[ $(cat "$WORK/stderr") == "quendral: write error standard output: No space left on device (28)" ]] ||
+    fail "$words to /dev/full: standard error was '$(cat "$WORK/stderr")'"
+done
+
 # ---- File entries only ----
 
 for args in "-e BEEHIV94.LST BEEHIV92.LST" "BEEHIV94.LST --entries-only BEEHIV92.LST"; do
