@@ -45,7 +45,7 @@ std::string ListClash(const ListNames& names) {
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   std::vector<ListJob> jobs;
   for (const ListRole& role : kLists)
-    jobs.push_back({ctx.names.*role.path, role.table, role.index, {}});
+    jobs.push_back({{ctx.names.*role.path}, role.table, role.index, {}});
   if (ctx.options.entries_only) jobs[kReported.walk].mark = IsEntry;
   WorkLayout layout{WorkFields(), "INPLINE", "KEY", "key"};
   return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),

@@ -41,7 +41,7 @@ class ComparisonTest : public ::testing::Test {
     std::vector<ListJob> jobs;
     for (size_t i = 0; i < lists; ++i) {
       const std::string n = std::to_string(i);
-      jobs.push_back({"L" + n + ".TXT", "W" + n + ".DBF", "W" + n + ".NTX", mark});
+      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", mark});
     }
     WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
     return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
