@@ -492,6 +492,15 @@ unprivileged_prefix() {
   echo "$prefix"
 }
 
+# Whether the program is built with AddressSanitizer or ThreadSanitizer.
+# ldd's list is read whole: a grep -q that stopped at the first match could
+# end ldd by SIGPIPE, and under pipefail the test would then say no.
+built_with_sanitizer() {
+  local libraries
+  libraries=$(ldd "$QUENDRAL" 2>/dev/null) || true
+  [[ $libraries == *libasan* || $libraries == *libtsan* ]]
+}
+
 # Hands DIR and everything in it to the user the unprivileged prefix runs
 # as (when this script runs as root), so that the files are that user's own.
 give_to_unprivileged() { # DIR

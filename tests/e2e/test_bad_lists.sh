@@ -121,7 +121,7 @@ cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
 # the index says so; with memory for the index but none for helper threads
 # the index is built all the same. (The sanitizers need more address space
 # than these limits allow.)
-if ldd "$QUENDRAL" 2>/dev/null | grep -q -e libasan -e libtsan; then
+if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
 else
   perl -e 'printf "F%07d.ZIP\r\n", $_ for 0 .. 1999999' >BIG.TXT

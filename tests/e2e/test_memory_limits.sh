@@ -8,7 +8,7 @@
 # these limits allow.)
 source "$(dirname "$0")/lib.sh"
 
-if ldd "$QUENDRAL" 2>/dev/null | grep -q -e libasan -e libtsan; then
+if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
   echo "PASS"
   exit 0
