@@ -18,22 +18,30 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
-constexpr const char* kUsage = "usage: quendral [-e] [BBSLIST MYLIST]";
+constexpr const char* kUsage = "usage: quendral [-e] [-x] [-d] [BBSLIST... MYLIST]";
 
 constexpr const char* kHelp =
-    "usage: quendral [-e] [BBSLIST MYLIST]\n"
+    "usage: quendral [-e] [-x] [-d] [BBSLIST... MYLIST]\n"
     "\n"
-    "Compares a board's list of all its files (BBSLIST) with your own list\n"
-    "(MYLIST) and writes to QUENDRAL.TXT, in the current folder, the lines of\n"
-    "your list whose file the board lacks. Files are matched by name without\n"
-    "extension. Without names, a form asks for them.\n"
+    "Compares a board's list of all its files (BBSLIST) with your own (MYLIST)\n"
+    "and writes to QUENDRAL.TXT, in the current folder, the lines of your list\n"
+    "whose file the board lacks, or that none of several boards lists:\n"
+    "  which of my files does this board lack?\n"
+    "Files are matched by name without extension. Without names, a form asks\n"
+    "for them; F2 there turns -d on and off.\n"
     "\n"
-    "  -e, --entries-only  report only the lines that start with a file name\n"
-    "                      (NAME.EXT, or a name with its size and date), not\n"
-    "                      the description lines or headings\n"
+    "  -e, --entries-only  only lines that start with a file name (NAME.EXT, or a\n"
+    "                      name with its size and date) name files, in both lists\n"
+    "  -x, --exact         match whole names with their extensions, case ignored,\n"
+    "                      not cut at 12; implies -e\n"
+    "  -d, --download      the board's lines whose file you lack, each file once,\n"
+    "                      from the first board that lists it, with its name:\n"
+    "                      which of its files do I lack, and where can I get them?\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "\n"
+    "  quendral -e BBS.LST MY.LST      quendral -x BBS.LST MY.LST\n"
+    "  quendral -d BOARD1.LST BOARD2.LST MY.LST\n"
     "When standard input or output is not a terminal nothing is drawn, keys\n"
     "are read from standard input, and a complete run prints one summary line.\n"
     "See quendral(1) for the keys, the list format and the exit status.\n";
@@ -58,6 +66,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
       options_ended = true;
     } else if (word == "-e" || word == "--entries-only") {
       line.options.entries_only = true;
+    } else if (word == "-x" || word == "--exact") {
+      line.options.exact = true;
+      line.options.entries_only = true;
+    } else if (word == "-d" || word == "--download") {
+      line.options.download = true;
     } else if (word == "-h" || word == "--help") {
       line.action = CommandLine::Action::kHelp;
       return line;
@@ -69,11 +82,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
     }
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
-  if (names.size() > 2) return UsageError("more than two names");
-  if (names.size() == 2) {
+  if (names.size() >= 2) {
     line.options.names_given = true;
-    line.options.bbs_list = names[0];
-    line.options.my_list = names[1];
+    line.options.bbs_list = names.front();
+    line.options.more_bbs_lists.assign(names.begin() + 1, names.end() - 1);
+    line.options.my_list = names.back();
   }
   return line;
 }

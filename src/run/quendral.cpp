@@ -1,7 +1,12 @@
 #include "run/quendral.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "run/phases.h"
 #include "run/summary.h"
+#include "services/keys.h"
 #include "tables/filenames.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
@@ -21,6 +26,20 @@ void StartUp(RunContext& ctx) {
   ctx.screen.SETCOLOR(shared.NORMCOLOR);
 }
 
+// The form's last row tells which question the run answers and that F2
+// turns to the other.
+constexpr int kDirectionRow = 24;
+constexpr int kDirectionKey = keys::kF(2);
+
+void ShowDirection(RunContext& ctx) {
+  const std::string_view text =
+      ctx.options.download
+          ? " Listing: the board's files you lack    F2: your files the board lacks "
+          : " Listing: your files the board lacks    F2: the board's files you lack ";
+  ctx.screen.Write(kDirectionRow, 0, REPLICATE(CHR(176), kCols));
+  ctx.screen.Write(kDirectionRow, static_cast<int>((kCols - text.size()) / 2), text);
+}
+
 void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
   names.BBSFILE = SPACE(12);
@@ -32,7 +51,13 @@ void ShowFileNameForm(RunContext& ctx) {
   ctx.form.Get(names.BBSFILE, "@!", kLongestName);
   ctx.screen.Write(7, 28, "Your files filename:");
   ctx.form.Get(names.MYFILE, "@!", kLongestName);
+  ShowDirection(ctx);
+  ctx.form.SetKey(kDirectionKey, [&ctx] {
+    ctx.options.download = !ctx.options.download;
+    ShowDirection(ctx);
+  });
   ctx.form.Read();
+  ctx.form.SetKey(kDirectionKey, {});
   // Typed as the code page's characters; looked up in the system's encoding.
   names.BBSFILE = ctx.console.SystemName(names.BBSFILE);
   names.MYFILE = ctx.console.SystemName(names.MYFILE);
@@ -78,11 +103,19 @@ void TakeNamesFromCommandLine(RunContext& ctx) {
   names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
   names.bbs_path = ResolveGivenPath(ctx.options.bbs_list);
   names.my_path = ResolveGivenPath(ctx.options.my_list);
+  names.more_bbs_files.clear();
+  names.more_bbs_paths.clear();
+  for (const std::string& board : ctx.options.more_bbs_lists) {
+    names.more_bbs_files.push_back(AsTheFormHoldsIt(board));
+    names.more_bbs_paths.push_back(ResolveGivenPath(board));
+  }
 }
 
 // The names typed in the form, by its name rules.
 void TakeNamesFromTheForm(RunContext& ctx) {
   ListNames& names = ctx.names;
+  names.more_bbs_files.clear();
+  names.more_bbs_paths.clear();
   ShowFileNameForm(ctx);
   CompleteName(names.BBSFILE);
   CompleteName(names.MYFILE);
@@ -99,12 +132,17 @@ void AskForFileNames(RunContext& ctx) {
       TakeNamesFromCommandLine(ctx);
     else
       TakeNamesFromTheForm(ctx);
-    const bool bbs_exists = IsOrdinaryFile(names.bbs_path);
-    const bool my_exists = IsOrdinaryFile(names.my_path);
-    const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
-    const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
+    // Each list with the name it was given: the boards in order, then yours.
+    std::vector<std::pair<bool, const std::string*>> lists;
+    lists.emplace_back(IsOrdinaryFile(names.bbs_path),
+                       from_command_line ? &ctx.options.bbs_list : &names.BBSFILE);
+    for (size_t board = 0; board < names.more_bbs_paths.size(); ++board)
+      lists.emplace_back(IsOrdinaryFile(names.more_bbs_paths[board]),
+                         &ctx.options.more_bbs_lists[board]);
+    lists.emplace_back(IsOrdinaryFile(names.my_path),
+                       from_command_line ? &ctx.options.my_list : &names.MYFILE);
     from_command_line = false;  // a retry shows the form
-    if (bbs_exists && my_exists) {
+    if (std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.first; })) {
       // A list that is a file the run writes would be lost before it is read.
       const std::string clash = ListClash(names);
       if (clash.empty()) {
@@ -125,8 +163,7 @@ void AskForFileNames(RunContext& ctx) {
     // The question names no file: the top row says which while it asks,
     // and a script's log too, each name as it was given.
     std::string missing = "Unable to access file(s):";
-    for (const auto& [exists, given] :
-         {std::pair{bbs_exists, &bbs_given}, {my_exists, &my_given}}) {
+    for (const auto& [exists, given] : lists) {
       if (exists) continue;
       ctx.console.Diagnostic("Unable to access file(s): " + *given);
       missing += missing.back() == ':' ? " " : "  ";

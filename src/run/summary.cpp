@@ -10,8 +10,10 @@ std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::stri
   const char* unit = entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
-  return std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) + " " + unit +
-         " of your list reported in " + where + "QUENDRAL.TXT";
+  std::string line = std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) +
+                     " " + unit + " of " + counts.of + " reported in " + where + "QUENDRAL.TXT";
+  for (const std::string& warning : counts.warnings) line += "; " + warning;
+  return line;
 }
 
 std::string CurrentFolder() {

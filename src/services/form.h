@@ -1,8 +1,10 @@
 // Input fields with the form read, and menu prompts with the menu choice.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "services/keyboard.h"
@@ -33,6 +35,10 @@ class Form {
   // form. Insert mode shows as the insert cursor while a field is edited.
   int Read();
   void ReleaseFields() { fields_.clear(); }
+  // While a form is read, `key` calls `action` instead of editing, and the
+  // field being edited stays as it was (an empty action takes the key
+  // back). The action may draw; the cursor goes back into the field.
+  void SetKey(int key, std::function<void()> action);
   size_t pending_fields() const { return fields_.size(); }
 
   // A menu prompt, written at once in the standard colour.
@@ -69,6 +75,7 @@ class Form {
   Keyboard& keyboard_;
   std::vector<Field> fields_;
   std::vector<Prompt_> prompts_;
+  std::vector<std::pair<int, std::function<void()>>> set_keys_;
   bool status_on_ = true;
   bool insert_mode_ = false;
   // Set when typing filled a field and moved on by itself: an Enter typed

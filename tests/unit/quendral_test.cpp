@@ -250,7 +250,9 @@ TEST_F(RunTest, NamesFromTheCommandLineSkipTheForm) {
   EXPECT_EQ(ListingLine(), " Listing of files in MINE.TXT that are not included in ALLFILES.");
   EXPECT_EQ(rig.console.summaries(),
             std::vector<std::string>{"1 of 1 line of your list reported in " +
-                                     std::filesystem::current_path().string() + "/QUENDRAL.TXT"});
+                                     std::filesystem::current_path().string() +
+                                     "/QUENDRAL.TXT; every line of your list reported: none of "
+                                     "its files is in ALLFILES."});
 }
 
 TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
@@ -365,7 +367,9 @@ TEST_F(RunTest, EntriesOnlyThroughTheForm) {
   EXPECT_EQ(report.substr(report.rfind("\r\n") + 2), "BAR.ZIP  two" + std::string(58, ' '));
   EXPECT_EQ(rig.console.summaries(),
             std::vector<std::string>{"1 of 1 entry of your list reported in " +
-                                     std::filesystem::current_path().string() + "/QUENDRAL.TXT"});
+                                     std::filesystem::current_path().string() +
+                                     "/QUENDRAL.TXT; every entry of your list reported: none of "
+                                     "its files is in ALLFILES."});
 }
 
 }  // namespace
