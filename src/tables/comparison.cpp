@@ -56,15 +56,15 @@ struct Comparison::Job {
 
   ListJob spec;
   std::unique_ptr<Table> table;
-  std::unique_ptr<GatheredKeys> keys;    // every record's key, as the import made them
-  std::vector<bool> marks;               // [recno - 1]: the line was marked
+  std::unique_ptr<GatheredKeys> keys;           // every record's key, as the import made them
+  std::vector<bool> marks;                      // [recno - 1]: the line was marked
   std::function<void(char* record)> line_done;  // once made, for every file
-  size_t files_done = 0;                 // list files imported whole
-  std::vector<uint32_t> part_starts;     // first record of each file after the first
-  std::unique_ptr<KeyIndex> index;       // once the keys are sorted
-  std::atomic<bool> stop{false};         // tells a background import to stop
-  std::future<ImportOutcome> import;     // a background import, until joined
-  std::optional<ImportOutcome> outcome;  // what the joined one came to
+  size_t files_done = 0;                        // list files imported whole
+  std::vector<uint32_t> part_starts;            // first record of each file after the first
+  std::unique_ptr<KeyIndex> index;              // once the keys are sorted
+  std::atomic<bool> stop{false};                // tells a background import to stop
+  std::future<ImportOutcome> import;            // a background import, until joined
+  std::optional<ImportOutcome> outcome;         // what the joined one came to
 };
 
 Comparison::Comparison(std::vector<ListJob> lists, KeyRule rule, WorkLayout layout,
@@ -120,9 +120,9 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
   const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
   const FieldInfo& key = job.table->fields()[static_cast<size_t>(key_field_)];
   std::vector<bool>* marks = job.spec.mark ? &job.marks : nullptr;
-  job.line_done = [rule = rule_, line_at = line.offset, width = static_cast<size_t>(line.def.length),
-                   key_at = key.offset, keys = job.keys.get(), marks,
-                   &mark = job.spec.mark](char* record) {
+  job.line_done = [rule = rule_, line_at = line.offset,
+                   width = static_cast<size_t>(line.def.length), key_at = key.offset,
+                   keys = job.keys.get(), marks, &mark = job.spec.mark](char* record) {
     char* text = record + line_at;
     if (marks) marks->push_back(mark({text, width}));
     rule.Apply(text, width, record + key_at);
@@ -239,7 +239,8 @@ std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
     counts[part].records = end - first;
     const auto marks = job.marks.begin();
     if (job.marks.size() >= end - 1)
-      counts[part].marked = static_cast<size_t>(std::count(marks + first - 1, marks + end - 1, true));
+      counts[part].marked =
+          static_cast<size_t>(std::count(marks + first - 1, marks + end - 1, true));
   }
   return counts;
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <optional>
-#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace quendral {
@@ -93,8 +93,8 @@ uint32_t PartEnd(const std::vector<uint32_t>& starts, uint32_t recno) {
 
 }  // namespace
 
-std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup,
-                                       size_t threads, const UnmatchedFilter& filter) {
+std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup, size_t threads,
+                                       const UnmatchedFilter& filter) {
   const KeyOrder order(std::min(walk.key_length(), lookup.key_length()));
   const size_t size = walk.size(), lookup_size = lookup.size();
   const size_t parts = std::clamp<size_t>(size / kPartFrom, 1, std::max<size_t>(threads, 1));
