@@ -3,6 +3,8 @@
 #include "run/quendral.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
+#include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -26,6 +28,16 @@ void DescribeField(WorkAreas& db, const FieldDef& field) {
   db.Store("FIELD_DEC", field.decimals);
 }
 
+// True when `path` names the entry `name` of the current folder, whether
+// or not it exists yet.
+bool NamesWorkFile(const std::string& path, const char* name) {
+  const size_t slash = path.rfind('/');
+  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
+    return false;
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return SameFile(folder.c_str(), ".");
+}
+
 }  // namespace
 
 void Require(RunContext& ctx, const std::function<FileStatus()>& step,
@@ -40,18 +52,23 @@ std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role)
   return files;
 }
 
-std::string ListClash(const ListNames& names) {
-  std::vector<std::string> paths;
+std::string ListClash(const ListNames& names, const std::string& report) {
+  std::vector<std::string> lists;
   for (const ListRole& role : kLists) {
     const std::vector<std::string> files = ListFiles(names, role);
-    paths.insert(paths.end(), files.begin(), files.end());
+    lists.insert(lists.end(), files.begin(), files.end());
   }
-  for (const std::string& path : paths) {
+  for (const std::string& list : lists) {
+    // The file on disk the import will read.
+    const std::string path = ListDiskPath(list);
     for (const char* work : kWorkFiles)
-      if (SameFile(path.c_str(), work)) return path + " is the same file as the work file " + work;
-    if (SameFile(path.c_str(), kReportFile))
-      return path + " is the same file as the report " + kReportFile;
+      if (SameFile(path.c_str(), work)) return list + " is the same file as the work file " + work;
+    if (!report.empty() && SameFile(path.c_str(), report.c_str()))
+      return list + " is the same file as the report " + report;
   }
+  for (const char* work : kWorkFiles)
+    if (!report.empty() && NamesWorkFile(report, work))
+      return "The report " + report + " would replace the work file " + work;
   return {};
 }
 
@@ -59,7 +76,7 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
   for (const ListRole& role : kLists) {
-    jobs.push_back({ListFiles(ctx.names, role), role.table, role.index, {}});
+    jobs.push_back({ListFiles(ctx.names, role), role.table, role.index, {}, &ctx.list_sources});
     if (options.entries_only) {
       jobs.back().mark = IsEntry;
       jobs.back().only_marked = true;
@@ -80,7 +97,8 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
-  LineOutput::RemoveLeftover(kReportFile);
+  if (const std::string report = ReportPath(ctx.options); !report.empty())
+    LineOutput::RemoveLeftoverAt(report);
   db.CreateStructure(kStructureFile);
   for (const FieldDef& field : WorkFields(ctx.options)) DescribeField(db, field);
   db.Close();

@@ -4,11 +4,13 @@
 #include <new>
 
 #include "run/options.h"
+#include "run/phases.h"
 #include "run/quendral.h"
 #include "services/clock.h"
 #include "services/errors.h"
 #include "services/quit.h"
 #include "services/speaker.h"
+#include "tables/listsource.h"
 #include "terminal/process.h"
 #include "terminal/terminal.h"
 
@@ -31,13 +33,21 @@ int RunToTheEnd(RunContext& ctx) {
   }
 }
 
+// Standard input that holds a list gives no keys; standard output that
+// takes the report shows no screen.
+ConsoleStreams StreamsOf(const RunOptions& options) {
+  const bool list_on_input = options.names_given && (options.bbs_list == kStandardInput ||
+                                                     options.my_list == kStandardInput);
+  return {!list_on_input, options.output != kStandardOutput};
+}
+
 int RunProgram(const RunOptions& options) {
   PrepareProcess();
   // Declared in this order so that the context (and its files) goes first
   // and the console, which restores the terminal, after it.
   Screen screen;
   SystemClock clock;
-  std::unique_ptr<Console> console = OpenConsole(screen);
+  std::unique_ptr<Console> console = OpenConsole(screen, StreamsOf(options));
   ConsoleSpeaker speaker(*console);
   int status = 0;
   {

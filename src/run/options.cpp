@@ -18,30 +18,30 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
-constexpr const char* kUsage = "usage: quendral [-e] [-x] [-d] [BBSLIST... MYLIST]";
+constexpr const char* kUsage = "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]";
 
 constexpr const char* kHelp =
-    "usage: quendral [-e] [-x] [-d] [BBSLIST... MYLIST]\n"
+    "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n"
     "\n"
-    "Compares a board's list of all its files (BBSLIST) with your own (MYLIST)\n"
-    "and writes to QUENDRAL.TXT, in the current folder, the lines of your list\n"
-    "whose file the board lacks, or that none of several boards lists:\n"
-    "  which of my files does this board lack?\n"
-    "Files are matched by name without extension. Without names, a form asks\n"
-    "for them; F2 there turns -d on and off.\n"
-    "\n"
+    "Writes to QUENDRAL.TXT, in the current folder, the lines of your list\n"
+    "(MYLIST) whose file a board's list of all its files (BBSLIST), or each of\n"
+    "several, lacks: which of my files does this board lack? Files match by\n"
+    "name without extension. Without names, a form asks (F2 there: -d).\n"
     "  -e, --entries-only  only lines that start with a file name (NAME.EXT, or a\n"
     "                      name with its size and date) name files, in both lists\n"
-    "  -x, --exact         match whole names with their extensions, case ignored,\n"
-    "                      not cut at 12; implies -e\n"
-    "  -d, --download      the board's lines whose file you lack, each file once,\n"
-    "                      from the first board that lists it, with its name:\n"
-    "                      which of its files do I lack, and where can I get them?\n"
+    "  -x, --exact         whole names with extensions, case ignored; implies -e\n"
+    "  -d, --download      which of its files do I lack, and where can I get them?\n"
+    "                      The board's lines your list lacks, each from the first\n"
+    "                      board that lists it, followed by that board's name\n"
+    "  -o, --output FILE   write the report to FILE; -o - to standard output\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
-    "\n"
-    "  quendral -e BBS.LST MY.LST      quendral -x BBS.LST MY.LST\n"
+    "  quendral -e BBS.LST MY.LST   quendral -x BBS.LST MY.LST\n"
     "  quendral -d BOARD1.LST BOARD2.LST MY.LST\n"
+    "A list named - is read from standard input (no keys are read then); one\n"
+    "may be a FIFO, /dev/fd/N, or a ZIP, LZH, 7z, gzip, bzip2 or xz file, read\n"
+    "from inside (ARCHIVE.ZIP:MEMBER names the member).\n"
+    "  quendral -o NEW.TXT ALL.ZIP MY.TXT   unzip -p MY.ZIP | quendral ALL.TXT -\n"
     "When standard input or output is not a terminal nothing is drawn, keys\n"
     "are read from standard input, and a complete run prints one summary line.\n"
     "See quendral(1) for the keys, the list format and the exit status.\n";
@@ -59,26 +59,34 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
   CommandLine line;
   std::vector<std::string_view> names;
   bool options_ended = false;
-  for (std::string_view word : words) {
-    if (options_ended || word.size() < 2 || word.front() != '-') {
-      names.push_back(word);
-    } else if (word == "--") {
+  for (auto word = words.begin(); word != words.end(); ++word) {
+    if (options_ended || word->size() < 2 || word->front() != '-') {
+      names.push_back(*word);
+    } else if (*word == "-o" || *word == "--output") {
+      const std::string_view option = *word;
+      if (++word == words.end() || word->empty())
+        return UsageError("option '" + std::string(option) + "' needs a file name");
+      line.options.output = *word;
+    } else if (word->starts_with("--output=")) {
+      line.options.output = word->substr(word->find('=') + 1);
+      if (line.options.output.empty()) return UsageError("option '--output' needs a file name");
+    } else if (*word == "--") {
       options_ended = true;
-    } else if (word == "-e" || word == "--entries-only") {
+    } else if (*word == "-e" || *word == "--entries-only") {
       line.options.entries_only = true;
-    } else if (word == "-x" || word == "--exact") {
+    } else if (*word == "-x" || *word == "--exact") {
       line.options.exact = true;
       line.options.entries_only = true;
-    } else if (word == "-d" || word == "--download") {
+    } else if (*word == "-d" || *word == "--download") {
       line.options.download = true;
-    } else if (word == "-h" || word == "--help") {
+    } else if (*word == "-h" || *word == "--help") {
       line.action = CommandLine::Action::kHelp;
       return line;
-    } else if (word == "--version") {
+    } else if (*word == "--version") {
       line.action = CommandLine::Action::kVersion;
       return line;
     } else {
-      return UsageError("unknown option '" + std::string(word) + "'");
+      return UsageError("unknown option '" + std::string(*word) + "'");
     }
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");

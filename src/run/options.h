@@ -3,7 +3,7 @@
 // terminal untouched.
 //
 //   quendral [-e | --entries-only] [-x | --exact] [-d | --download]
-//            [BBSLIST... MYLIST]
+//            [-o FILE | --output FILE] [BBSLIST... MYLIST]
 //   quendral --help | -h
 //   quendral --version
 //
@@ -19,6 +19,9 @@
 
 namespace quendral {
 
+// What -o names for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 struct RunOptions {
   bool entries_only = false;  // only the lines that start with a file name name files
   bool exact = false;         // whole names compared, extensions too; implies entries_only
@@ -27,6 +30,9 @@ struct RunOptions {
   std::string bbs_list;       // the (first) board's list, exactly as given
   std::vector<std::string> more_bbs_lists;  // the other boards' lists, in the order given
   std::string my_list;                      // the user's list, exactly as given
+  // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
+  // standard output.
+  std::string output;
 };
 
 struct CommandLine {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/run_context.h"
@@ -54,9 +55,14 @@ inline constexpr const char* kWorkFiles[] = {kStructureFile, kLists[0].table, kL
                                              kLists[0].index, kLists[1].index};
 inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 
+// The report's path: QUENDRAL.TXT, or the file -o named, exactly as
+// given; empty when the report goes to standard output.
+std::string ReportPath(const RunOptions& options);
+
 // Empty when neither list is one of the files a run writes (the same file,
-// by device and inode, whatever its name); else what to tell the user.
-std::string ListClash(const ListNames& names);
+// by device and inode, whatever its name) and the report `report` (a
+// ReportPath) is not a work file; else what to tell the user.
+std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
 // given the design's key; in the entries-only mode your list's entries

@@ -8,6 +8,7 @@
 #include "run/summary.h"
 #include "services/keys.h"
 #include "tables/filenames.h"
+#include "tables/listsource.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 #include "toolkit/yesno.h"
@@ -86,28 +87,35 @@ bool AskWithTopRow(RunContext& ctx, std::string_view top_row, std::string questi
 // The longest message that fits the Yes/No box beside " -- Try again?".
 constexpr size_t kClashQuestionWidth = 60;
 
-// A name from the command line as the form would have held it.
+// A name from the command line as the form would have held it; "-" (the
+// standard input) as it is.
 std::string AsTheFormHoldsIt(const std::string& given) {
+  if (given == kStandardInput) return given;
   std::string held = UPPER(given);
   CompleteName(held);
   return held;
 }
 
-// The names given on the command line take the form's place; the files
-// are the ones they name exactly, blanks and '\' kept.
+// A list's path from the command line: standard input for "-", else the
+// file the name names exactly, blanks and '\' kept.
+std::string GivenListPath(const std::string& given) {
+  return given == kStandardInput ? std::string(kStandardInputPath) : ResolveGivenPath(given);
+}
+
+// The names given on the command line take the form's place.
 void TakeNamesFromCommandLine(RunContext& ctx) {
   ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
   names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
-  names.bbs_path = ResolveGivenPath(ctx.options.bbs_list);
-  names.my_path = ResolveGivenPath(ctx.options.my_list);
+  names.bbs_path = GivenListPath(ctx.options.bbs_list);
+  names.my_path = GivenListPath(ctx.options.my_list);
   names.more_bbs_files.clear();
   names.more_bbs_paths.clear();
   for (const std::string& board : ctx.options.more_bbs_lists) {
     names.more_bbs_files.push_back(AsTheFormHoldsIt(board));
-    names.more_bbs_paths.push_back(ResolveGivenPath(board));
+    names.more_bbs_paths.push_back(GivenListPath(board));
   }
 }
 
@@ -134,17 +142,17 @@ void AskForFileNames(RunContext& ctx) {
       TakeNamesFromTheForm(ctx);
     // Each list with the name it was given: the boards in order, then yours.
     std::vector<std::pair<bool, const std::string*>> lists;
-    lists.emplace_back(IsOrdinaryFile(names.bbs_path),
+    lists.emplace_back(ListExists(names.bbs_path),
                        from_command_line ? &ctx.options.bbs_list : &names.BBSFILE);
     for (size_t board = 0; board < names.more_bbs_paths.size(); ++board)
-      lists.emplace_back(IsOrdinaryFile(names.more_bbs_paths[board]),
+      lists.emplace_back(ListExists(names.more_bbs_paths[board]),
                          &ctx.options.more_bbs_lists[board]);
-    lists.emplace_back(IsOrdinaryFile(names.my_path),
+    lists.emplace_back(ListExists(names.my_path),
                        from_command_line ? &ctx.options.my_list : &names.MYFILE);
     from_command_line = false;  // a retry shows the form
     if (std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.first; })) {
       // A list that is a file the run writes would be lost before it is read.
-      const std::string clash = ListClash(names);
+      const std::string clash = ListClash(names, ReportPath(ctx.options));
       if (clash.empty()) {
         BADFILE = false;
         continue;
@@ -177,6 +185,16 @@ void AskForFileNames(RunContext& ctx) {
   }
 }
 
+// A stream is read and an archive's member found before any file is
+// written, so that what stops the run leaves the folder as it was.
+void ReadListSources(RunContext& ctx) {
+  for (const ListRole& role : kLists)
+    for (const std::string& path : ListFiles(ctx.names, role))
+      ctx.errors.RetryingStep(SourceLocation::current(), [&] {
+        return FileStatus{ctx.list_sources.Prepare(path), path};
+      });
+}
+
 void SayFarewell(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
@@ -187,9 +205,15 @@ void SayFarewell(RunContext& ctx) {
 
 }  // namespace
 
+std::string ReportPath(const RunOptions& options) {
+  if (options.output.empty()) return kReportFile;
+  return options.output == kStandardOutput ? "" : options.output;
+}
+
 void QUENDRAL(RunContext& ctx) {
   StartUp(ctx);
   AskForFileNames(ctx);
+  ReadListSources(ctx);
   ctx.screen.SetCursorVisible(false);
   const std::unique_ptr<Comparison> lists = NewComparison(ctx);
   CreateWorkTables(ctx, *lists);
@@ -197,9 +221,13 @@ void QUENDRAL(RunContext& ctx) {
   const ReportCounts counts = WriteReport(ctx, *lists);
   SayFarewell(ctx);
   // A script that reads the line must not take a lost one for success.
-  const std::string summary = SummaryLine(counts, ctx.options.entries_only, CurrentFolder());
+  const std::string summary =
+      SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder());
+  // With the report on standard output, the line goes to standard error.
+  const char* summary_stream =
+      ctx.options.output == kStandardOutput ? "standard error" : "standard output";
   if (const int error = ctx.console.Summary(summary); error != 0)
-    ctx.errors.Fail({StatusCode::kWriteError, error}, "standard output", SourceLocation::current());
+    ctx.errors.Fail({StatusCode::kWriteError, error}, summary_stream, SourceLocation::current());
   ctx.Quit(0);
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/phases.h"
@@ -124,6 +125,24 @@ ReportCounts CountReport(const RunContext& ctx, Comparison& lists, long reported
   return counts;
 }
 
+// A work file left behind keeps a copy of the lists' lines or keys where
+// the user does not expect one: that ends the run as a failure. The
+// structure table holds only the field names; its erase failing is said,
+// and no more.
+void EraseWorkFiles(RunContext& ctx, const SourceLocation& where = SourceLocation::current()) {
+  const std::vector<int> errors = ERASE(kWorkFiles);
+  std::string failure;
+  for (size_t i = 0; i < errors.size(); ++i) {
+    if (errors[i] == 0) continue;
+    const std::string text = ErrorText("erase error", kWorkFiles[i], errors[i], where);
+    if (failure.empty() && std::string_view(kWorkFiles[i]) != kStructureFile)
+      failure = text;
+    else
+      ctx.console.Diagnostic(text);
+  }
+  if (!failure.empty()) ctx.errors.Fail(failure);
+}
+
 }  // namespace
 
 ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
@@ -131,7 +150,10 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   BuildIndexes(ctx, lists);
   CENTER2(ctx, " Creating QUENDRAL.TXT file. ", 15);
 
-  out.SetPrinterFile(kReportFile);
+  if (const std::string report = ReportPath(ctx.options); report.empty())
+    out.SetPrinterToStandardOutput();
+  else
+    out.SetPrinterPath(report);
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
   WriteHeading(ctx);
@@ -142,7 +164,7 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
 
   Require(ctx, [&] { return lists.Close(); });
   ctx.tables.CloseAll();
-  ERASE(kWorkFiles);
+  EraseWorkFiles(ctx);
   out.ClosePrinter();
   ctx.tables.UnlockFolder();
   return counts;

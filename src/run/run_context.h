@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/options.h"
+#include "tables/listsource.h"
 #include "toolkit/toolkit_context.h"
 
 namespace quendral {
@@ -29,6 +30,8 @@ class RunContext : public ToolkitContext {
 
   ListNames names;
   RunOptions options;
+  // The lists' streams and archive members, read once.
+  ListSources list_sources;
 };
 
 }  // namespace quendral

@@ -3,17 +3,25 @@
 #include <filesystem>
 #include <system_error>
 
+#include "run/options.h"
+
 namespace quendral {
 
-std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view folder) {
+std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view output,
+                        std::string_view folder) {
   const bool one = counts.out_of == 1;
   const char* unit = entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
+  const std::string counted = std::to_string(counts.reported) + " of " +
+                              std::to_string(counts.out_of) + " " + unit + " of " + counts.of +
+                              " reported";
+  std::string warnings;
+  for (const std::string& warning : counts.warnings) warnings += "; " + warning;
+  if (output == kStandardOutput) return counted + " on standard output" + warnings;
+  if (output.starts_with('/')) return counted + " in " + std::string(output) + warnings;
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
-  std::string line = std::to_string(counts.reported) + " of " + std::to_string(counts.out_of) +
-                     " " + unit + " of " + counts.of + " reported in " + where + "QUENDRAL.TXT";
-  for (const std::string& warning : counts.warnings) line += "; " + warning;
-  return line;
+  return counted + " in " + where + std::string(output.empty() ? "QUENDRAL.TXT" : output) +
+         warnings;
 }
 
 std::string CurrentFolder() {

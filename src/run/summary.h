@@ -18,8 +18,11 @@ struct ReportCounts {
 
 // "14 of 1856 lines of your list reported in /home/me/QUENDRAL.TXT"; in the
 // entries-only mode it counts entries; each warning follows after "; ".
-// `folder` is where the report was written (the current folder).
-std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view folder);
+// `output` is -o's file as given (empty for QUENDRAL.TXT); a relative one,
+// like QUENDRAL.TXT, was written from `folder`, the current folder. With
+// -o - the lines were "reported on standard output".
+std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::string_view output,
+                        std::string_view folder);
 
 // The current folder, or "." when it cannot be named.
 std::string CurrentFolder();

@@ -46,12 +46,24 @@ LineOutput::~LineOutput() {
   if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
 }
 
-std::string LineOutput::PartialName(std::string_view name) {
-  return ExactPath(WithDefaultExtension(name, ".PRN")) + ".partial";
+namespace {
+
+std::string PrinterPath(std::string_view name) {
+  return ExactPath(WithDefaultExtension(name, ".PRN"));
 }
 
-void LineOutput::RemoveLeftover(std::string_view name) {
-  const std::string leftover = PartialName(name);
+std::string PartialPath(const std::string& path) { return path + ".partial"; }
+
+}  // namespace
+
+std::string LineOutput::PartialName(std::string_view name) {
+  return PartialPath(PrinterPath(name));
+}
+
+void LineOutput::RemoveLeftover(std::string_view name) { RemoveLeftoverAt(PrinterPath(name)); }
+
+void LineOutput::RemoveLeftoverAt(const std::string& path) {
+  const std::string leftover = PartialPath(path);
   struct stat st {};
   // Only a file: a folder or link of that name is not a leftover of ours.
   if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(leftover.c_str());
@@ -79,13 +91,16 @@ void LineOutput::SetPrinterEcho(bool on) {
 }
 
 void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& where) {
+  SetPrinterPath(PrinterPath(name), where);
+}
+
+void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& where) {
   ClosePrinter();
-  const std::string path = ExactPath(WithDefaultExtension(name, ".PRN"));
-  const std::string partial = PartialName(name);
+  const std::string partial = PartialPath(path);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = CheckReplaceable(path);
     if (!status.ok()) return false;
-    RemoveLeftover(name);
+    RemoveLeftoverAt(path);
     if (OpenUnnamed(path)) return true;
     int fd;
     status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
@@ -99,6 +114,22 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
   if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 07777);
   path_ = path;
   partial_ = partial;
+  stream_ = false;
+  written_ = writing_out_ = 0;
+  buffer_.reserve(kBufferSize);
+  write_behind_ = UsableCpus() > 1;
+  if (write_behind_) writing_.reserve(kBufferSize);
+}
+
+void LineOutput::SetPrinterToStandardOutput() {
+  ClosePrinter();
+  file_.Reset(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (file_.fd < 0)
+    errors_.Fail({StatusCode::kWriteError, errno}, "standard output", SourceLocation::current());
+  path_ = "standard output";
+  partial_.clear();
+  named_partial_ = false;
+  stream_ = true;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
   write_behind_ = UsableCpus() > 1;
@@ -151,13 +182,14 @@ void LineOutput::FlushPrinter() {
   written_ += static_cast<off_t>(buffer_.size());
   // The pages not yet sent to the disk, when there are enough of them.
   const off_t out_from = writing_out_;
-  const off_t out_size = written_ - writing_out_ >= kWriteOutStep ? written_ - writing_out_ : 0;
+  const off_t unsent = written_ - writing_out_;
+  const off_t out_size = !stream_ && unsent >= kWriteOutStep ? unsent : 0;
   if (out_size > 0) writing_out_ = written_;
   buffer_.swap(writing_);
   buffer_.clear();
   auto write = [fd = file_.fd, data = writing_.data(), size = writing_.size(), at, out_from,
-                out_size] {
-    const int error = WriteAll(fd, data, size, at);
+                out_size, stream = stream_] {
+    const int error = stream ? WriteAll(fd, data, size) : WriteAll(fd, data, size, at);
     return error != 0 || out_size == 0 ? error : StartWriteOut(fd, out_from, out_size);
   };
   if (write_behind_) {

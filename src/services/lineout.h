@@ -46,6 +46,13 @@ class LineOutput {
   // retry, before anything is written.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
+  // The same for the file at `path` as it stands (a name from the command
+  // line): no extension added, nothing of it dropped.
+  void SetPrinterPath(const std::string& path,
+                      const SourceLocation& where = SourceLocation::current());
+  // Sends the printer channel to standard output, written in order as it
+  // comes: there is no file to put in place.
+  void SetPrinterToStandardOutput();
   // Writes out what is buffered, puts the file in place and closes it.
   void ClosePrinter();
 
@@ -54,6 +61,8 @@ class LineOutput {
   static std::string PartialName(std::string_view name);
   // Removes the leftover of the printer file `name` that a stopped run left.
   static void RemoveLeftover(std::string_view name);
+  // The same for the printer file at `path` as it stands.
+  static void RemoveLeftoverAt(const std::string& path);
 
  private:
   void Print(std::string_view bytes);
@@ -75,6 +84,7 @@ class LineOutput {
   std::string path_;            // the name the file is to have
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
+  bool stream_ = false;         // the channel is standard output, written in order
   std::string buffer_;
   std::string writing_;        // the buffer a write under way takes its bytes from
   bool write_behind_ = false;  // whether writes go on on a thread of their own

@@ -360,10 +360,18 @@ void WorkAreas::Fail(std::string_view what, std::string_view file, int error, co
   errors_.Fail(ErrorText(what, file, error, where));
 }
 
-void ERASE(std::string_view name) { (void)::unlink(std::string(name).c_str()); }
+namespace {
 
-void ERASE(std::span<const char* const> names) {
-  ParallelFor(names.size(), UsableCpus(), [&](size_t i) { (void)::unlink(names[i]); });
+int Erase(const char* name) { return ::unlink(name) == 0 || errno == ENOENT ? 0 : errno; }
+
+}  // namespace
+
+int ERASE(std::string_view name) { return Erase(std::string(name).c_str()); }
+
+std::vector<int> ERASE(std::span<const char* const> names) {
+  std::vector<int> errors(names.size());
+  ParallelFor(names.size(), UsableCpus(), [&](size_t i) { errors[i] = Erase(names[i]); });
+  return errors;
 }
 
 }  // namespace quendral

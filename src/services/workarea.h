@@ -172,11 +172,13 @@ class WorkAreas {
   FileCloser folder_lock_;
 };
 
-// Erases the file of exactly that name; a failure is ignored.
-void ERASE(std::string_view name);
+// Erases the file of exactly that name: 0, or the system's error number
+// when it stays (a name that is already gone counts as erased).
+int ERASE(std::string_view name);
 // Erases each of `names` as ERASE does, several at once: the system frees
 // the pages a large file holds as it erases it, which takes a while, and
-// that work is shared by the CPUs the process may run on.
-void ERASE(std::span<const char* const> names);
+// that work is shared by the CPUs the process may run on. Gives ERASE's
+// result for each name, in their order.
+std::vector<int> ERASE(std::span<const char* const> names);
 
 }  // namespace quendral

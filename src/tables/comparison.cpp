@@ -21,6 +21,12 @@ namespace quendral {
 
 namespace {
 
+// A list its job's sources made ready is read from there.
+IoStatus OpenList(const ListJob& spec, const std::string& list, int& fd) {
+  if (spec.sources) return spec.sources->Open(list, fd);
+  return OpenRegular(list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+}
+
 // How often the caller looks at a sort's progress: often enough that a
 // bar of 100 steps moves in every step on a sort of a fraction of a second.
 constexpr auto kProgressPoll = std::chrono::milliseconds(2);
@@ -92,6 +98,8 @@ Comparison::Job& Comparison::At(size_t list) {
 
 Comparison::ImportOutcome Comparison::Settle(Job& job) {
   if (job.import.valid()) job.outcome = job.import.get();
+  // The search for the unmatched records reads the lines of its walk list.
+  if (&job == jobs_[difference_.walk].get() && unmatched_.valid()) unmatched_.wait();
   return job.outcome.value_or(ImportOutcome{});
 }
 
@@ -132,7 +140,7 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
 }
 
 // A file after the first begins a part of the list at the table's next
-// record; 0 or the errno of a read that failed.
+// record.
 int Comparison::ImportFile(Job& job, int fd, char line_end, std::vector<char>& block,
                            const std::atomic<bool>* stop) {
   if (job.files_done > 0) job.part_starts.push_back(job.table->RecordCount() + 1);
@@ -147,10 +155,9 @@ void Comparison::StartImports() {
 }
 
 // Nothing the user sees comes from the thread: a file it cannot open or
-// probe is left to Import, which then imports it in the caller, and a read
-// or table failure is told by Import, as it would have been there.
-// A file it cannot open, or whose line end it cannot probe, stops the
-// thread before that file: Import takes the rest in the caller.
+// probe stops it before that file, which Import then imports in the caller
+// with the rest, and a read or table failure is told by Import, as it
+// would have been there.
 void Comparison::ImportInBackground(Job& job) {
   LineDone(job);
   job.import = StartInBackground([this, &job] {
@@ -158,8 +165,7 @@ void Comparison::ImportInBackground(Job& job) {
     while (job.files_done < job.spec.lists.size() && outcome.read_error == 0 &&
            !job.stop.load(std::memory_order_relaxed) && job.table->status().ok()) {
       int fd = -1;
-      const std::string& list = job.spec.lists[job.files_done];
-      if (!OpenRegular(list.c_str(), O_RDONLY, fd, /*follow_links=*/true).ok()) break;
+      if (!OpenList(job.spec, job.spec.lists[job.files_done], fd).ok()) break;
       FileCloser closer{fd};
       std::vector<char> block(kImportBlock);
       char line_end = kCarriageReturn;
@@ -175,7 +181,7 @@ FileStatus Comparison::ImportHere(Job& job) {
   while (job.files_done < job.spec.lists.size()) {
     const std::string& list = job.spec.lists[job.files_done];
     int fd = -1;
-    const IoStatus opened = OpenRegular(list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+    const IoStatus opened = OpenList(job.spec, list, fd);
     if (!opened.ok()) return {opened, list};
     FileCloser closer{fd};
     if (before_work_) before_work_();
@@ -284,6 +290,22 @@ FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
   return {};
 }
 
+namespace {
+
+// The records of `walk` whose keys `lookup` lacks, as `filter` narrows
+// both, and field `field` of each of them read from `table` (empty after a
+// read error, which the table then holds).
+template <typename Found>
+Found FindUnmatched(const KeyIndex& walk, const KeyIndex& lookup, const UnmatchedFilter& filter,
+                    Table& table, int field, BigBuffer* spare) {
+  Found found;
+  found.recnos = UnmatchedRecords(walk, lookup, UsableCpus(), filter);
+  found.lines = ReadFieldOf(table, field, found.recnos, UsableCpus(), spare);
+  return found;
+}
+
+}  // namespace
+
 UnmatchedFilter Comparison::Filter() const {
   const Job& walk = *jobs_[difference_.walk];
   const Job& lookup = *jobs_[difference_.lookup];
@@ -298,9 +320,11 @@ void Comparison::StartUnmatched() {
   const KeyIndex* walk = At(difference_.walk).index.get();
   const KeyIndex* lookup = At(difference_.lookup).index.get();
   if (unmatched_.valid() || !walk || !lookup) return;
-  unmatched_ = StartInBackground([walk, lookup, filter = Filter()] {
-    return UnmatchedRecords(*walk, *lookup, UsableCpus(), filter);
-  });
+  unmatched_ =
+      StartInBackground([walk, lookup, filter = Filter(), table = At(difference_.walk).table.get(),
+                         field = line_field_, memory = std::move(spare_)]() mutable {
+        return FindUnmatched<Unmatched>(*walk, *lookup, filter, *table, field, &memory);
+      });
 }
 
 FileStatus Comparison::WriteIndex(size_t list) {
@@ -319,21 +343,21 @@ FileStatus Comparison::ForEachUnmatched(
   Job& walk = At(difference_.walk);
   const Job& lookup = At(difference_.lookup);
   assert(walk.index && lookup.index);
-  std::optional<std::vector<uint32_t>> found;
+  std::optional<Unmatched> found;
   try {
     if (unmatched_.valid()) found = unmatched_.get();
   } catch (const std::bad_alloc&) {
     // found again here
   }
-  const std::vector<uint32_t> recnos =
-      found ? std::move(*found)
-            : UnmatchedRecords(*walk.index, *lookup.index, UsableCpus(), Filter());
-  const BigBuffer values = ReadFieldOf(*walk.table, line_field_, recnos, UsableCpus(), &spare_);
+  if (!found)
+    found = FindUnmatched<Unmatched>(*walk.index, *lookup.index, Filter(), *walk.table, line_field_,
+                                     &spare_);
   if (FileStatus status = TableStatus(walk); !status.ok()) return status;
   const size_t width =
       static_cast<size_t>(walk.table->fields()[static_cast<size_t>(line_field_)].def.length);
-  const char* value = values.As<char>();
-  for (size_t i = 0; i < recnos.size(); ++i) each(recnos[i], {value + i * width, width});
+  const char* line = found->lines.As<char>();
+  for (size_t i = 0; i < found->recnos.size(); ++i)
+    each(found->recnos[i], {line + i * width, width});
   return {};
 }
 

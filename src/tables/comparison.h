@@ -7,9 +7,10 @@
 //
 // Life cycle, in this order (a step may be repeated after a failure it
 // reports with a retry offered; `i` runs over every list, in ascending
-// order where it says so):
+// order where it says so). Every call comes from one thread, the caller's,
+// and every callback is made on it.
 //
-//   Comparison(lists, rule, layout, today)
+//   Comparison(lists, rule, layout, difference, today)
 //   CreateTable(i)      the list's work table, empty, kept open
 //   StartImports()      lists 1 to n-1 start importing in the background
 //   Import(i)           ascending: list i's import, in the caller for list 0
@@ -23,22 +24,23 @@
 //
 // Each list's records are given their key by the key rule as they are
 // imported (the line field may change with it), and their keys gathered
-// for the sort. A step that needs a list's table or keys first waits for
-// any background work on them: no call reads what a thread still writes.
+// for the sort. A call that reads a list (RecordCount, Marked, PartOf,
+// Field, and every step) first waits for any background work on it: no call reads
+// what a thread still writes.
 //
 // Threads: StartImports starts one thread per list after the first, each
 // ending with its list's import (of all its files, or up to the first it
-// cannot open); Import(i) joins list i's, and so does the
-// destructor, after telling them to stop. A table's write-behind thread
-// (tables/table.h) is owned by the table and joined by the import that
+// cannot open); Import(i) joins list i's, and so does the destructor, after telling them to stop. A
+// table's write-behind thread (tables/table.h) is owned by the table and joined by the import that
 // started it. SortKeys runs the sort on a thread of its own while the
-// caller reports progress, and joins it before it returns. Once every
-// index is sorted, WriteIndex starts the search for the unmatched lines on
-// a thread of its own, which only reads the indexes; ForEachUnmatched and
-// the destructor join it. Inside each step, ParallelFor's threads work on
-// parts and are joined before the step goes on. When the system refuses a
-// thread, the work runs in the caller (StartInBackground). Nothing runs
-// once the destructor has returned.
+// caller reports progress, and joins it before it returns. Once both lists
+// of the difference are sorted, WriteIndex starts the search for the
+// unmatched records on a thread of its own, which reads the two indexes
+// and the lines of the walk list; ForEachUnmatched and the destructor join
+// it, and so does a read of the walk list meanwhile. Inside each step,
+// ParallelFor's threads work on parts and are joined before the step goes
+// on. When the system refuses a thread, the work runs in the caller
+// (StartInBackground). Nothing runs once the destructor has returned.
 //
 // Failures come back as a FileStatus (the status and the file it concerns):
 // an open error may be retried by calling the step again; after any other
@@ -58,6 +60,7 @@
 #include "tables/bigbuffer.h"
 #include "tables/date.h"
 #include "tables/keyrule.h"
+#include "tables/listsource.h"
 #include "tables/parallel.h"
 #include "tables/status.h"
 #include "tables/table.h"
@@ -73,6 +76,9 @@ struct ListJob {
   // When given, tells for each line as imported (before the key rule
   // changes it) whether it is marked; Marked() answers for its record.
   std::function<bool(std::string_view line)> mark;
+  // Where the lists were made ready (a stream or an archive's member read
+  // once); without one each is opened as a regular file.
+  const ListSources* sources = nullptr;
   // Only its marked lines name files: the others neither hide a line of
   // another list nor are reported.
   bool only_marked = false;
@@ -169,6 +175,8 @@ class Comparison {
                  const std::atomic<bool>* stop);
   // Which records of the difference's lists take part in it.
   UnmatchedFilter Filter() const;
+  // Starts finding the difference's unmatched records, and reading their
+  // lines, once both its lists are indexed.
   void StartUnmatched();
   FileStatus TableStatus(const Job& job) const;
 
@@ -183,7 +191,13 @@ class Comparison {
   // Memory a step no longer needs, for the next one's arrays: fresh memory
   // costs the system a clearing of every page first.
   BigBuffer spare_;
-  std::future<std::vector<uint32_t>> unmatched_;
+  // The records of the difference's walk list whose keys its lookup list
+  // lacks, in key order, with their line fields one after the other.
+  struct Unmatched {
+    std::vector<uint32_t> recnos;
+    BigBuffer lines;
+  };
+  std::future<Unmatched> unmatched_;
 };
 
 }  // namespace quendral

@@ -91,8 +91,11 @@ int FileCloser::Close() {
   return result == 0 ? 0 : errno;
 }
 
+namespace {
+const char kNotRegular[] = "not a regular file";
+}  // namespace
+
 IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links) {
-  static const char kNotRegular[] = "not a regular file";
   fd = -1;
   flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
   FileCloser opened{::open(path, flags, 0644)};
@@ -110,6 +113,27 @@ IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links) {
   const int mode = ::fcntl(opened.fd, F_GETFL);
   if (mode < 0 || ::fcntl(opened.fd, F_SETFL, mode & ~O_NONBLOCK) != 0) return {kOpenError, errno};
   fd = opened.Release();
+  return {};
+}
+
+IoStatus CreateNew(const char* path, int flags, int& fd) {
+  fd = -1;
+  struct stat st {};
+  if (::lstat(path, &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return {kOpenError, ELOOP};
+    if (!S_ISREG(st.st_mode)) return {kOpenError, 0, kNotRegular};
+    if (::unlink(path) != 0 && errno != ENOENT) {
+      if (errno == EPERM && st.st_uid != ::geteuid())
+        return {kOpenError, 0, "another user's file stands there"};
+      return {kOpenError, errno};
+    }
+  } else if (errno != ENOENT) {
+    return {kOpenError, errno};
+  }
+  const int made =
+      ::open(path, flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (made < 0) return {kOpenError, errno};
+  fd = made;
   return {};
 }
 

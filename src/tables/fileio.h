@@ -66,6 +66,18 @@ struct FileCloser {
 // closed. On success `fd` holds the descriptor, in blocking mode.
 IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links = false);
 
+// Makes `path` a new, empty regular file and opens it with `flags`
+// (O_RDWR or O_WRONLY), mode 0600 less what the umask takes away: the
+// file holds a copy of what the user gave, for this user alone. A regular
+// file that stands under the name is removed first, so that its data, and
+// any other name it has (a hard link), stay as they were; the name is then
+// created with O_EXCL, so that a file someone makes there in between is an
+// open error and never written to. A symbolic link, folder, FIFO, device
+// or socket under the name is an open error and is left alone, and so is
+// another user's file that the folder does not let this user remove (a
+// folder with the sticky bit): "another user's file stands there".
+IoStatus CreateNew(const char* path, int flags, int& fd);
+
 // Takes an advisory lock on the folder `dir` itself, which the system
 // drops when the process ends, however it ends: ok with `held` holding the
 // locked descriptor, kFolderInUse while another process holds it, or an

@@ -209,8 +209,7 @@ std::unique_ptr<KeyIndex> KeyIndex::Open(const std::string& path, IoStatus& stat
 
 IoStatus KeyIndex::Write(const std::string& path) const {
   int fd;
-  if (IoStatus status = OpenRegular(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fd); !status.ok())
-    return status;
+  if (IoStatus status = CreateNew(path.c_str(), O_WRONLY, fd); !status.ok()) return status;
   FileCloser closer{fd};
   unsigned char header[kHeaderSize] = {};
   std::memcpy(header + kSignatureAt, kSignature, sizeof kSignature);

@@ -55,7 +55,8 @@ class KeyIndex {
                                             SortProgress* progress = nullptr);
   // Reads an index file; refuses one whose signature, version or size is wrong.
   static std::unique_ptr<KeyIndex> Open(const std::string& path, IoStatus& status);
-  // Creates (or replaces) the file, never through a symbolic link.
+  // Writes the index to a file made anew (CreateNew: a file under the name
+  // is replaced, never written through).
   IoStatus Write(const std::string& path) const;
 
   size_t size() const { return count_; }

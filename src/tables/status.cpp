@@ -26,6 +26,8 @@ const char* StatusWords(StatusCode code) {
       return "table full";
     case StatusCode::kOutOfMemory:
       return "out of memory";
+    case StatusCode::kNoList:
+      return "no list found in";
   }
   return "error";
 }

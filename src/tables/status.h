@@ -20,6 +20,7 @@ enum class StatusCode : uint8_t {
   kBadStructure,  // fields that no table can hold
   kTableFull,     // the header's record count is at its limit
   kOutOfMemory,
+  kNoList,  // an archive with no one member to read as the list
 };
 
 // The code in words, as the error line shows it: "open error", ...

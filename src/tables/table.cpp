@@ -90,7 +90,7 @@ std::unique_ptr<Table> Table::Create(const std::string& path, const std::vector<
     return nullptr;
   }
   int fd;
-  status = OpenRegular(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, fd);
+  status = CreateNew(path.c_str(), O_RDWR, fd);
   if (!status.ok()) return nullptr;
   std::unique_ptr<Table> table(new Table(fd, path, Lay(fields), 0, today));
   table->changed_ = true;

@@ -44,7 +44,8 @@ struct FieldInfo {
 
 class Table {
  public:
-  // Creates (or replaces) an empty table file; never through a symbolic link.
+  // Makes an empty table file anew (CreateNew: a file under the name is
+  // replaced, never written through).
   static std::unique_ptr<Table> Create(const std::string& path, const std::vector<FieldDef>& fields,
                                        CivilDate today, IoStatus& status);
   // Opens an existing table file for reading and writing. Neither opens

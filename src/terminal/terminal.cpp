@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -137,11 +138,18 @@ void QuitIfAsked(const TerminalSession& session) {
 // standard output is not; nothing is drawn.
 class ScriptConsole : public DecodingConsole {
  public:
-  ScriptConsole(std::unique_ptr<TerminalSession> session, bool color, double esc_delay)
+  // Keys come from `keys` (held open as long as the console lives); the
+  // summary goes to `summary_fd`.
+  ScriptConsole(FileCloser keys, bool color, double esc_delay, int summary_fd)
       : DecodingConsole({KeyDecoder::Charset::kCodePage, true, esc_delay}),
-        session_(std::move(session)),
+        keys_(std::move(keys)),
+        session_(TerminalSession::OpenScript(keys_.fd)),
         color_(color),
-        keys_from_terminal_(::isatty(STDIN_FILENO) != 0) {}
+        keys_from_terminal_(::isatty(keys_.fd) != 0),
+        summary_fd_(summary_fd) {}
+  ~ScriptConsole() override {
+    if (keys_.fd == STDIN_FILENO) (void)keys_.Release();  // not the console's to close
+  }
 
   // A timed wait (the farewell's) is there to let a screen be seen. With
   // nothing drawn and the keys on a terminal (quendral A B >log) nobody
@@ -158,7 +166,7 @@ class ScriptConsole : public DecodingConsole {
   bool IsColor() const override { return color_; }
   void Bell() override {}
   void Diagnostic(std::string_view message) override { ToStandardError(message); }
-  int Summary(std::string_view line) override { return WriteLine(STDOUT_FILENO, line); }
+  int Summary(std::string_view line) override { return WriteLine(summary_fd_, line); }
 
  protected:
   void BeforeWait() override { QuitIfAsked(*session_); }
@@ -171,9 +179,11 @@ class ScriptConsole : public DecodingConsole {
 
  private:
   static constexpr double kTimedWaitOnTerminal = 0.001;  // seconds
+  FileCloser keys_;
   std::unique_ptr<TerminalSession> session_;
   bool color_;
   bool keys_from_terminal_;
+  int summary_fd_;
 };
 
 // The real terminal: draws the screen and reads keys in raw mode.
@@ -346,11 +356,12 @@ double EscDelaySeconds(const DisplayEnvironment& env) {
   return static_cast<double>(ms) / 1000;
 }
 
-std::unique_ptr<Console> OpenConsole(Screen& screen) {
+std::unique_ptr<Console> OpenConsole(Screen& screen, ConsoleStreams streams) {
   const DisplayEnvironment env = CurrentEnvironment();
   const bool color = ColourWanted(env);
   const double esc_delay = EscDelaySeconds(env);
-  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+  if (streams.keys_on_input && streams.screen_on_output && ::isatty(STDIN_FILENO) &&
+      ::isatty(STDOUT_FILENO)) {
     std::string error;
     if (std::unique_ptr<TerminalSession> session =
             TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error)) {
@@ -361,8 +372,9 @@ std::unique_ptr<Console> OpenConsole(Screen& screen) {
     const std::string line = "quendral: " + error + "; reading keys as a script\n";
     (void)WriteAll(STDERR_FILENO, line.data(), line.size());
   }
-  return std::make_unique<ScriptConsole>(TerminalSession::OpenScript(STDIN_FILENO), color,
-                                         esc_delay);
+  FileCloser keys(streams.keys_on_input ? STDIN_FILENO : ::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const int summary_fd = streams.screen_on_output ? STDOUT_FILENO : STDERR_FILENO;
+  return std::make_unique<ScriptConsole>(std::move(keys), color, esc_delay, summary_fd);
 }
 
 }  // namespace quendral

@@ -33,9 +33,19 @@
 
 namespace quendral {
 
+// What standard input and output carry when they are not the console's.
+struct ConsoleStreams {
+  // False when standard input is a list: no key is read then, so the
+  // script's input has ended from the start.
+  bool keys_on_input = true;
+  // False when standard output is the report: nothing is drawn, and the
+  // summary goes to standard error.
+  bool screen_on_output = true;
+};
+
 // Opens the console for this process and attaches it to `screen`. The
 // terminal's modes are restored when the console is destroyed.
-std::unique_ptr<Console> OpenConsole(Screen& screen);
+std::unique_ptr<Console> OpenConsole(Screen& screen, ConsoleStreams streams = {});
 
 // The variables that decide how the display is treated; null when unset.
 struct DisplayEnvironment {

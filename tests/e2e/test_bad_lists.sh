@@ -120,7 +120,8 @@ cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
 # A list of two million lines with memory enough for the tables but not for
 # the index says so; with memory for the index but none for helper threads
 # the index is built all the same. (The sanitizers need more address space
-# than these limits allow.)
+# than these limits allow. Some 32 MB of each limit is the mapped libraries
+# the archive library brings, a character-set table the largest of them.)
 if built_with_sanitizer; then
   echo "SKIP: memory limits under a sanitizer"
 else
@@ -130,14 +131,14 @@ else
   mv QUENDRAL.TXT unlimited.txt
 
   set +e
-  (ulimit -v 30000 && exec "$QUENDRAL" <keys >/dev/null 2>stderr)
+  (ulimit -v 62000 && exec "$QUENDRAL" <keys >/dev/null 2>stderr)
   status=$?
   set -e
   ((status == 1)) || fail "index without memory: exit status $status, stderr: $(head -c 300 stderr)"
   grep -q 'out of memory' stderr || fail "index without memory: stderr: $(head -c 300 stderr)"
 
   set +e
-  (ulimit -s 131072 && ulimit -v 120000 && exec "$QUENDRAL" <keys >/dev/null 2>stderr)
+  (ulimit -s 131072 && ulimit -v 152000 && exec "$QUENDRAL" <keys >/dev/null 2>stderr)
   status=$?
   set -e
   ((status == 0)) || fail "index without threads: exit status $status, stderr: $(head -c 300 stderr)"

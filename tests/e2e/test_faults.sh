@@ -1,5 +1,5 @@
 # Faults on the terminal, each in a fresh folder of the user's own files:
-# a list that cannot be opened, read-only or linked work and report files,
+# a list that cannot be opened, a read-only report, linked work and report files,
 # a folder without write permission, and a disk that fills during the
 # import and during the report. Each shows its message on row 0; where a
 # retry is offered, Y after the cause is mended completes the run and N
@@ -131,11 +131,6 @@ if [[ $UNPRIVILEGED == yes ]]; then
   fresh_folder
   chmod 000 "$WORK/BBS.LST"
   retry_case "unreadable list, N" "$AS_USER" BBS.LST $EACCES N
-
-  fresh_folder
-  echo "old work table" >"$WORK/TEMP1.DBF"
-  chmod 444 "$WORK/TEMP1.DBF"
-  retry_case "read-only TEMP1.DBF, Y" "$AS_USER" TEMP1.DBF $EACCES Y chmod 644 "$WORK/TEMP1.DBF"
 
   fresh_folder
   echo "the user's old report" >"$WORK/QUENDRAL.TXT"

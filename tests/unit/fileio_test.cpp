@@ -29,6 +29,55 @@ void MakeSocket(const char* path) {
   ASSERT_EQ(::bind(sock.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 }
 
+// A work file is always made new: what stood under its name is replaced
+// (its other names keep their data) or refused, and never written through.
+TEST(CreateNew, ReplacesAFileAndRefusesAllElse) {
+  TempDir dir;
+  WriteFile("OWN", "an old work file");
+  WriteFile("READONLY", "a read-only old one");
+  ASSERT_EQ(::chmod("READONLY", 0444), 0);
+  WriteFile("KEEP", "the user's file");
+  std::filesystem::create_hard_link("KEEP", "LINKED");
+  std::filesystem::create_symlink("KEEP", "SYMLINK");
+  std::filesystem::create_directory("DIR");
+  ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
+  struct Case {
+    const char* path;
+    StatusCode code;
+    int error;
+  } cases[] = {
+      {"NEW", StatusCode::kOk, 0},      {"OWN", StatusCode::kOk, 0},
+      {"READONLY", StatusCode::kOk, 0}, {"LINKED", StatusCode::kOk, 0},
+      {"SYMLINK", kOpenError, ELOOP},   {"DIR", kOpenError, 0},
+      {"FIFO", kOpenError, 0},          {"MISSING/FILE", kOpenError, ENOENT},
+  };
+  const mode_t umask_now = ::umask(022);
+  ::umask(umask_now);
+  for (const Case& c : cases) {
+    int fd = -2;
+    const IoStatus status = CreateNew(c.path, O_RDWR, fd);
+    EXPECT_EQ(status.code, c.code) << c.path;
+    EXPECT_EQ(status.error, c.error) << c.path;
+    if (!status.ok()) {
+      EXPECT_EQ(fd, -1) << c.path;
+      EXPECT_TRUE(status.retry_offered()) << c.path;
+      continue;
+    }
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_size, 0) << c.path;
+    EXPECT_EQ(st.st_nlink, 1u) << c.path;
+    EXPECT_EQ(st.st_mode & 07777, 0600 & ~umask_now) << c.path;
+    EXPECT_EQ(::write(fd, "new", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(ReadFile(c.path), "new") << c.path;
+  }
+  EXPECT_EQ(ReadFile("KEEP"), "the user's file");
+  EXPECT_TRUE(std::filesystem::is_symlink("SYMLINK"));
+  EXPECT_TRUE(std::filesystem::is_directory("DIR"));
+  EXPECT_TRUE(std::filesystem::is_fifo("FIFO"));
+}
+
 // Only a regular file is opened, and opening never waits: a FIFO without a
 // reader, a socket, a device or a folder is an open error at once.
 TEST(OpenRegular, RefusesAllButARegularFile) {

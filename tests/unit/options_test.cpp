@@ -15,22 +15,24 @@ TEST(Options, CommandLines) {
     bool names_given;
     const char* bbs;
     const char* mine;
+    const char* output = "";
     bool exact = false;
     bool download = false;
     std::vector<std::string> more_bbs = {};
   } cases[] = {
       {{}, Action::kRun, false, false, "", ""},
-      {{"-x"}, Action::kRun, true, false, "", "", true},
-      {{"--exact", "a", "b"}, Action::kRun, true, true, "a", "b", true},
-      {{"-d", "a", "b"}, Action::kRun, false, true, "a", "b", false, true},
-      {{"a", "--download", "-e", "b"}, Action::kRun, true, true, "a", "b", false, true},
-      {{"a", "b", "c"}, Action::kRun, false, true, "a", "c", false, false, {"b"}},
+      {{"-x"}, Action::kRun, true, false, "", "", "", true},
+      {{"--exact", "a", "b"}, Action::kRun, true, true, "a", "b", "", true},
+      {{"-d", "a", "b"}, Action::kRun, false, true, "a", "b", "", false, true},
+      {{"a", "--download", "-e", "b"}, Action::kRun, true, true, "a", "b", "", false, true},
+      {{"a", "b", "c"}, Action::kRun, false, true, "a", "c", "", false, false, {"b"}},
       {{"-d", "a", "--", "-b", "c", "d"},
        Action::kRun,
        false,
        true,
        "a",
        "d",
+       "",
        false,
        true,
        {"-b", "c"}},
@@ -48,6 +50,15 @@ TEST(Options, CommandLines) {
        true,
        "/a/very/long/folder/name/with/many/parts/BBS LIST.TXT",
        "../mine"},
+      {{"-o", "OUT.TXT", "a", "b"}, Action::kRun, false, true, "a", "b", "OUT.TXT"},
+      {{"a", "--output", "../r/x", "b"}, Action::kRun, false, true, "a", "b", "../r/x"},
+      {{"--output=-", "-", "b"}, Action::kRun, false, true, "-", "b", "-"},
+      {{"-o", "-e", "a", "b"}, Action::kRun, false, true, "a", "b", "-e"},
+      {{"-o", "1", "-o", "2"}, Action::kRun, false, false, "", "", "2"},
+      {{"-o"}, Action::kUsageError, false, false, "", ""},
+      {{"a", "b", "--output"}, Action::kUsageError, false, false, "", ""},
+      {{"-o", "", "a", "b"}, Action::kUsageError, false, false, "", ""},
+      {{"--output=", "a", "b"}, Action::kUsageError, false, false, "", ""},
       {{"--help"}, Action::kHelp, false, false, "", ""},
       {{"-h"}, Action::kHelp, false, false, "", ""},
       {{"a", "b", "c", "--help"}, Action::kHelp, false, false, "", ""},
@@ -71,6 +82,7 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(line.options.names_given, c.names_given) << row;
     EXPECT_EQ(line.options.bbs_list, c.bbs) << row;
     EXPECT_EQ(line.options.my_list, c.mine) << row;
+    EXPECT_EQ(line.options.output, c.output) << row;
     EXPECT_EQ(line.options.exact, c.exact) << row;
     EXPECT_EQ(line.options.download, c.download) << row;
     EXPECT_EQ(line.options.more_bbs_lists, c.more_bbs) << row;
@@ -90,7 +102,7 @@ TEST(Options, Replies) {
   const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-x] [-d] [BBSLIST... MYLIST]\n", 0), 0u)
+  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n", 0), 0u)
       << help.out;
   for (const char* told :
        {"--entries-only", "--exact", "--download", "which of my files does this board lack?",

@@ -135,6 +135,68 @@ TEST_F(Report, WorkFilesErasedAndTablesClosed) {
   EXPECT_EQ(left, (std::vector<std::string>{"BBS.TXT", "MY.TXT", "QUENDRAL.TXT"}));
 }
 
+// Puts a folder in the place of a work file once the report is being
+// written: the run has made and closed the file, and cannot erase it.
+class Obstacle : public ScreenObserver {
+ public:
+  Obstacle(Screen& screen, std::string file) : screen_(screen), file_(std::move(file)) {}
+  void ScreenChanged() override {
+    if (placed_ || screen_.RowText(15).find("Creating QUENDRAL.TXT") == std::string::npos) return;
+    std::filesystem::remove(file_);
+    std::filesystem::create_directory(file_);
+    placed_ = true;
+  }
+
+ private:
+  Screen& screen_;
+  std::string file_;
+  bool placed_ = false;
+};
+
+// A work file that stays keeps a copy of a list: the run says so and
+// fails. The structure table holds no line of
+// a list: its erase failing is said, and the run completes.
+struct Unerasable {
+  const char* file;
+  bool fails;
+};
+
+class EraseFailure : public Report, public testing::WithParamInterface<Unerasable> {};
+
+TEST_P(EraseFailure, IsSaidAndFailsWhereAListsCopyStays) {
+  const Unerasable& c = GetParam();
+  WriteLists({"A.ZIP"}, {"B.ZIP"});
+  Obstacle obstacle(ctx.screen, c.file);
+  ctx.screen.SetObserver(&obstacle);
+  int status = 0;
+  try {
+    RunPhases();
+  } catch (const QuitProgram& quit) {
+    status = quit.status;
+  }
+  ctx.screen.SetObserver(nullptr);
+  EXPECT_EQ(status, c.fails ? 1 : 0);
+  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+  const std::string& said = rig.console.diagnostics()[0];
+  EXPECT_EQ(said.find("WriteReport("), 0u) << said;
+  EXPECT_NE(said.find(std::string(")  erase error ") + c.file + ": Is a directory (21)"),
+            std::string::npos)
+      << said;
+  if (!c.fails) {
+    EXPECT_TRUE(std::filesystem::exists("QUENDRAL.TXT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkFiles, EraseFailure,
+                         testing::Values(Unerasable{"TEMP2.DBF", true},
+                                         Unerasable{"TEMP1.NTX", true},
+                                         Unerasable{"TEMPSTRU.DBF", false}),
+                         [](const testing::TestParamInfo<Unerasable>& info) {
+                           std::string name = info.param.file;
+                           std::erase(name, '.');
+                           return name;
+                         });
+
 TEST_F(Report, HeadingNamesAsTyped) {
   WriteLists({"A.ZIP"}, {"B.ZIP"});
   std::filesystem::rename("MY.TXT", "MINE");

@@ -241,7 +241,7 @@ TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
   EXPECT_EQ(QuitStatus([&] { db.CreateStructure("W"); }), 1);
   // The routine's name leads the message; called from a lambda here.
   const std::string where = "(" + std::to_string(line) + ")  ";
-  const std::string what = "open error W.DBF: Is a directory (" + std::to_string(EISDIR) + ")";
+  const std::string what = "open error W.DBF: not a regular file";
   ASSERT_EQ(rig.console.diagnostics().size(), 2u);  // Y retried once
   const std::string& said = rig.console.diagnostics()[0];
   EXPECT_NE(said.find(where + what + "  Retry? (Y/N)"), std::string::npos) << said;
@@ -345,23 +345,31 @@ TEST(Erase, RemovesExactlyThatName) {
   TempDir dir;
   WriteFile("A.DBF", "x");
   WriteFile("B", "x");
-  ERASE("a.dbf");
+  EXPECT_EQ(ERASE("a.dbf"), 0);
   EXPECT_TRUE(std::filesystem::exists("A.DBF"));
-  ERASE("A.DBF");
-  ERASE("MISSING.DBF");
+  EXPECT_EQ(ERASE("A.DBF"), 0);
+  EXPECT_EQ(ERASE("MISSING.DBF"), 0) << "a name already gone is erased";
   EXPECT_FALSE(std::filesystem::exists("A.DBF"));
   EXPECT_TRUE(std::filesystem::exists("B"));
+  std::filesystem::create_directory("DIR.DBF");
+  EXPECT_EQ(ERASE("DIR.DBF"), EISDIR) << "a name that stays says why";
 }
 
 TEST(Erase, RemovesEachOfSeveralNamesAndNoOther) {
   TempDir dir;
-  const char* const names[] = {"A.DBF", "MISSING.DBF", "B.NTX", "C.DBF", "D.NTX", "E.DBF"};
+  const char* const names[] = {"A.DBF", "MISSING.DBF", "B.NTX", "C.DBF", "D.NTX", "E.DBF", "F.DBF"};
   for (const char* name : names)
-    if (std::string_view(name) != "MISSING.DBF") WriteFile(name, std::string(100000, 'x'));
+    if (std::string_view(name) != "MISSING.DBF" && std::string_view(name) != "F.DBF")
+      WriteFile(name, std::string(100000, 'x'));
   WriteFile("KEEP.DBF", "x");
   WriteFile("c.dbf", "x");
-  ERASE(names);
-  for (const char* name : names) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  std::filesystem::create_directory("F.DBF");
+  const std::vector<int> errors = ERASE(names);
+  EXPECT_EQ(errors, (std::vector<int>{0, 0, 0, 0, 0, 0, EISDIR}));
+  for (const char* name : names)
+    if (std::string_view(name) != "F.DBF") {
+      EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
   EXPECT_TRUE(std::filesystem::exists("KEEP.DBF"));
   EXPECT_TRUE(std::filesystem::exists("c.dbf"));
 }

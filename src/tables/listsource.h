@@ -1,0 +1,76 @@
+// Where a list's bytes come from. A list is named as a file (a regular
+// file, a FIFO, a device such as /dev/fd/N), as "-" for standard input, or
+// as ARCHIVE:MEMBER for one member of an archive. A ZIP, LZH/LHA or 7z
+// archive, or a file compressed with gzip, bzip2 or xz, is read from the
+// inside: the member named, else the member whose name is the archive's
+// with a list-like extension (.LST, .TXT, .BBS, .DIR), else the archive's
+// only text member. Any other file is read as the text it is.
+//
+// The import reads a list from its start more than once (it finds the line
+// end first), so a list that is not a plain regular file (a stream, a
+// member) is read once, when it is made ready, into an anonymous file in
+// memory, which the import then reads like any regular file: its work
+// files are what the same bytes in a regular file give. A plain regular
+// file is read straight from the disk, as before.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/fileio.h"
+#include "tables/status.h"
+
+namespace quendral {
+
+// The name that stands for standard input on the command line, and the
+// path it is read from.
+inline constexpr std::string_view kStandardInput = "-";
+inline constexpr std::string_view kStandardInputPath = "/dev/stdin";
+
+// True when the list at `path` (the file-name services' rules applied) can
+// be read: a regular file, a FIFO, a character device or a socket,
+// followed through links, or ARCHIVE:MEMBER with ARCHIVE a file of those
+// kinds (letter case matched when it does not exist as given). A file
+// that really has the name with the colon is taken first.
+bool ListExists(const std::string& path);
+
+// The file on disk that holds the list at `path` (the archive of
+// ARCHIVE:MEMBER), for telling whether it is one of the program's own
+// files.
+std::string ListDiskPath(const std::string& path);
+
+class ListSources {
+ public:
+  ListSources() = default;
+  ListSources(const ListSources&) = delete;
+  ListSources& operator=(const ListSources&) = delete;
+
+  // Makes the list at `path` ready for Open: reads a stream
+  // or finds and reads an archive's member; a plain regular file is only
+  // looked at. A list made ready once is not read again. Failures: an open
+  // error (errno, or a damaged archive with its reason in words), which a
+  // retry may mend; a read error; kNoList when an archive holds no member
+  // that can be taken (empty, no such member, several text members), its
+  // reason naming the members and how to name one. A reason stays valid
+  // until the next Prepare.
+  IoStatus Prepare(const std::string& path);
+
+  // Opens the list at `path` for reading from its start; `fd` then holds a
+  // regular file of its own, in blocking mode. A list not made ready is
+  // opened as a regular file (OpenRegular, links followed). May be called
+  // from several threads at once, but not while Prepare runs.
+  IoStatus Open(const std::string& path, int& fd) const;
+
+ private:
+  struct Copy {
+    std::string path;   // as given to Prepare
+    FileCloser memory;  // the list's bytes, in an anonymous file
+  };
+  std::vector<Copy> copies_;
+  std::string reason_;  // the words of the last failure without an errno
+};
+
+}  // namespace quendral

@@ -1,0 +1,178 @@
+# Lists from wherever they come: a FIFO, <(...), standard input and
+# archives of several kinds each give the report of the plain file, under a
+# heading that names the list as given; an archive that holds no one list
+# stops the run with a message and status 1, before anything is written.
+# And -o: the report into another folder, onto standard output, and refused
+# when it would replace a list or a work file. The archives are made here,
+# with Debian's zip, gzip and xz, and the LZH one by make_lzh.py.
+source "$(dirname "$0")/lib.sh"
+
+for tool in zip gzip xz python3; do
+  command -v "$tool" >/dev/null || fail "these tests need $tool"
+done
+cd "$WORK"
+
+# The report without its heading, and the name of your list in the heading.
+body() { tail -n +6 "$1"; }
+heading_names() { sed -n 5p "$1" | tr -d '\r'; }
+summary() { # REPORT
+  echo "14 of 1856 lines of your list reported in $1"
+}
+
+"$QUENDRAL" ALLFILES.TXT MYFILES.TXT </dev/null >/dev/null 2>&1 || fail "the plain lists"
+body QUENDRAL.TXT >plain.body
+[[ $(wc -l <plain.body) == 14 ]] || fail "the plain lists: $(wc -l <plain.body) lines reported"
+rm QUENDRAL.TXT
+sha256sum ALLFILES.TXT MYFILES.TXT >sums
+
+printf 'README  about the board\r\n' >README.TXT
+printf 'ALLFILES  all the files\r\n' >FILE_ID.DIZ
+zip -q ONE.ZIP MYFILES.TXT
+zip -q MYFILES.ZIP README.TXT MYFILES.TXT FILE_ID.DIZ
+zip -q both.zip ALLFILES.TXT MYFILES.TXT
+cp both.zip TWO.ZIP
+python3 "$SOURCE_DIR/tests/e2e/make_lzh.py" MYFILES.LZH README.TXT MYFILES.TXT
+gzip -c MYFILES.TXT >MYFILES.TXT.GZ
+xz -c MYFILES.TXT >MY.XZ
+head -c 2000 ONE.ZIP >CUT.ZIP
+python3 -c 'import zipfile; zipfile.ZipFile("EMPTY.ZIP", "w").close()'
+mkfifo MY.FIFO
+
+# Runs the program with its standard input from "$IN" (a file, or "cat
+# FILE |" when IN_PIPE is set) and the words given; keeps the status.
+run() { # WORD...
+  set +e
+  if [[ -n ${IN_PIPE:-} ]]; then
+    cat "$IN_PIPE" | "$QUENDRAL" "$@" >stdout 2>stderr
+  else
+    "$QUENDRAL" "$@" <"${IN:-/dev/null}" >stdout 2>stderr
+  fi
+  RUN_STATUS=$?
+  set -e
+}
+
+expect_same_report() { # DESCRIPTION HEADING-NAME
+  ((RUN_STATUS == 0)) || fail "$1: exit status $RUN_STATUS, stderr: $(cat stderr)"
+  [[ ! -s stderr ]] || fail "$1: standard error: $(cat stderr)"
+  [[ $(cat stdout) == "$(summary "$(pwd -P)/QUENDRAL.TXT")" ]] || fail "$1: stdout: $(cat stdout)"
+  cmp -s <(body QUENDRAL.TXT) plain.body || fail "$1: the report differs from the plain file's"
+  local names
+  names=$(heading_names QUENDRAL.TXT)
+  [[ $names == " Listing of files in $2 that are not included in ALLFILES.TXT" ]] ||
+    fail "$1: heading '$names'"
+  expect_no_work_files . "$1"
+  rm QUENDRAL.TXT
+}
+
+# description|your list as given|the name the heading shows
+sources=(
+  'a ZIP with one member|ONE.ZIP|ONE.ZIP'
+  'a ZIP with the member named like it among others|MYFILES.ZIP|MYFILES.ZIP'
+  'ARCHIVE.ZIP:MEMBER, the letter case aside|BOTH.ZIP:myfiles.txt|BOTH.ZIP:MYFILES.TXT'
+  'an LZH archive|MYFILES.LZH|MYFILES.LZH'
+  'a gzip file|MYFILES.TXT.GZ|MYFILES.TXT.GZ'
+  'an xz file|MY.XZ|MY.XZ'
+)
+for row in "${sources[@]}"; do
+  IFS='|' read -r what given shown <<<"$row"
+  run ALLFILES.TXT "$given"
+  expect_same_report "$what" "$shown"
+done
+
+cat MYFILES.TXT >MY.FIFO &
+run ALLFILES.TXT MY.FIFO
+wait
+expect_same_report "a FIFO" "MY.FIFO"
+
+set +e
+"$QUENDRAL" ALLFILES.TXT <(cat MYFILES.TXT) </dev/null >stdout 2>stderr
+RUN_STATUS=$?
+set -e
+fd_name=$(heading_names QUENDRAL.TXT | sed -n 's#.* in \(/DEV/FD/[0-9]*\.\) that .*#\1#p')
+[[ -n $fd_name ]] || fail "<(...): heading '$(heading_names QUENDRAL.TXT)'"
+expect_same_report "<(...)" "$fd_name"
+
+IN_PIPE=MYFILES.TXT run ALLFILES.TXT -
+expect_same_report "- for standard input" "-"
+
+# The form takes ARCHIVE:MEMBER too; the board's list from inside it.
+printf 'both.zip:allfiles.txt\nMYFILES.TXT\n' >keys
+IN=keys run
+((RUN_STATUS == 0)) || fail "ARCHIVE:MEMBER in the form: exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body QUENDRAL.TXT) plain.body || fail "ARCHIVE:MEMBER in the form: the report differs"
+[[ $(heading_names QUENDRAL.TXT) == *" not included in BOTH.ZIP:ALLFILES.TXT" ]] ||
+  fail "ARCHIVE:MEMBER in the form: heading '$(heading_names QUENDRAL.TXT)'"
+rm QUENDRAL.TXT
+
+# An archive without one list to read, or a damaged one: the message and
+# status 1, no report and no work file.
+expect_stopped() { # DESCRIPTION STDERR
+  ((RUN_STATUS == 1)) || fail "$1: exit status $RUN_STATUS, wanted 1"
+  [[ $(cat stderr) == *"$2"* ]] || fail "$1: standard error: $(cat stderr)"
+  [[ ! -e QUENDRAL.TXT && ! -s stdout ]] || fail "$1: a report was written"
+  expect_no_work_files . "$1"
+}
+
+# description|your list as given|what standard error says
+failures=(
+  'several text members and no name|TWO.ZIP|no list found in TWO.ZIP: several text members (ALLFILES.TXT, MYFILES.TXT); name one as TWO.ZIP:MEMBER'
+  'a member that does not exist|TWO.ZIP:NOSUCH.TXT|no list found in TWO.ZIP:NOSUCH.TXT: no member NOSUCH.TXT (members: ALLFILES.TXT, MYFILES.TXT)'
+  'a truncated ZIP|CUT.ZIP|open error CUT.ZIP: damaged archive ('
+  'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
+)
+for row in "${failures[@]}"; do
+  IFS='|' read -r what given said <<<"$row"
+  run ALLFILES.TXT "$given"
+  expect_stopped "$what" "$said"
+done
+
+# With - as a list no key is read: a question is answered No, status 1.
+IN_PIPE=MYFILES.TXT run NOSUCH.TXT -
+expect_stopped "- with a missing board list" "Unable to access file(s): NOSUCH.TXT"
+# The same-file refusal holds for standard input.
+"$QUENDRAL" ALLFILES.TXT MYFILES.TXT </dev/null >/dev/null 2>&1
+cp QUENDRAL.TXT report.before
+IN=QUENDRAL.TXT run ALLFILES.TXT -
+((RUN_STATUS == 1)) || fail "- as the report: exit status $RUN_STATUS"
+[[ $(cat stderr) == *"/dev/stdin is the same file as the report QUENDRAL.TXT"* ]] ||
+  fail "- as the report: standard error: $(cat stderr)"
+cmp -s QUENDRAL.TXT report.before || fail "- as the report: the report changed"
+rm QUENDRAL.TXT report.before
+
+# -o into another folder: the report there, nothing here.
+mkdir out
+run -o out/NEW.TXT ALLFILES.TXT MYFILES.TXT
+((RUN_STATUS == 0)) || fail "-o out/NEW.TXT: exit status $RUN_STATUS: $(cat stderr)"
+[[ $(cat stdout) == "$(summary "$(pwd -P)/out/NEW.TXT")" ]] ||
+  fail "-o out/NEW.TXT: stdout: $(cat stdout)"
+cmp -s <(body out/NEW.TXT) plain.body || fail "-o out/NEW.TXT: the report differs"
+[[ $(ls -A out) == NEW.TXT && ! -e QUENDRAL.TXT ]] ||
+  fail "-o out/NEW.TXT: files: $(ls -A out) $(ls -d QUENDRAL.TXT 2>/dev/null)"
+expect_no_work_files . "-o out/NEW.TXT"
+
+# -o's name is used exactly as given: a leading blank and a backslash stay.
+run -o ' NEW\1.TXT' ALLFILES.TXT MYFILES.TXT
+((RUN_STATUS == 0)) || fail "-o ' NEW\1.TXT': exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body ' NEW\1.TXT') plain.body || fail "-o ' NEW\1.TXT': no such report"
+rm ' NEW\1.TXT'
+
+# -o -: the report on standard output, the summary on standard error.
+IN_PIPE=MYFILES.TXT run -o - ALLFILES.TXT -
+((RUN_STATUS == 0)) || fail "-o -: exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body stdout) plain.body || fail "-o -: standard output is not the report"
+[[ $(cat stderr) == "14 of 1856 lines of your list reported on standard output" ]] ||
+  fail "-o -: standard error: $(cat stderr)"
+[[ ! -e QUENDRAL.TXT ]] || fail "-o -: QUENDRAL.TXT written"
+
+# -o naming a list or a work file: refused, nothing written.
+refusals=(
+  'MYFILES.TXT|MYFILES.TXT is the same file as the report MYFILES.TXT'
+  './ALLFILES.TXT|ALLFILES.TXT is the same file as the report ./ALLFILES.TXT'
+  'TEMP1.DBF|The report TEMP1.DBF would replace the work file TEMP1.DBF'
+)
+for row in "${refusals[@]}"; do
+  IFS='|' read -r target said <<<"$row"
+  run -o "$target" ALLFILES.TXT MYFILES.TXT
+  expect_stopped "-o $target" "$said"
+done
+sha256sum --quiet -c sums || fail "a list changed"
