@@ -48,9 +48,9 @@ void ShowFileNameForm(RunContext& ctx) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
-  ctx.screen.Write(6, 18, "BBS System's ALLFILE filename:");
+  ctx.form.Label(6, 18, "BBS System's ALLFILE filename:");
   ctx.form.Get(names.BBSFILE, "@!", kLongestName);
-  ctx.screen.Write(7, 28, "Your files filename:");
+  ctx.form.Label(7, 28, "Your files filename:");
   ctx.form.Get(names.MYFILE, "@!", kLongestName);
   ShowDirection(ctx);
   ctx.form.SetKey(kDirectionKey, [&ctx] {

@@ -49,6 +49,16 @@ class Console {
   // stands in for input that has ended (a script used up, a terminal hung
   // up). A question answered that way was not answered.
   virtual bool KeysRanOut() const { return false; }
+  // True for a terminal that cannot address the cursor: nothing of the
+  // screen is shown, and the dialogs ask and tell in plain lines through
+  // Say and Ask instead, their answers read as lines of keys ending in
+  // Enter. Fixed for the console's life.
+  virtual bool ShowsLines() const { return false; }
+  // Where ShowsLines: `line` on a line of its own. Elsewhere nothing.
+  virtual void Say(std::string_view /*line*/) {}
+  // Where ShowsLines: `prompt` and a blank, the answer to be typed after
+  // them on the same line. Elsewhere nothing.
+  virtual void Ask(std::string_view /*prompt*/) {}
   // The one line that a complete run ends with: a script gets it on
   // standard output, a terminal once it is restored, below the last screen,
   // where the scrollback keeps it. 0 when it is written or kept for later,

@@ -11,7 +11,7 @@ Context::Context(Screen& screen, Console& console, Clock& clock, Speaker& speake
       clock(clock),
       speaker(speaker),
       keyboard(console),
-      form(screen, keyboard),
+      form(screen, keyboard, console),
       errors(screen, keyboard, console),
       owned_tables_(std::make_unique<WorkAreas>(errors, clock)),
       tables(*owned_tables_),

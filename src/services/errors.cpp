@@ -12,6 +12,15 @@ namespace quendral {
 namespace {
 constexpr int kRetryColumn = 65;
 
+// Y or N, in either case, answers at once; Esc is N; other keys are ignored.
+bool WaitForYesOrNo(Keyboard& keyboard) {
+  for (;;) {
+    const int key = keyboard.WaitKey();
+    if (key == 'y' || key == 'Y') return true;
+    if (key == 'n' || key == 'N' || key == keys::kEsc) return false;
+  }
+}
+
 std::string FunctionName(const SourceLocation& where) {
   std::string name = where.function_name();
   // Keep the bare routine name: drop the return type, namespaces and arguments.
@@ -56,18 +65,16 @@ bool ErrorHandler::AskRetry(std::string_view message) {
   line.resize(kRetryColumn, ' ');
   screen_.Write(0, 0, line + "Retry? (Y/N)" + std::string(kCols - kRetryColumn - 12, ' '));
   screen_.SetCursor(0, kRetryColumn + 12);
-  console_.Diagnostic(std::string(message) + "  Retry? (Y/N)");
-  for (;;) {
-    int key = keyboard_.WaitKey();
-    if (key == 'y' || key == 'Y') {
-      screen_.RESTSCREEN(0, 0, 0, kCols - 1, saved);
-      return true;
-    }
-    if (key == 'n' || key == 'N' || key == keys::kEsc) {
-      console_.Failed(message);
-      throw QuitProgram{1};
-    }
+  const std::string question = std::string(message) + "  Retry? (Y/N)";
+  console_.Diagnostic(question);
+  const bool yes = console_.ShowsLines() ? keyboard_.ReadYesOrNo([&] { console_.Say(question); })
+                                         : WaitForYesOrNo(keyboard_);
+  if (!yes) {
+    console_.Failed(message);
+    throw QuitProgram{1};
   }
+  screen_.RESTSCREEN(0, 0, 0, kCols - 1, saved);
+  return true;
 }
 
 void ErrorHandler::Fail(std::string_view message) {

@@ -21,13 +21,18 @@ char Picture(int key, bool upper) {
 }
 }  // namespace
 
+void Form::Label(double row, double col, std::string_view text) {
+  screen_.Write(row, col, text);
+  next_label_ = text;
+}
+
 void Form::Get(std::string& variable, std::string_view picture, size_t capacity) {
   int col = screen_.cursor_col() + 1;
   int row = screen_.cursor_row();
   const int width = static_cast<int>(variable.size());
   const int bytes = static_cast<int>(std::max(capacity, variable.size()));
-  Field field{&variable, row,   col,     picture.find('!') != std::string_view::npos,
-              width,     bytes, variable};
+  Field field{&variable, row,      col, picture.find('!') != std::string_view::npos, width,
+              bytes,     variable, 0,   std::exchange(next_label_, std::string())};
   field.value.resize(static_cast<size_t>(bytes), ' ');
   DrawField(field, false);
   fields_.push_back(std::move(field));
@@ -68,6 +73,7 @@ void Form::SetKey(int key, std::function<void()> action) {
 }
 
 int Form::Read() {
+  if (console_.ShowsLines()) return ReadLines();
   int last_key = keys::kEnter;
   size_t current = 0;
   while (current < fields_.size()) {
@@ -82,12 +88,36 @@ int Form::Read() {
     }
   }
   screen_.SetCursorShape(CursorShape::kNormal);
+  HandOverFields();
+  filled_field_ = false;
+  return last_key;
+}
+
+void Form::HandOverFields() {
   for (Field& field : fields_) {
     field.value.resize(static_cast<size_t>(std::max(field.width, field.TextEnd())));
     *field.variable = std::move(field.value);
   }
   fields_.clear();
-  filled_field_ = false;
+}
+
+// Each field in turn takes a line typed after its label, with the field's
+// picture and capacity; the first Esc keeps it and the fields after it as
+// they were.
+int Form::ReadLines() {
+  int last_key = keys::kEnter;
+  for (Field& field : fields_) {
+    console_.Ask(field.label);
+    const std::optional<std::string> line = keyboard_.ReadLine(static_cast<size_t>(field.capacity));
+    if (!line) {
+      last_key = keys::kEsc;
+      break;
+    }
+    field.value.assign(static_cast<size_t>(field.capacity), ' ');
+    for (size_t i = 0; i < line->size(); ++i)
+      field.value[i] = Picture(static_cast<unsigned char>((*line)[i]), field.upper);
+  }
+  HandOverFields();
   return last_key;
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "tables/filenames.h"
 #include "tables/parallel.h"
@@ -192,13 +191,11 @@ void LineOutput::FlushPrinter() {
     const int error = stream ? WriteAll(fd, data, size) : WriteAll(fd, data, size, at);
     return error != 0 || out_size == 0 ? error : StartWriteOut(fd, out_from, out_size);
   };
+  // With no thread to be had it is written here and now, its error seen
+  // when the write is settled.
   if (write_behind_) {
-    try {
-      pending_ = std::async(std::launch::async, write);
-      return;
-    } catch (const std::system_error&) {
-      // no thread to be had: written here and now
-    }
+    pending_ = StartInBackground(write);
+    return;
   }
   if (const int error = write(); error != 0) WriteFailed(error);
 }
@@ -243,11 +240,7 @@ void LineOutput::PutInPlace() {
 void LineOutput::LetGoOf(FileCloser replaced) {
   if (replaced.fd < 0) return;
   if (let_go_.valid()) let_go_.wait();
-  try {
-    let_go_ = std::async(std::launch::async, [fd = replaced.fd] { ::close(fd); });
-    (void)replaced.Release();
-  } catch (const std::system_error&) {
-  }
+  let_go_ = StartInBackground([fd = replaced.Release()] { ::close(fd); });
 }
 
 void LineOutput::WriteFailed(int error) {

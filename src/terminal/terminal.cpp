@@ -24,6 +24,7 @@
 #include "terminal/cp437.h"
 #include "terminal/keydecoder.h"
 #include "terminal/renderer.h"
+#include "terminal/terminfo.h"
 #include "terminal/tty.h"
 
 namespace quendral {
@@ -184,6 +185,29 @@ class ScriptConsole : public DecodingConsole {
   bool color_;
   bool keys_from_terminal_;
   int summary_fd_;
+};
+
+// A terminal that cannot address the cursor: none of its modes is changed
+// and nothing of the screen is drawn. The dialogs say and ask in plain
+// lines; keys are read as a script's, a line at a time as the terminal's
+// own line editing hands them over.
+class LineConsole : public ScriptConsole {
+ public:
+  using ScriptConsole::ScriptConsole;
+
+  bool ShowsLines() const override { return true; }
+  void Say(std::string_view line) override { WriteLine(STDOUT_FILENO, line); }
+  void Ask(std::string_view prompt) override {
+    std::string text = Printable(prompt);
+    text += ' ';
+    (void)WriteAll(STDOUT_FILENO, text.data(), text.size());
+  }
+  // The message is for the person at the terminal; a log on standard error
+  // gets it as well.
+  void Diagnostic(std::string_view message) override {
+    Say(message);
+    if (!::isatty(STDERR_FILENO)) ScriptConsole::Diagnostic(message);
+  }
 };
 
 // The real terminal: draws the screen and reads keys in raw mode.
@@ -362,6 +386,9 @@ std::unique_ptr<Console> OpenConsole(Screen& screen, ConsoleStreams streams) {
   const double esc_delay = EscDelaySeconds(env);
   if (streams.keys_on_input && streams.screen_on_output && ::isatty(STDIN_FILENO) &&
       ::isatty(STDOUT_FILENO)) {
+    if (!AddressesCursor(env.term))
+      return std::make_unique<LineConsole>(FileCloser(STDIN_FILENO), color, esc_delay,
+                                           STDOUT_FILENO);
     std::string error;
     if (std::unique_ptr<TerminalSession> session =
             TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error)) {

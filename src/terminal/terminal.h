@@ -1,5 +1,6 @@
 // The console behind the program when it runs for real: the terminal when
-// standard input and output are both terminals, else the script read from
+// standard input and output are both terminals that can address the
+// cursor, plain lines on one that cannot, else the script read from
 // standard input with nothing drawn.
 //
 // On the terminal the screen is drawn at the top left, without the
@@ -17,6 +18,12 @@
 // scrolls) and the terminal's modes are put back (see tty.h for the
 // signals). Names typed are handed to the system in the encoding the keys
 // came in (UTF-8 or Latin-1).
+//
+// A terminal that cannot address the cursor (AddressesCursor) gets plain
+// lines instead of the screen: its modes are left as they are, the keys
+// are read as a script's, and the dialogs say and ask in lines
+// (Console::ShowsLines); diagnostics go to it, and to standard error as
+// well when that is not a terminal.
 //
 // As a script every byte of standard input is a key: CR, LF or CR LF is
 // Enter, escape sequences are decoded as on the terminal, bytes 128-255 are

@@ -35,7 +35,21 @@ void PAINTSCREE(ToolkitContext& ctx) {
   for (int KNT = 0; KNT <= 24; ++KNT) ctx.screen.Write(KNT, 0, REPLICATE(CHR(176), 80));
 }
 
+namespace {
+// A console that shows lines is told each heading once: the title that
+// every screen repeats comes only at the start.
+void SayHeading(ToolkitContext& ctx, std::string_view STR_) {
+  if (!ctx.console.ShowsLines()) return;
+  std::string heading = ALLTRIM(STR_);
+  std::vector<std::string>& said = ctx.headings_said;
+  if (std::find(said.begin(), said.end(), heading) != said.end()) return;
+  ctx.console.Say(heading);
+  said.push_back(std::move(heading));
+}
+}  // namespace
+
 double CENTER2(ToolkitContext& ctx, std::string_view STR_, double LINE_, std::optional<double>) {
+  SayHeading(ctx, STR_);
   const double WIDTH_ = 80;
   const double POS_ = (WIDTH_ - LEN(STR_)) / 2;
   // A terminal is shown the box with its text, never an empty box or the

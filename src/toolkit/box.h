@@ -20,7 +20,8 @@ void PAINTSCREE(ToolkitContext& ctx);
 
 // Writes `STR_` centred across 80 columns on row `LINE_` inside a box with
 // the shared shadow; `WIDTH_` is accepted and ignored. Returns the text's
-// column, with its half for an odd length.
+// column, with its half for an odd length. A console that shows lines is
+// told the text, without its blanks around it, the first time it comes.
 double CENTER2(ToolkitContext& ctx, std::string_view STR_, double LINE_,
                std::optional<double> WIDTH_ = std::nullopt);
 

@@ -1,6 +1,6 @@
 // The services' context with the values the toolkit's routines share: the
-// colour string, the shadow attribute, the menu's entries and what the
-// progress bar drew last.
+// colour string, the shadow attribute, the menu's entries, what the
+// progress bar drew last and which headings a console of lines was told.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,8 @@ class ToolkitContext : public Context {
 
   ToolkitValues shared;
   ProgressMemo progress;
+  // The texts of the centred boxes said so far to a console that shows lines.
+  std::vector<std::string> headings_said;
 };
 
 }  // namespace quendral

@@ -5,11 +5,21 @@
 
 namespace quendral {
 
+namespace {
+// The question as a plain line, the answer a line typed after it.
+bool AskInLines(ToolkitContext& ctx, const std::string& question) {
+  const std::string line = question + " (Y/N)";
+  ctx.console.Say(line);
+  return ctx.keyboard.ReadYesOrNo([&] { ctx.console.Say(line); });
+}
+}  // namespace
+
 bool YES(ToolkitContext& ctx, std::string STR_, std::optional<double> LINE_arg,
          std::optional<bool> DEF_arg) {
   const double WIDTH_ = 80;
   const double LINE_ = LINE_arg.value_or(11);
   const bool DEF = DEF_arg.value_or(true);
+  if (ctx.console.ShowsLines()) return AskInLines(ctx, STR_);
   STR_ = " " + STR_ + " ";
   const int L = LEN(STR_);
   const double POS_ = (WIDTH_ - L) / 2;

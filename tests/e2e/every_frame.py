@@ -12,8 +12,9 @@ milliseconds counts as much as one that stays:
 - no frame of the phases shows the cursor on a box's frame;
 - insert mode shows a bar cursor, and the terminal's own shape comes back;
 - the farewell's cursor is hidden or inside its box, never on a frame;
-- after the end the farewell still stands where it was drawn (nothing
-  scrolled) and the cursor waits at the start of the last row.
+- after the end the farewell still stands, moved up only by the rows of
+  the summary line printed below it, and the cursor waits at the start of
+  the last row.
 
     python3 every_frame.py <quendral> <work-dir>
 

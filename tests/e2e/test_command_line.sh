@@ -75,9 +75,10 @@ for error in "${!usage_errors[@]}"; do
   [[ ! -e $WORK/QUENDRAL.TXT && ! -e $WORK/TEMPSTRU.DBF ]] || fail "$error: the run started"
 done
 
-# In a terminal: the text and nothing else, the modes as they were.
+# In a terminal (one tall enough for the whole help): the text and nothing
+# else, the modes as they were.
 for args in --help --version --bogus; do
-  PROGRAM_ARGS=$args start_program 25
+  PROGRAM_ARGS=$args start_program 60
   status=$(wait_exit)
   wanted=0
   [[ $args == --bogus ]] && wanted=2

@@ -1,8 +1,9 @@
-# A display without colour (NO_COLOR set, or TERM=dumb): the black-and-white
-# scheme, drawn with bold and reverse video instead of colours.
+# A display without colour (NO_COLOR set): the black-and-white scheme, drawn
+# with bold and reverse video instead of colours. (TERM=dumb gets plain
+# lines instead of the screen: test_line_mode.sh.)
 source "$(dirname "$0")/lib.sh"
 
-for setting in NO_COLOR=1 TERM=dumb; do
+for setting in NO_COLOR=1; do
   start_program 25 "$setting"
   wait_text 7 28 "Your files filename:"
   wait_cursor 6 49 # the whole first frame

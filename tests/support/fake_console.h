@@ -48,11 +48,17 @@ class FakeConsole : public Console {
   // The system's error number every later summary fails with (0: none).
   void FailSummaries(int error) { summary_error_ = error; }
   void Failed(std::string_view message) override { failures_.emplace_back(message); }
+  // A console that shows lines: what is said and asked is kept in transcript().
+  void ShowLines() { shows_lines_ = true; }
+  bool ShowsLines() const override { return shows_lines_; }
+  void Say(std::string_view line) override { (transcript_ += line) += '\n'; }
+  void Ask(std::string_view prompt) override { (transcript_ += prompt) += ' '; }
 
   int flushes() const { return flushes_; }
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
   const std::vector<std::string>& summaries() const { return summaries_; }
   const std::vector<std::string>& failures() const { return failures_; }
+  const std::string& transcript() const { return transcript_; }
   size_t keys_left() const { return script_.size(); }
 
  private:
@@ -74,6 +80,8 @@ class FakeConsole : public Console {
   std::vector<std::string> diagnostics_;
   std::vector<std::string> summaries_;
   std::vector<std::string> failures_;
+  bool shows_lines_ = false;
+  std::string transcript_;
   int summary_error_ = 0;
 };
 

@@ -63,6 +63,21 @@ class BoxTest : public ::testing::Test {
   Rig rig;
 };
 
+// A console that shows lines is told each centred text once, without its
+// blanks around it: the title that every screen repeats comes only once.
+TEST_F(BoxTest, CentredTextIsSaidOnceToAConsoleOfLines) {
+  rig.console.ShowLines();
+  for (const char* text : {" Title ", " Creating databases. ", " Title ", " Done. ", "Title"})
+    CENTER2(rig.ctx, text, 7);
+  EXPECT_EQ(rig.console.transcript(), "Title\nCreating databases.\nDone.\n");
+  EXPECT_EQ(Cells(screen(), 7, 37, 5), "Title") << "drawn all the same";
+
+  Rig on_screen;
+  CENTER2(on_screen.ctx, " Title ", 7);
+  EXPECT_EQ(on_screen.console.transcript(), "")
+      << "a console that shows the screen is told nothing";
+}
+
 TEST_F(BoxTest, PaintsEveryCellWithLightShade) {
   for (int row = 0; row < kRows; ++row)
     for (int col = 0; col < kCols; ++col) {

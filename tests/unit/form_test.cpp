@@ -325,6 +325,49 @@ TEST(FormRead, SetKeyCallsItsActionAndEditsNothing) {
   EXPECT_EQ(taken_back.first, "X           ");
 }
 
+// On a console that shows lines each field is asked for with its label and
+// takes the line typed, with the field's picture and capacity.
+TEST(FormRead, AConsoleOfLinesAsksEachFieldWithItsLabel) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* first;
+    const char* second;
+    const char* transcript;
+    int last_key;
+  } cases[] = {
+      {"two names, upper-cased", "allfiles.txt\rMy.Lst\r", "ALLFILES.TXT", "MY.LST",
+       "First: Second: ", keys::kEnter},
+      {"a long name", "examples/allfiles.txt\r\r", "EXAMPLES/ALLFILES.TXT", "",
+       "First: Second: ", keys::kEnter},
+      {"past the capacity", "abcdefghijklmnopqrstuvwxyz\r\r", "ABCDEFGHIJKLMNOPQRSTUVWX", "",
+       "First: Second: ", keys::kEnter},
+      {"backspace and keys that type nothing", "ab\bc\x01\rx\r", "AC", "X",
+       "First: Second: ", keys::kEnter},
+      {"esc ends the form", "a\x1b", "", "", "First: ", keys::kEsc},
+      {"the end of input in the second field", "one\rtw", "ONE", "", "First: Second: ", keys::kEsc},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.console.ShowLines();
+    std::string first(12, ' '), second(12, ' ');
+    rig.ctx.form.Label(6, 18, "First:");
+    rig.ctx.form.Get(first, "@!", 24);
+    rig.ctx.form.Label(7, 18, "Second:");
+    rig.ctx.form.Get(second, "@!", 24);
+    rig.console.Type(c.typed);
+    EXPECT_EQ(rig.ctx.form.Read(), c.last_key) << c.name;
+    std::string want_first = c.first, want_second = c.second;
+    want_first.resize(std::max<size_t>(want_first.size(), 12), ' ');
+    want_second.resize(12, ' ');
+    EXPECT_EQ(first, want_first) << c.name;
+    EXPECT_EQ(second, want_second) << c.name;
+    EXPECT_EQ(rig.console.transcript(), c.transcript) << c.name;
+    EXPECT_EQ(rig.ctx.form.pending_fields(), 0u) << c.name;
+    EXPECT_EQ(Cells(rig.screen, 6, 18, 6), "First:") << c.name << ": the label is drawn too";
+  }
+}
+
 TEST(MenuChoice, LetterPicksFirstMatchingPrompt) {
   Rig rig;
   rig.ctx.form.Prompt(1, 1, "  apple");

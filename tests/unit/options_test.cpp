@@ -104,10 +104,12 @@ TEST(Options, Replies) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n", 0), 0u)
       << help.out;
-  for (const char* told :
+  for (const char* said :
        {"--entries-only", "--exact", "--download", "which of my files does this board lack?",
-        "which of its files do I lack, and where can I get them?"})
-    EXPECT_NE(help.out.find(told), std::string::npos) << told;
+        "which of its files do I lack, and where can I get them?", "TERM=dumb",
+        "PgUp, PgDn or Ctrl-W take it", "Ctrl-W or Esc (end the form)", "QUENDRAL.TXT.partial",
+        "advisory lock", "128+N"})
+    EXPECT_NE(help.out.find(said), std::string::npos) << said;
   for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
        start = end + 1)
     EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);

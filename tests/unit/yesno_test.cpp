@@ -85,6 +85,40 @@ TEST_F(YesTest, Keys) {
   }
 }
 
+// On a console that shows lines the question is a line of its own with
+// "(Y/N)", answered by a line; the screen is left alone.
+TEST_F(YesTest, AConsoleOfLinesAsksInLines) {
+  const std::string asked = std::string(kQuestion) + " (Y/N)\n";
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool def;
+    bool expected;
+    int times_asked;
+  } cases[] = {
+      {"y", "y\r", true, true, 1},
+      {"Yes, with blanks before", "  Yes\r", false, true, 1},
+      {"n", "n\r", true, false, 1},
+      {"NO", "NO\r", true, false, 1},
+      {"an empty line asks again", "\ry\r", true, true, 2},
+      {"another answer asks again", "maybe\rx\rn\r", true, false, 3},
+      {"backspace takes back a letter", "n\by\r", false, true, 1},
+      {"the end of the input is No", "", true, false, 1},
+  };
+  for (const Case& c : cases) {
+    Rig fresh;
+    fresh.console.ShowLines();
+    const std::string screen_before = fresh.screen.SAVESCREEN(0, 0, 24, 79);
+    fresh.console.Type(c.typed);
+    EXPECT_EQ(YES(fresh.ctx, kQuestion, 11, c.def), c.expected) << c.name;
+    std::string wanted;
+    for (int i = 0; i < c.times_asked; ++i) wanted += asked;
+    EXPECT_EQ(fresh.console.transcript(), wanted) << c.name;
+    EXPECT_EQ(fresh.console.keys_left(), 0u) << c.name << ": the whole line is taken";
+    EXPECT_EQ(fresh.screen.SAVESCREEN(0, 0, 24, 79), screen_before) << c.name;
+  }
+}
+
 TEST_F(YesTest, OddLengthQuestionUsesIntegerColumn) {
   struct Case {
     int length;
