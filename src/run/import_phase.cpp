@@ -53,6 +53,8 @@ std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role)
 }
 
 std::string ListClash(const ListNames& names, const std::string& report) {
+  // The clean-up of a stopped run's report removes this one before the import.
+  const std::string leftover = report.empty() ? "" : LineOutput::PartialNameAt(report);
   std::vector<std::string> lists;
   for (const ListRole& role : kLists) {
     const std::vector<std::string> files = ListFiles(names, role);
@@ -65,6 +67,8 @@ std::string ListClash(const ListNames& names, const std::string& report) {
       if (SameFile(path.c_str(), work)) return list + " is the same file as the work file " + work;
     if (!report.empty() && SameFile(path.c_str(), report.c_str()))
       return list + " is the same file as the report " + report;
+    if (!leftover.empty() && SameFile(path.c_str(), leftover.c_str()))
+      return list + " is the same file as the unfinished report " + leftover;
   }
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))

@@ -59,9 +59,11 @@ inline constexpr const char* kReportFile = "QUENDRAL.TXT";
 // given; empty when the report goes to standard output.
 std::string ReportPath(const RunOptions& options);
 
-// Empty when neither list is one of the files a run writes (the same file,
-// by device and inode, whatever its name) and the report `report` (a
-// ReportPath) is not a work file; else what to tell the user.
+// Empty when neither list is one of the files a run writes or removes (the
+// same file, by device and inode, whatever its name): the work files, the
+// report `report` (a ReportPath) and a stopped run's unfinished report
+// beside it; and when `report` is not a work file; else what to tell the
+// user.
 std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
@@ -76,9 +78,14 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists);
 // The key passes, one per list with its progress bar: each sorts its
 // list's keys for the index.
 void ExtractKeys(RunContext& ctx, Comparison& lists);
-// Writes the indexes and QUENDRAL.TXT, erases the work files and lets go
-// of the folder's lock; what the report held.
+// Writes the indexes and the new QUENDRAL.TXT, closes the work tables and
+// erases the work files: everything of a run that can fail but putting the
+// report in place, which waits, so that a failure leaves the old report as
+// it was. What the report holds.
 ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
+// The commit of a run: the new report replaces the old one in one step, and
+// the folder's lock is let go of. Nothing after it can fail the run.
+void PutReportInPlace(RunContext& ctx);
 
 // Runs `step` of the comparison until it succeeds: a failure goes to the
 // error handling, which offers a retry where the user may mend the cause

@@ -7,6 +7,7 @@
 #include "run/phases.h"
 #include "run/summary.h"
 #include "services/keys.h"
+#include "services/quit.h"
 #include "tables/filenames.h"
 #include "tables/listsource.h"
 #include "textutil/strfuncs.h"
@@ -219,8 +220,9 @@ void QUENDRAL(RunContext& ctx) {
   CreateWorkTables(ctx, *lists);
   ExtractKeys(ctx, *lists);
   const ReportCounts counts = WriteReport(ctx, *lists);
-  SayFarewell(ctx);
-  // A script that reads the line must not take a lost one for success.
+  // A script that reads the line must not take a lost one for success, nor
+  // find the old report gone after a run that failed: the line comes before
+  // the commit.
   const std::string summary =
       SummaryLine(counts, ctx.options.entries_only, ctx.options.output, CurrentFolder());
   // With the report on standard output, the line goes to standard error.
@@ -228,6 +230,13 @@ void QUENDRAL(RunContext& ctx) {
       ctx.options.output == kStandardOutput ? "standard error" : "standard output";
   if (const int error = ctx.console.Summary(summary); error != 0)
     ctx.errors.Fail({StatusCode::kWriteError, error}, summary_stream, SourceLocation::current());
+  PutReportInPlace(ctx);
+  // The run has succeeded: a signal that cuts the farewell short ends the
+  // program as a key would.
+  try {
+    SayFarewell(ctx);
+  } catch (const QuitProgram&) {
+  }
   ctx.Quit(0);
 }
 

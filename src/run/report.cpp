@@ -165,9 +165,13 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   Require(ctx, [&] { return lists.Close(); });
   ctx.tables.CloseAll();
   EraseWorkFiles(ctx);
-  out.ClosePrinter();
-  ctx.tables.UnlockFolder();
+  out.FinishPrinter();
   return counts;
+}
+
+void PutReportInPlace(RunContext& ctx) {
+  ctx.out.ClosePrinter();
+  ctx.tables.UnlockFolder();
 }
 
 }  // namespace quendral

@@ -23,7 +23,8 @@ Context::~Context() = default;
 
 void Context::Quit(int status) {
   tables.CloseAll();
-  out.ClosePrinter();
+  // A run that failed leaves the old printer file as it was.
+  if (status == 0) out.ClosePrinter();
   throw QuitProgram{status};
 }
 

@@ -33,6 +33,7 @@ class Context {
     form.ReleaseFields();
   }
   // Ends the program: closes every file, keeps the screen. Unwinds to main.
+  // Only status 0 puts a printer file in place.
   [[noreturn]] void Quit(int status = 0);
 
   Screen& screen;

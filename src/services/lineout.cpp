@@ -51,18 +51,18 @@ std::string PrinterPath(std::string_view name) {
   return ExactPath(WithDefaultExtension(name, ".PRN"));
 }
 
-std::string PartialPath(const std::string& path) { return path + ".partial"; }
-
 }  // namespace
 
 std::string LineOutput::PartialName(std::string_view name) {
-  return PartialPath(PrinterPath(name));
+  return PartialNameAt(PrinterPath(name));
 }
+
+std::string LineOutput::PartialNameAt(const std::string& path) { return path + ".partial"; }
 
 void LineOutput::RemoveLeftover(std::string_view name) { RemoveLeftoverAt(PrinterPath(name)); }
 
 void LineOutput::RemoveLeftoverAt(const std::string& path) {
-  const std::string leftover = PartialPath(path);
+  const std::string leftover = PartialNameAt(path);
   struct stat st {};
   // Only a file: a folder or link of that name is not a leftover of ours.
   if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(leftover.c_str());
@@ -83,10 +83,7 @@ void LineOutput::Out(std::string_view value) {
 
 void LineOutput::SetPrinterEcho(bool on) {
   printer_echo_ = on;
-  if (!on) {
-    WriteBuffered();
-    PutInPlace();
-  }
+  if (!on) WriteBuffered();
 }
 
 void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& where) {
@@ -95,7 +92,7 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
 
 void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& where) {
   ClosePrinter();
-  const std::string partial = PartialPath(path);
+  const std::string partial = PartialNameAt(path);
   errors_.Retrying(path, where, [&](IoStatus& status) {
     status = CheckReplaceable(path);
     if (!status.ok()) return false;
@@ -112,6 +109,7 @@ void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& w
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 07777);
   path_ = path;
+  where_ = where;
   partial_ = partial;
   stream_ = false;
   written_ = writing_out_ = 0;
@@ -216,16 +214,26 @@ void LineOutput::WriteBuffered() {
 // Neither the file nor the folder is synced: that would make the run wait
 // until the file system has also written out the work tables of this run
 // (hundreds of megabytes for large lists), which are erased a moment later.
-void LineOutput::PutInPlace() {
-  if (file_.fd < 0 || partial_.empty()) return;
-  if (!named_partial_) {
-    if (const int error = NameUnnamed(); error != 0) WriteFailed(error);
+// The close comes last: a file system that reports write errors only there
+// (over a network) is heard before the old file is given up.
+void LineOutput::FinishPrinter() {
+  if (file_.fd < 0) return;
+  WriteBuffered();
+  if (!stream_) {
+    if (!named_partial_) {
+      if (const int error = NameUnnamed(); error != 0) WriteFailed(error);
+    }
+    if (::sync_file_range(file_.fd, 0, 0,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+        (errno == EIO || errno == ENOSPC))
+      WriteFailed(errno);
   }
-  if (::sync_file_range(
-          file_.fd, 0, 0,
-          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
-      (errno == EIO || errno == ENOSPC))
-    WriteFailed(errno);
+  if (const int error = file_.Close(); error != 0) Abandon({StatusCode::kCloseError, error});
+}
+
+void LineOutput::PutInPlace() {
+  if (partial_.empty()) return;
   // The file replaced is held open over the rename, so that the system
   // frees its pages when it is let go of, not in the rename.
   FileCloser replaced(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -243,7 +251,7 @@ void LineOutput::LetGoOf(FileCloser replaced) {
   let_go_ = StartInBackground([fd = replaced.Release()] { ::close(fd); });
 }
 
-void LineOutput::WriteFailed(int error) {
+void LineOutput::Abandon(const IoStatus& status) {
   // A write still under way has the file open; what it says no longer matters.
   if (pending_.valid()) pending_.wait();
   pending_ = {};
@@ -253,15 +261,12 @@ void LineOutput::WriteFailed(int error) {
   file_.Reset();
   if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
   partial_.clear();
-  errors_.Fail({StatusCode::kWriteError, error}, path_, SourceLocation::current());
+  errors_.Fail(status, path_, where_);
 }
 
 void LineOutput::ClosePrinter() {
-  if (file_.fd < 0) return;
-  WriteBuffered();
+  FinishPrinter();
   PutInPlace();
-  if (const int error = file_.Close(); error != 0)
-    errors_.Fail({StatusCode::kCloseError, error}, path_, SourceLocation::current());
 }
 
 }  // namespace quendral

@@ -29,11 +29,10 @@ class LineOutput {
   void Out(std::string_view value);
 
   void SetScreenEcho(bool on) { screen_echo_ = on; }
-  // Switching the printer echo off puts the printer file in place: what was
-  // written so far goes to the disk, and the file is renamed over the
-  // printer file's name in one step. A write that fails (a full disk)
-  // removes what was written, leaves the old file as it was and ends the
-  // program through the error handling.
+  // Switching the printer echo off writes out what was printed so far. A
+  // write that fails (a full disk) removes what was written, leaves the old
+  // file as it was and ends the program through the error handling. Only
+  // ClosePrinter puts the file in place.
   void SetPrinterEcho(bool on);
 
   // Sends the printer channel to `name` (".PRN" added without an
@@ -43,7 +42,8 @@ class LineOutput {
   // old file as it was. An existing file of that name that could not be
   // replaced by writing it (read-only, a symbolic link, a directory, a
   // FIFO or device) is an open error, which the error handling offers to
-  // retry, before anything is written.
+  // retry, before anything is written. Every later failure of the file
+  // is placed at `where` too.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
   // The same for the file at `path` as it stands (a name from the command
@@ -53,12 +53,22 @@ class LineOutput {
   // Sends the printer channel to standard output, written in order as it
   // comes: there is no file to put in place.
   void SetPrinterToStandardOutput();
-  // Writes out what is buffered, puts the file in place and closes it.
+  // Does all of closing the printer file that can fail: what is buffered is
+  // written out, the file goes to the disk whole under PartialName and is
+  // closed. A failure removes it, leaves the old file as it was and ends the
+  // program through the error handling. Nothing more is printed.
+  void FinishPrinter();
+  // Finishes the printer file (unless done) and puts it in place: one
+  // rename over the old file. That rename is the only step left, so the
+  // name holds the old file or the whole new one, and once it is done
+  // nothing of the file can fail.
   void ClosePrinter();
 
   // The name under which the printer file `name` is written until it is
   // put in place. A file of that name is a leftover of a stopped run.
   static std::string PartialName(std::string_view name);
+  // The same for the printer file at `path` as it stands.
+  static std::string PartialNameAt(const std::string& path);
   // Removes the leftover of the printer file `name` that a stopped run left.
   static void RemoveLeftover(std::string_view name);
   // The same for the printer file at `path` as it stands.
@@ -74,14 +84,18 @@ class LineOutput {
   void LetGoOf(FileCloser replaced);
   bool OpenUnnamed(const std::string& path);
   int NameUnnamed();
-  [[noreturn]] void WriteFailed(int error);
+  [[noreturn]] void WriteFailed(int error) { Abandon({StatusCode::kWriteError, error}); }
+  // Drops the file being written (the old one stays as it was) and ends the
+  // program through the error handling.
+  [[noreturn]] void Abandon(const IoStatus& status);
 
   Screen& screen_;
   ErrorHandler& errors_;
   bool screen_echo_ = true;
   bool printer_echo_ = false;
   FileCloser file_;
-  std::string path_;            // the name the file is to have
+  std::string path_;                                  // the name the file is to have
+  SourceLocation where_ = SourceLocation::current();  // the caller that named it
   std::string partial_;         // where it is written until then; empty once in place
   bool named_partial_ = false;  // false while the file is unnamed
   bool stream_ = false;         // the channel is standard output, written in order

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -72,7 +73,7 @@ class BigBuffer {
       if (memory == MAP_FAILED) return false;
       data_ = memory;
     } else {
-      void* memory = ::mremap(data_, bytes_, bytes, MREMAP_MAYMOVE);
+      void* memory = Remap(data_, bytes_, bytes);
       if (memory == MAP_FAILED) return false;
       data_ = memory;
     }
@@ -85,6 +86,23 @@ class BigBuffer {
   static void* Map(size_t bytes) {
     return ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   }
+
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer does not follow pages that mremap moves: what it
+  // recorded of the range they left would be taken for accesses to a later
+  // mapping there, and reported as races. Under it the block is copied.
+  static void* Remap(void* old, size_t old_bytes, size_t bytes) {
+    void* memory = Map(bytes);
+    if (memory == MAP_FAILED) return memory;
+    std::memcpy(memory, old, old_bytes);
+    ::munmap(old, old_bytes);
+    return memory;
+  }
+#else
+  static void* Remap(void* old, size_t old_bytes, size_t bytes) {
+    return ::mremap(old, old_bytes, bytes, MREMAP_MAYMOVE);
+  }
+#endif
 
   static constexpr size_t kPage = 4096;
   static constexpr size_t kHugePage = size_t{2} << 20;

@@ -22,8 +22,8 @@ namespace quendral {
 namespace {
 
 // A list its job's sources made ready is read from there.
-IoStatus OpenList(const ListJob& spec, const std::string& list, int& fd) {
-  if (spec.sources) return spec.sources->Open(list, fd);
+IoStatus OpenList(const ListJob& given, const std::string& list, int& fd) {
+  if (given.sources) return given.sources->Open(list, fd);
   return OpenRegular(list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
 }
 
@@ -58,9 +58,9 @@ struct Comparison::ImportOutcome {
 };
 
 struct Comparison::Job {
-  explicit Job(ListJob job) : spec(std::move(job)) {}
+  explicit Job(ListJob job) : given(std::move(job)) {}
 
-  ListJob spec;
+  ListJob given;  // the job as the caller gave it
   std::unique_ptr<Table> table;
   std::unique_ptr<GatheredKeys> keys;           // every record's key, as the import made them
   std::vector<bool> marks;                      // [recno - 1]: the line was marked
@@ -105,14 +105,14 @@ Comparison::ImportOutcome Comparison::Settle(Job& job) {
 
 FileStatus Comparison::TableStatus(const Job& job) const {
   if (job.table->status().ok()) return {};
-  return {job.table->status(), job.spec.table};
+  return {job.table->status(), job.given.table};
 }
 
 FileStatus Comparison::CreateTable(size_t list) {
   Job& job = At(list);
   IoStatus status;
-  job.table = Table::Create(job.spec.table, layout_.fields, today_, status);
-  if (!job.table) return {status, job.spec.table};
+  job.table = Table::Create(job.given.table, layout_.fields, today_, status);
+  if (!job.table) return {status, job.given.table};
   line_field_ = job.table->FieldIndex(layout_.line_field);
   key_field_ = job.table->FieldIndex(layout_.key_field);
   assert(line_field_ >= 0 && key_field_ >= 0 &&
@@ -127,10 +127,10 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
   job.marks.clear();
   const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
   const FieldInfo& key = job.table->fields()[static_cast<size_t>(key_field_)];
-  std::vector<bool>* marks = job.spec.mark ? &job.marks : nullptr;
+  std::vector<bool>* marks = job.given.mark ? &job.marks : nullptr;
   job.line_done = [rule = rule_, line_at = line.offset,
                    width = static_cast<size_t>(line.def.length), key_at = key.offset,
-                   keys = job.keys.get(), marks, &mark = job.spec.mark](char* record) {
+                   keys = job.keys.get(), marks, &mark = job.given.mark](char* record) {
     char* text = record + line_at;
     if (marks) marks->push_back(mark({text, width}));
     rule.Apply(text, width, record + key_at);
@@ -162,10 +162,10 @@ void Comparison::ImportInBackground(Job& job) {
   LineDone(job);
   job.import = StartInBackground([this, &job] {
     ImportOutcome outcome;
-    while (job.files_done < job.spec.lists.size() && outcome.read_error == 0 &&
+    while (job.files_done < job.given.lists.size() && outcome.read_error == 0 &&
            !job.stop.load(std::memory_order_relaxed) && job.table->status().ok()) {
       int fd = -1;
-      if (!OpenList(job.spec, job.spec.lists[job.files_done], fd).ok()) break;
+      if (!OpenList(job.given, job.given.lists[job.files_done], fd).ok()) break;
       FileCloser closer{fd};
       std::vector<char> block(kImportBlock);
       char line_end = kCarriageReturn;
@@ -178,10 +178,10 @@ void Comparison::ImportInBackground(Job& job) {
 }
 
 FileStatus Comparison::ImportHere(Job& job) {
-  while (job.files_done < job.spec.lists.size()) {
-    const std::string& list = job.spec.lists[job.files_done];
+  while (job.files_done < job.given.lists.size()) {
+    const std::string& list = job.given.lists[job.files_done];
     int fd = -1;
-    const IoStatus opened = OpenList(job.spec, list, fd);
+    const IoStatus opened = OpenList(job.given, list, fd);
     if (!opened.ok()) return {opened, list};
     FileCloser closer{fd};
     if (before_work_) before_work_();
@@ -202,7 +202,7 @@ FileStatus Comparison::Import(size_t list) {
   if (outcome.started) {
     if (before_work_) before_work_();
     if (outcome.read_error != 0)
-      return {{StatusCode::kReadError, outcome.read_error}, job.spec.lists[job.files_done]};
+      return {{StatusCode::kReadError, outcome.read_error}, job.given.lists[job.files_done]};
   }
   if (FileStatus status = TableStatus(job); !status.ok()) return status;
   return ImportHere(job);
@@ -310,8 +310,8 @@ UnmatchedFilter Comparison::Filter() const {
   const Job& walk = *jobs_[difference_.walk];
   const Job& lookup = *jobs_[difference_.lookup];
   UnmatchedFilter filter;
-  if (walk.spec.only_marked) filter.walk_counted = &walk.marks;
-  if (lookup.spec.only_marked) filter.lookup_counted = &lookup.marks;
+  if (walk.given.only_marked) filter.walk_counted = &walk.marks;
+  if (lookup.given.only_marked) filter.lookup_counted = &lookup.marks;
   if (!walk.part_starts.empty()) filter.walk_parts = &walk.part_starts;
   return filter;
 }
@@ -333,8 +333,8 @@ FileStatus Comparison::WriteIndex(size_t list) {
   if (before_work_) before_work_();
   // The unmatched lines are found while the files are written.
   StartUnmatched();
-  const IoStatus status = job.index->Write(job.spec.index);
-  if (!status.ok()) return {status, job.spec.index};
+  const IoStatus status = job.index->Write(job.given.index);
+  if (!status.ok()) return {status, job.given.index};
   return {};
 }
 
@@ -368,7 +368,7 @@ FileStatus Comparison::Close() {
     Settle(*job);
     if (!job->table) continue;
     const IoStatus status = job->table->Close();
-    if (!status.ok() && first.ok()) first = {status, job->spec.table};
+    if (!status.ok() && first.ok()) first = {status, job->given.table};
     job->table.reset();
   }
   return first;

@@ -37,8 +37,8 @@ PHASES = [
     "Building index for BBS master list.",
     "Building index for YOUR master list.",
     "Creating QUENDRAL.TXT file.",
-    "Thank you for using QUENDRAL!",
 ]
+FAREWELL = "Thank you for using QUENDRAL!"
 
 failures = []
 
@@ -131,7 +131,10 @@ def whole_run(quendral, work, terminfo, term):
     wanted = "\n".join(
         [BANNER, BBS_PROMPT + "allfiles.txt", MY_PROMPT + "myfiles.txt"]
         + PHASES
-        + ["14 of 1856 lines of your list reported in %s" % report, ""]
+        # The summary is written before the report is put in place, so
+        # that a line that cannot be written fails the run with the old
+        # report kept; the farewell follows.
+        + ["14 of 1856 lines of your list reported in %s" % report, FAREWELL, ""]
     )
     if run.text() != wanted:
         fail("%s: the lines differ; got:\n%s\nwanted:\n%s" % (name, run.text(), wanted))

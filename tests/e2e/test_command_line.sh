@@ -83,7 +83,7 @@ for args in --help --version --bogus; do
   wanted=0
   [[ $args == --bogus ]] && wanted=2
   ((status == wanted)) || fail "$args in a terminal: exit status $status"
-  screen | grep -q -e "$SHADE" -e "$BANNER" && fail "$args in a terminal: something drawn"
+  screen | grep -e "$SHADE" -e "$BANNER" >/dev/null && fail "$args in a terminal: something drawn"
   first=$(screen | head -1)
   [[ $first == "usage: quendral"* || $first == "quendral "* || $first == "quendral: "* ]] ||
     fail "$args in a terminal: first row '$(screen | head -1)'"

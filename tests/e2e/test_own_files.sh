@@ -41,6 +41,21 @@ cmp -s <(undated_report "$WORK/QUENDRAL.TXT") "$DATA/small_expected.txt" ||
   fail "lower-case own names: QUENDRAL.TXT is not the report"
 expect_no_work_files "$WORK" "lower-case own names"
 
+# --- lists named like work files in lower case, typed in the form ----------
+# The form raises the letters; each name is found as the list on disk when
+# it is checked, and that list is compared, not the work file of the same
+# name but for case that the run makes afterwards.
+fresh_folder
+perl -e 'printf "F%02d.ZIP  on the board\r\n", $_ for 1 .. 10' >"$WORK/temp1.dbf"
+perl -e 'printf "F%02d.ZIP  the user has it\r\n", $_ for 1 .. 20' >"$WORK/temp2.dbf"
+summary=$(cd "$WORK" && printf 'temp1.dbf\rtemp2.dbf\r' | timeout 20 "$QUENDRAL" 2>"$PANE/err") ||
+  fail "temp2.dbf typed: status $?: $(cat "$PANE/err")"
+[[ $summary == "10 of 20 lines of your list reported in $WORK/QUENDRAL.TXT" ]] ||
+  fail "temp2.dbf typed: the summary says '$summary'"
+[[ $(grep -c 'the user has it' "$WORK/QUENDRAL.TXT") == 10 ]] ||
+  fail "temp2.dbf typed: the report is not the ten lines only temp2.dbf has"
+expect_no_work_files "$WORK" "temp2.dbf typed"
+
 # --- a list that is a work file or the report is kept and refused -----------
 # CASE: the file made beside the lists, and the two names typed; the list
 # named second in the message is the one refused.
@@ -49,6 +64,10 @@ for name in "${OWN_FILES[@]}"; do
   refused_cases+=("cp:$name|$name|MY.LST|$name" "cp:$name|BBS.LST|$name|$name")
 done
 refused_cases+=("ln:TEMP1.DBF|BBS.LST|MY.LST|TEMP1.DBF" "ln:QUENDRAL.TXT|MY.LST|BBS.LST|QUENDRAL.TXT")
+# A stopped run's unfinished report is removed before the import: a list of
+# that name would be lost unread.
+refused_cases+=("cp:QUENDRAL.TXT.partial|BBS.LST|QUENDRAL.TXT.partial|QUENDRAL.TXT.partial"
+  "cp:QUENDRAL.TXT.partial|QUENDRAL.TXT.partial|MY.LST|QUENDRAL.TXT.partial")
 for case in "${refused_cases[@]}"; do
   IFS='|' read -r make bbs my own <<<"$case"
   fresh_folder
@@ -63,7 +82,11 @@ for case in "${refused_cases[@]}"; do
   sums=$(cd "$WORK" && sha256sum -- *)
   run_in "$WORK" "$bbs" "$my"
   ((STATUS == 1)) || fail "list as $own ($case): status $STATUS"
-  kind=$([[ $own == QUENDRAL.TXT ]] && echo "the report" || echo "the work file")
+  case $own in
+    QUENDRAL.TXT) kind="the report" ;;
+    QUENDRAL.TXT.partial) kind="the unfinished report" ;;
+    *) kind="the work file" ;;
+  esac
   grep -qxF "$list is the same file as $kind $own" "$PANE/err" ||
     fail "list as $own ($case): stderr '$(cat "$PANE/err")'"
   [[ $(listing "$WORK") == "$before" ]] || fail "list as $own ($case): files now $(listing "$WORK")"

@@ -2,12 +2,16 @@
 # the process ends the program with status 128 + signal and the terminal's
 # modes as before: at the form (which stays on the terminal above the
 # prompt), in the Yes/No box, in a long import, at the retry question,
-# and in a scripted run. A crash signal gives the modes back before the
+# and in a scripted run; at the farewell, after the report is in place,
+# it ends the program with status 0. A crash signal gives the modes back before the
 # program dies of it. A signal the parent left ignored stays ignored, and a
 # standard error whose reader has gone is as no standard error.
 source "$(dirname "$0")/lib.sh"
 
 ulimit -c 0 # no core files from the crash signals
+# A signal in the middle of a pass ends the process from its handler, with
+# the pass's helper threads still running: no leak to report.
+export TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0
 
 signal_status() { echo $((128 + $(kill -l "$1"))); } # NAME
 
@@ -50,7 +54,8 @@ ends "C-c in the Yes/No box" 130
 # The crash signals: the shell sees the program die of the signal. (A
 # sanitizer's own SIGSEGV handler would report and end with status 1.)
 for sig in SEGV ABRT QUIT TRAP SYS; do
-  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
+  start_program 25 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0" \
+    "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}handle_segv=0"
   wait_text 7 28 "Your files filename:"
   kill -s "$sig" "$(program_pid)"
   status=$(wait_exit)
@@ -87,6 +92,23 @@ for sig in TERM INT HUP USR1 ALRM XCPU C-c; do
   wanted=$([[ $sig == C-c ]] && echo 130 || signal_status "$sig")
   ends "$sig in the import" "$wanted"
   [[ -s $WORK/TEMP1.DBF ]] || fail "$sig in the import: the run was not stopped in the middle"
+done
+
+# During the farewell the new report is in place and the run has
+# succeeded: a signal ends the farewell early, as a key does, with status 0.
+for sig in TERM HUP C-c; do
+  start_program 25
+  wait_text 7 28 "Your files filename:"
+  send_text BBS.LST
+  send_key Enter
+  send_text MY.LST
+  send_key Enter
+  wait_text 12 24 "$FAREWELL" 20000
+  stop "$sig"
+  ends "$sig at the farewell" 0
+  cmp -s <(undated_report "$WORK/QUENDRAL.TXT") "$WORK/small_expected.txt" ||
+    fail "$sig at the farewell: the report differs from small_expected.txt"
+  expect_no_work_files "$WORK" "$sig at the farewell"
 done
 
 # Scripted runs are handled alike. A runner says whether the program ended

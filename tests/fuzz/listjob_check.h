@@ -172,12 +172,12 @@ inline std::string RunJob(std::string& failure) {
     CreateWorkTables(ctx, *lists);
     ExtractKeys(ctx, *lists);
     WriteReport(ctx, *lists);
+    PutReportInPlace(ctx);
   } catch (const QuitProgram& quit) {
     failure = "the job quit with status " + std::to_string(quit.status);
     for (const std::string& message : rig.console.diagnostics()) failure += "; " + message;
     return "";
   }
-  ctx.out.ClosePrinter();
   return ReadWhole(kReportFile);
 }
 

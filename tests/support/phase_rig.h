@@ -37,12 +37,15 @@ class PhaseTest : public ::testing::Test {
     if (!lists_) lists_ = NewComparison(ctx);
     return *lists_;
   }
-  // The three phases on a fresh comparison; what the report held.
+  // The three phases on a fresh comparison, and the report put in place;
+  // what the report held.
   ReportCounts RunPhases() {
     lists_ = NewComparison(ctx);
     CreateWorkTables(ctx, *lists_);
     ExtractKeys(ctx, *lists_);
-    return WriteReport(ctx, *lists_);
+    const ReportCounts counts = WriteReport(ctx, *lists_);
+    PutReportInPlace(ctx);
+    return counts;
   }
   // INPLINE and KEY of every record of the list's work table, in record
   // order.

@@ -31,7 +31,7 @@ std::string Contents(const std::filesystem::path& path) {
   return s.str();
 }
 
-TEST(LineOutput, PrinterFileGetsExactBytesOnceEchoStops) {
+TEST(LineOutput, PrinterFileGetsExactBytesOnceClosed) {
   TempDir dir;
   WriteFile("OUT.TXT", "old contents that must go");
   Rig rig;
@@ -44,14 +44,42 @@ TEST(LineOutput, PrinterFileGetsExactBytesOnceEchoStops) {
   out.Out("abc  ");
   out.NewLine();
   out.Out("x");
-  EXPECT_EQ(Contents("OUT.TXT"), "old contents that must go") << "replaced before the echo stops";
   out.SetPrinterEcho(false);
-  EXPECT_EQ(Contents("OUT.TXT"), "\r\nabc  \r\nx") << "written without closing the file";
-  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
   EXPECT_EQ(rig.screen.SAVESCREEN(0, 0, 24, 79), before) << "screen echo off";
   out.Out("not printed");
+  out.FinishPrinter();
+  EXPECT_EQ(Contents("OUT.TXT"), "old contents that must go") << "replaced before the close";
+  EXPECT_EQ(Contents("OUT.TXT.partial"), "\r\nabc  \r\nx") << "finished, not yet in place";
   out.ClosePrinter();
   EXPECT_EQ(Contents("OUT.TXT"), "\r\nabc  \r\nx");
+  EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
+}
+
+// A file finished but never put in place (a run that fails after it) is
+// removed, and the old one stays; so does one of a run that quits with a
+// failure.
+TEST(LineOutput, OnlyTheCloseReplacesTheOldFile) {
+  TempDir dir;
+  WriteFile("OUT.TXT", "old");
+  for (const bool finished : {false, true}) {
+    {
+      Rig rig;
+      rig.ctx.out.SetPrinterFile("OUT.TXT");
+      rig.ctx.out.SetPrinterEcho(true);
+      rig.ctx.out.Out("new");
+      rig.ctx.out.SetPrinterEcho(false);
+      if (finished) rig.ctx.out.FinishPrinter();
+      EXPECT_THROW(rig.ctx.Quit(1), QuitProgram);
+    }
+    EXPECT_EQ(Contents("OUT.TXT"), "old") << finished;
+    EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial")) << finished;
+  }
+  Rig rig;
+  rig.ctx.out.SetPrinterFile("OUT.TXT");
+  rig.ctx.out.SetPrinterEcho(true);
+  rig.ctx.out.Out("new");
+  EXPECT_THROW(rig.ctx.Quit(0), QuitProgram);
+  EXPECT_EQ(Contents("OUT.TXT"), "new");
 }
 
 TEST(LineOutput, DefaultExtensionIsPrn) {
@@ -133,6 +161,17 @@ TEST(LineOutput, AStoppedRunLeavesTheOldFile) {
   LineOutput::RemoveLeftover("OUT.TXT");
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
   EXPECT_EQ(Contents("OUT.TXT"), "old");
+
+  // A link or a folder of that name is not ours: it stays, and so does
+  // what the link leads to.
+  std::filesystem::create_symlink("OUT.TXT", "OUT.TXT.partial");
+  LineOutput::RemoveLeftover("OUT.TXT");
+  EXPECT_TRUE(std::filesystem::is_symlink("OUT.TXT.partial"));
+  EXPECT_EQ(Contents("OUT.TXT"), "old");
+  std::filesystem::remove("OUT.TXT.partial");
+  std::filesystem::create_directory("OUT.TXT.partial");
+  LineOutput::RemoveLeftover("OUT.TXT");
+  EXPECT_TRUE(std::filesystem::is_directory("OUT.TXT.partial"));
 }
 
 // A limit on the size of any file this process writes, for as long as the
@@ -212,9 +251,9 @@ void LargeFilesComeOutWholeOn(size_t cpus) {
       expected += "\r\n" + line;
     }
     out.SetPrinterEcho(false);
+    out.ClosePrinter();
     EXPECT_EQ(Contents("OUT.TXT"), expected) << lines << " lines, " << cpus << " CPUs";
   }
-  out.ClosePrinter();
   std::stringstream old;
   old << old_reader.rdbuf();
   EXPECT_EQ(old.str(), "old");
