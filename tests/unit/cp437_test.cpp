@@ -67,6 +67,7 @@ TEST(Cp437, TypedTextBackInTheTerminalsEncoding) {
       {"CAF\x82.TXT", "CAF\xc3\xa9.TXT", "CAF\xe9.TXT"},             // e acute
       {"\x8e\x99\x9a", "\xc3\x84\xc3\x96\xc3\x9c", "\xc4\xd6\xdc"},  // A O U umlaut
       {"\xff", "\xc2\xa0", "\xa0"},                                  // no-break space
+      {"\x98", "\xc3\xbf", "\xff"},      // y umlaut: U+00FF, Latin-1's last code
       {"\xb0", "\xe2\x96\x91", "\xb0"},  // a shade has no Latin-1 code: left alone
   };
   for (const Case& c : cases) {

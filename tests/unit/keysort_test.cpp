@@ -80,6 +80,28 @@ std::vector<std::string> SmallPiecesOfEqualKeys(size_t count, unsigned seed) {
   return keys;
 }
 
+// `size` equal keys but the last, which differs from them in its last byte
+// only (the twelfth, or past the twelve packed bytes when `length` is
+// longer) and goes first: a bucket that looks all equal at its start.
+std::vector<std::string> AllEqualButTheLast(size_t size, size_t length) {
+  std::vector<std::string> keys(size, "QZ" + std::string(length - 2, 'B'));
+  keys.back().back() = 'A';
+  return keys;
+}
+
+// Pieces of a few keys after a pass on two bytes, each placed by rank: in
+// every piece the keys are equal but its last, which differs from them in
+// byte 11 only and goes first.
+std::vector<std::string> PiecesWhoseLastKeyDiffers(size_t per_piece) {
+  const std::string names = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < per_piece; ++i)
+    for (char a : names)
+      for (char b : names)
+        keys.push_back(std::string("QZ") + a + b + (i + 1 < per_piece ? "BBBBBBBB" : "BBBBBBBA"));
+  return keys;
+}
+
 TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
   struct Case {
     const char* name;
@@ -94,6 +116,9 @@ TEST(SortKeys, OrdersLikeAStableSortOfTheBytes) {
       {"small pieces of equal keys", 12, SmallPiecesOfEqualKeys(20000, 8)},
       {"bytes above 127 and below the blank", 12, FewValues(100000, 12, "\xb3\xff\x01 Z", 3)},
       {"one key for all", 12, std::vector<std::string>(70000, "\xb3           ")},
+      {"one key for all but the last", 12, AllEqualButTheLast(3000, 12)},
+      {"one packed key for all, the last's tail differs", 20, AllEqualButTheLast(3000, 20)},
+      {"pieces placed by rank, each one's last key differs", 12, PiecesWhoseLastKeyDiffers(9)},
       {"longer than 12: told apart by the tails", 20, FewValues(100000, 20, "AB", 4)},
       {"one byte", 1, FewValues(100000, 1, "\x01\x80\xff A", 5)},
       {"a handful", 12, {"B           ", "A           ", "B           ", "A           "}},

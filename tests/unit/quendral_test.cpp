@@ -179,10 +179,12 @@ TEST_F(RunTest, MonochromeUsesBlackAndWhite) {
 }
 
 TEST_F(RunTest, NameRules) {
+  // A field takes 4096 bytes: a longer name loses what is typed after that.
+  const std::string longest = std::string(4094, 'X') + ".T";
   struct Case {
-    const char* typed;
-    const char* name;
-    const char* path;  // the file looked for
+    std::string typed;
+    std::string name;
+    std::string path;  // the file looked for
   } cases[] = {
       {"allfiles", "ALLFILES.", "ALLFILES"},
       {"mine.txt", "MINE.TXT", "MINE.TXT"},
@@ -191,16 +193,18 @@ TEST_F(RunTest, NameRules) {
       // Only the last part of the name counts for the dot.
       {"..\\mine", "..\\MINE.", "../MINE"},
       {"a.b/mine", "A.B/MINE.", "A.B/MINE"},
+      {std::string(4094, 'x') + ".txt", longest, longest},
   };
   for (const Case& c : cases) {
     Rig rig;
-    rig.console.Type(std::string(c.typed) + "\r" + c.typed + "\r");
+    rig.console.Type(c.typed + "\r" + c.typed + "\r");
     rig.console.Push('N');
     RunToEnd(rig);
-    EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << c.typed;
-    EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << c.typed;
-    EXPECT_EQ(rig.ctx.names.bbs_path, c.path) << c.typed;
-    EXPECT_EQ(rig.ctx.names.my_path, c.path) << c.typed;
+    const std::string shown = c.typed.substr(0, 40);
+    EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << shown;
+    EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << shown;
+    EXPECT_EQ(rig.ctx.names.bbs_path, c.path) << shown;
+    EXPECT_EQ(rig.ctx.names.my_path, c.path) << shown;
   }
 }
 
@@ -343,17 +347,25 @@ TEST_F(RunTest, MissingCommandLineNameAsksAndYesShowsTheForm) {
 }
 
 // A summary that a script cannot get (standard output on a full disk) is
-// no success.
+// no success, and a run that failed leaves the old report as it was: the
+// line is written before the new report is put in place.
 TEST_F(RunTest, SummaryThatCannotBeWrittenEndsWithStatusOne) {
-  Rig rig;
-  GiveNames(rig, "allfiles", "mine.txt");
-  rig.console.FailSummaries(ENOSPC);
-  EXPECT_EQ(RunToEnd(rig), 1);
-  ASSERT_EQ(rig.console.diagnostics().size(), 1u);
-  const std::string& message = rig.console.diagnostics()[0];
-  EXPECT_NE(message.find("  write error standard output: No space left on device (28)"),
-            std::string::npos)
-      << message;
+  WriteFile("QUENDRAL.TXT", "the old report");
+  {
+    Rig rig;
+    GiveNames(rig, "allfiles", "mine.txt");
+    rig.console.FailSummaries(ENOSPC);
+    EXPECT_EQ(RunToEnd(rig), 1);
+    EXPECT_EQ(ReadFile("QUENDRAL.TXT"), "the old report");
+    ASSERT_EQ(rig.console.diagnostics().size(), 1u);
+    const std::string& message = rig.console.diagnostics()[0];
+    EXPECT_NE(message.find("  write error standard output: No space left on device (28)"),
+              std::string::npos)
+        << message;
+  }
+  // The finished report goes with the run's context, as at the program's end.
+  EXPECT_EQ(ReadFile("QUENDRAL.TXT"), "the old report");
+  EXPECT_FALSE(std::filesystem::exists("QUENDRAL.TXT.partial"));
 }
 
 TEST_F(RunTest, EntriesOnlyThroughTheForm) {

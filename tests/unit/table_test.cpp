@@ -237,19 +237,27 @@ TEST(Table, AppendPastTheCountLimitIsTableFull) {
 }
 
 // A table left by a run that was killed before closing: its header counts
-// the records written out so far, which are all in the file.
+// the records written out so far, which are all in the file; so too while
+// they are written on a thread of their own.
 TEST(Table, TheHeaderCountFollowsTheRecordsWrittenOut) {
-  TempDir dir;
-  IoStatus status;
-  auto table = Table::Create("K.DBF", kFields, kToday, status);
-  ASSERT_TRUE(table);
-  const uint32_t records = 40000;  // about 3 MB: several windows written out
-  for (uint32_t i = 0; i < records; ++i) ASSERT_NE(table->AppendBlank(), nullptr);
-  const std::string on_disk = ReadFile("K.DBF");  // while the table is open
-  const uint32_t counted = U32(on_disk, 4);
-  EXPECT_GT(counted, 0u);
-  EXPECT_LE(counted, records);
-  EXPECT_GE(on_disk.size(), U16(on_disk, 8) + size_t{counted} * U16(on_disk, 10));
+  for (const bool behind : {false, true}) {
+    TempDir dir;
+    IoStatus status;
+    auto table = Table::Create("K.DBF", kFields, kToday, status);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->WriteBehind(behind));
+    const uint32_t records = 40000;  // about 3 MB: several windows written out
+    for (uint32_t i = 0; i < records; ++i) ASSERT_NE(table->AppendBlank(), nullptr);
+    if (behind) {
+      ASSERT_TRUE(table->WriteBehind(false));  // the last write handed over is done
+    }
+    const std::string on_disk = ReadFile("K.DBF");  // while the table is open
+    const uint32_t counted = U32(on_disk, 4);
+    const size_t header = U16(on_disk, 8), record = U16(on_disk, 10);
+    EXPECT_GT(counted, 0u) << behind;
+    EXPECT_LT(counted, records) << behind << ": the last window is not written yet";
+    EXPECT_EQ(on_disk.size(), header + size_t{counted} * record) << behind;
+  }
 }
 
 }  // namespace

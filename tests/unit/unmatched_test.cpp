@@ -47,15 +47,29 @@ TEST(UnmatchedRecords, AreTheWalkEntriesALookUpWouldNotFind) {
     for (std::string& key : keys) key = std::string(1 + random() % 3, "ABC"[random() % 3]);
     return keys;
   };
+  // Keys of four digits; where a third are to be unmatched, the lookup
+  // lacks every key whose number is a multiple of 3.
+  auto numbers_of = [&](size_t n, bool without_a_third) {
+    std::vector<std::string> keys(n);
+    for (std::string& key : keys) do {
+        key = std::to_string(1000 + random() % 9000);
+      } while (without_a_third && std::stoi(key) % 3 == 0);
+    return keys;
+  };
   struct Case {
     const char* name;
     size_t walk, lookup;
-  } cases[] = {{"both empty", 0, 0},
-               {"nothing to look up in", 300, 0},
-               {"small", 40, 30},
-               {"many parts", 400000, 150000}};
+    bool third_unmatched;
+  } cases[] = {{"both empty", 0, 0, false},
+               {"nothing to look up in", 300, 0, false},
+               {"small", 40, 30, false},
+               {"many parts", 400000, 150000, false},
+               {"many parts, a third unmatched", 400000, 150000, true}};
   for (const Case& c : cases) {
-    const std::vector<std::string> walk_keys = keys_of(c.walk), lookup_keys = keys_of(c.lookup);
+    const std::vector<std::string> walk_keys =
+        c.third_unmatched ? numbers_of(c.walk, false) : keys_of(c.walk);
+    const std::vector<std::string> lookup_keys =
+        c.third_unmatched ? numbers_of(c.lookup, true) : keys_of(c.lookup);
     auto walk_table = TableOf("W.DBF", walk_keys), lookup_table = TableOf("L.DBF", lookup_keys);
     auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
     auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
@@ -64,6 +78,9 @@ TEST(UnmatchedRecords, AreTheWalkEntriesALookUpWouldNotFind) {
     std::vector<uint32_t> expected;
     for (size_t pos = 0; pos < walk->size(); ++pos)
       if (!have.count(std::string(walk->Key(pos)))) expected.push_back(walk->RecNo(pos));
+    if (c.third_unmatched) {
+      EXPECT_NEAR(expected.size(), c.walk / 3.0, c.walk / 30.0);
+    }
     for (size_t threads : {1, 4, 15})
       EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads), expected)
           << c.name << " on " << threads << " threads";
