@@ -55,6 +55,7 @@ int RunProgram(const RunOptions& options) {
     ctx.options = options;
     status = RunToTheEnd(ctx);
   }
+  HoldQuitUntilExit();
   console->Flush();
   return status;
 }

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "services/printable.h"
+#include "tables/fileio.h"
 
 namespace quendral {
 
@@ -153,16 +152,8 @@ Reply ReplyWithoutRunning(const CommandLine& line) {
 }
 
 int Send(const Reply& reply) {
-  for (const auto& [fd, text] :
-       {std::pair{STDOUT_FILENO, &reply.out}, {STDERR_FILENO, &reply.err}}) {
-    size_t done = 0;
-    while (done < text->size()) {
-      const ssize_t n = ::write(fd, text->data() + done, text->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-  }
+  for (const auto& [fd, text] : {std::pair{STDOUT_FILENO, &reply.out}, {STDERR_FILENO, &reply.err}})
+    (void)WriteAll(fd, text->data(), text->size());
   return reply.status;
 }
 

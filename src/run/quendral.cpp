@@ -31,7 +31,7 @@ void StartUp(RunContext& ctx) {
 // The form's last row tells which question the run answers and that F2
 // turns to the other.
 constexpr int kDirectionRow = 24;
-constexpr int kDirectionKey = keys::kF(2);
+constexpr int kDirectionKey = keys::FunctionKey(2);
 
 void ShowDirection(RunContext& ctx) {
   const std::string_view text =

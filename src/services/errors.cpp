@@ -59,7 +59,7 @@ std::string ErrorText(const IoStatus& status, std::string_view file, const Sourc
   return ErrorText(status.what(), file, status.error, where, status.reason);
 }
 
-bool ErrorHandler::AskRetry(std::string_view message) {
+void ErrorHandler::AskRetry(std::string_view message) {
   const std::string saved = screen_.SAVESCREEN(0, 0, 0, kCols - 1);
   std::string line(message.substr(0, kRetryColumn - 1));
   line.resize(kRetryColumn, ' ');
@@ -74,7 +74,6 @@ bool ErrorHandler::AskRetry(std::string_view message) {
     throw QuitProgram{1};
   }
   screen_.RESTSCREEN(0, 0, 0, kCols - 1, saved);
-  return true;
 }
 
 void ErrorHandler::Fail(std::string_view message) {

@@ -45,9 +45,9 @@ class ErrorHandler {
   ErrorHandler(Screen& screen, Keyboard& keyboard, Console& console)
       : screen_(screen), keyboard_(keyboard), console_(console) {}
 
-  // Shows `message` and "Retry? (Y/N)" on row 0 and waits for Y or N. Returns
-  // true for Y (row 0 is put back); N ends the program with status 1.
-  bool AskRetry(std::string_view message);
+  // Shows `message` and "Retry? (Y/N)" on row 0 and waits for Y or N. Y
+  // returns (row 0 is put back); N ends the program with status 1.
+  void AskRetry(std::string_view message);
   // Shows `message` on row 0 and ends the program with status 1.
   [[noreturn]] void Fail(std::string_view message);
   [[noreturn]] void Fail(const IoStatus& status, std::string_view file,

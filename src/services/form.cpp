@@ -203,14 +203,14 @@ Form::Exit Form::EditField(Field& field, int& last_key) {
 }
 
 void Form::Prompt(double row, double col, std::string_view text) {
-  Prompt_ prompt{0, 0, std::string(text)};
+  PromptText prompt{0, 0, std::string(text)};
   screen_.Write(row, col, text);
   prompt.row = std::clamp(static_cast<int>(row), 0, kRows - 1);
   prompt.col = std::clamp(static_cast<int>(col), 0, kCols - 1);
   if (prompts_.size() < kMaxPrompts) prompts_.push_back(std::move(prompt));
 }
 
-void Form::DrawPrompt(const Prompt_& prompt, bool highlighted) {
+void Form::DrawPrompt(const PromptText& prompt, bool highlighted) {
   const Attribute attr = screen_.colours().Get(highlighted ? kEnhanced : kStandard);
   screen_.WriteAttr(prompt.row, prompt.col, prompt.text, attr);
 }
@@ -225,7 +225,7 @@ int FirstNonBlank(const std::string& text) {
 }  // namespace
 
 int Form::MenuTo(int choice) {
-  std::vector<Prompt_> prompts = std::move(prompts_);
+  std::vector<PromptText> prompts = std::move(prompts_);
   prompts_.clear();
   const int count = static_cast<int>(prompts.size());
   if (count == 0) return 0;

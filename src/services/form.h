@@ -71,7 +71,7 @@ class Form {
     bool scrolls() const { return capacity > width; }
     int TextEnd() const;  // just after the last non-blank byte
   };
-  struct Prompt_ {
+  struct PromptText {
     int row, col;
     std::string text;
   };
@@ -84,14 +84,14 @@ class Form {
   void HandOverFields();
   void DrawField(Field& field, bool current, int pos = 0);
   void DrawStatus();
-  void DrawPrompt(const Prompt_& prompt, bool highlighted);
+  void DrawPrompt(const PromptText& prompt, bool highlighted);
 
   Screen& screen_;
   Keyboard& keyboard_;
   Console& console_;
   std::vector<Field> fields_;
   std::string next_label_;
-  std::vector<Prompt_> prompts_;
+  std::vector<PromptText> prompts_;
   std::vector<std::pair<int, std::function<void()>>> set_keys_;
   bool status_on_ = true;
   bool insert_mode_ = false;

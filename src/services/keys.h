@@ -29,7 +29,8 @@ constexpr int kDown = 24;
 constexpr int kCtrlX = 24;
 constexpr int kEsc = 27;
 constexpr int kF1 = 28;
-constexpr int kBackTab = 271;                                // Shift-Tab
-constexpr int kF(int n) { return n == 1 ? kF1 : -(n - 1); }  // F2..F10 -> -1..-9
+constexpr int kBackTab = 271;  // Shift-Tab
+// The code of function key Fn, 1 to 10: F1 is 28, F2 to F10 are -1 to -9.
+constexpr int FunctionKey(int n) { return n == 1 ? kF1 : -(n - 1); }
 
 }  // namespace quendral::keys

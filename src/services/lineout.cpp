@@ -105,9 +105,10 @@ void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& w
     named_partial_ = true;
     return true;
   });
-  // The new file keeps the permissions the old one had.
+  // The new file keeps the permissions the old one had, but not its
+  // setuid, setgid or sticky bit: a report is no program to run as another.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 07777);
+  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 0777);
   path_ = path;
   where_ = where;
   partial_ = partial;

@@ -64,7 +64,7 @@ void WorkAreas::SELECT(int area) {
   if (area >= 1 && area <= kAreas) current_ = area;
 }
 
-std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where& where) {
+std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const SourceLocation& where) {
   // A second opening of a file reads what the first has written so far.
   for (WorkArea& area : areas_)
     if (area.table && area.table->path() == path && !area.table->Flush()) Check(*area.table, where);
@@ -87,7 +87,7 @@ std::unique_ptr<Table> WorkAreas::OpenTable(const std::string& path, const Where
 
 std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
                                               const std::vector<FieldDef>& fields,
-                                              const Where& where) {
+                                              const SourceLocation& where) {
   std::unique_ptr<Table> table = errors_.Retrying(path, where, [&](IoStatus& status) {
     return Table::Create(path, fields, clock_.Today(), status);
   });
@@ -97,7 +97,7 @@ std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
   return table;
 }
 
-void WorkAreas::LockFolder(const Where& where) {
+void WorkAreas::LockFolder(const SourceLocation& where) {
   if (folder_lock_.fd >= 0) return;  // held since an earlier call
   // The message names no file: "another run is using this folder".
   errors_.Retrying("", where, [&](IoStatus& status) {
@@ -106,18 +106,18 @@ void WorkAreas::LockFolder(const Where& where) {
   });
 }
 
-void WorkAreas::Put(WorkArea& area, std::unique_ptr<Table> table, const Where& where) {
+void WorkAreas::Put(WorkArea& area, std::unique_ptr<Table> table, const SourceLocation& where) {
   CloseArea(area, where);
   area.table = std::move(table);
   area.recno = 1;
 }
 
-void WorkAreas::USE(std::string_view name, const Where& where) {
+void WorkAreas::USE(std::string_view name, const SourceLocation& where) {
   CloseArea(Area(), where);
   Put(Area(), OpenTable(TablePath(name), where), where);
 }
 
-void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
+void WorkAreas::CloseArea(WorkArea& area, const SourceLocation& where) {
   std::unique_ptr<Table> table = std::move(area.table);
   area = WorkArea{};
   if (!table) return;
@@ -125,15 +125,15 @@ void WorkAreas::CloseArea(WorkArea& area, const Where& where) {
   if (!status.ok()) errors_.Fail(status, table->path(), where);
 }
 
-void WorkAreas::Close(const Where& where) { CloseArea(Area(), where); }
+void WorkAreas::Close(const SourceLocation& where) { CloseArea(Area(), where); }
 
-void WorkAreas::CloseAll(const Where& where) {
+void WorkAreas::CloseAll(const SourceLocation& where) {
   current_ = 1;
   for (WorkArea& area : areas_) CloseArea(area, where);
   created_.clear();
 }
 
-void WorkAreas::CreateStructure(std::string_view name, const Where& where) {
+void WorkAreas::CreateStructure(std::string_view name, const SourceLocation& where) {
   static const std::vector<FieldDef> kStructure = {{"FIELD_NAME", 'C', 10, 0},
                                                    {"FIELD_TYPE", 'C', 1, 0},
                                                    {"FIELD_LEN", 'N', 3, 0},
@@ -142,7 +142,8 @@ void WorkAreas::CreateStructure(std::string_view name, const Where& where) {
   Put(Area(), CreateTable(TablePath(name), kStructure, where), where);
 }
 
-std::vector<FieldDef> WorkAreas::ReadStructure(std::string_view structure, const Where& where) {
+std::vector<FieldDef> WorkAreas::ReadStructure(std::string_view structure,
+                                               const SourceLocation& where) {
   const std::string path = TablePath(structure);
   std::unique_ptr<Table> table = OpenTable(path, where);
   const int name = table->FieldIndex("FIELD_NAME"), type = table->FieldIndex("FIELD_TYPE");
@@ -164,20 +165,21 @@ std::vector<FieldDef> WorkAreas::ReadStructure(std::string_view structure, const
   return fields;
 }
 
-void WorkAreas::CreateFrom(std::string_view name, std::string_view structure, const Where& where) {
+void WorkAreas::CreateFrom(std::string_view name, std::string_view structure,
+                           const SourceLocation& where) {
   CloseArea(Area(), where);
   const std::vector<FieldDef> fields = ReadStructure(structure, where);
   Put(Area(), CreateTable(TablePath(name), fields, where), where);
 }
 
-int WorkAreas::FieldOf(WorkArea& area, std::string_view field, const Where& where) {
+int WorkAreas::FieldOf(WorkArea& area, std::string_view field, const SourceLocation& where) {
   if (!area.table) Fail("no table in use", field, 0, where);
   const int index = area.table->FieldIndex(field);
   if (index < 0) Fail("field not found", field, 0, where);
   return index;
 }
 
-char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
+char* WorkAreas::CurrentRecordForChange(WorkArea& area, const SourceLocation& where) {
   if (!area.table) Fail("no table in use", "", 0, where);
   if (area.recno < 1 || area.recno > area.table->RecordCount()) return nullptr;
   char* record = area.table->MutableRecord(area.recno);
@@ -186,7 +188,7 @@ char* WorkAreas::CurrentRecordForChange(WorkArea& area, const Where& where) {
   return record;
 }
 
-void WorkAreas::AppendBlank(const Where& where) {
+void WorkAreas::AppendBlank(const SourceLocation& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   if (!area.table->AppendBlank()) Check(*area.table, where);
@@ -194,7 +196,7 @@ void WorkAreas::AppendBlank(const Where& where) {
   area.index_current = false;
 }
 
-void WorkAreas::Store(std::string_view field, std::string_view value, const Where& where) {
+void WorkAreas::Store(std::string_view field, std::string_view value, const SourceLocation& where) {
   WorkArea& area = Area();
   const int index = FieldOf(area, field, where);
   const FieldInfo& info = area.table->fields()[static_cast<size_t>(index)];
@@ -207,7 +209,7 @@ void WorkAreas::Store(std::string_view field, std::string_view value, const Wher
   std::memset(to + n, ' ', width - n);
 }
 
-void WorkAreas::Store(std::string_view field, double value, const Where& where) {
+void WorkAreas::Store(std::string_view field, double value, const SourceLocation& where) {
   WorkArea& area = Area();
   const int index = FieldOf(area, field, where);
   const FieldDef& def = area.table->fields()[static_cast<size_t>(index)].def;
@@ -215,7 +217,8 @@ void WorkAreas::Store(std::string_view field, double value, const Where& where) 
   Store(field, NumberText(value, def.length, def.decimals), where);
 }
 
-std::string_view WorkAreas::Field(int area_number, std::string_view field, const Where& where) {
+std::string_view WorkAreas::Field(int area_number, std::string_view field,
+                                  const SourceLocation& where) {
   assert(area_number >= 1 && area_number <= kAreas);
   WorkArea& area = areas_[static_cast<size_t>(area_number)];
   const int index = FieldOf(area, field, where);
@@ -233,12 +236,12 @@ std::string_view WorkAreas::Field(int area_number, std::string_view field, const
   return {record + info.offset, static_cast<size_t>(info.def.length)};
 }
 
-double WorkAreas::FieldNumber(std::string_view field, const Where& where) {
+double WorkAreas::FieldNumber(std::string_view field, const SourceLocation& where) {
   return NumberOf(Field(field, where));
 }
 
 void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& done,
-                           const Where& where) {
+                           const SourceLocation& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   Table& table = *area.table;
@@ -302,7 +305,7 @@ long WorkAreas::LASTREC() const {
   return area.table ? static_cast<long>(area.table->RecordCount()) : 0;
 }
 
-void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Where& where) {
+void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const SourceLocation& where) {
   WorkArea& area = Area();
   const int field = FieldOf(area, key, where);
   if (area.table->fields()[static_cast<size_t>(field)].def.type != 'C')
@@ -323,7 +326,7 @@ void WorkAreas::INDEX_ON(std::string_view key, std::string_view file, const Wher
   GoOrderPos(area, 0);
 }
 
-void WorkAreas::SetIndex(std::string_view file, const Where& where) {
+void WorkAreas::SetIndex(std::string_view file, const SourceLocation& where) {
   WorkArea& area = Area();
   if (!area.table) Fail("no table in use", "", 0, where);
   const std::string path = IndexPath(file);
@@ -342,7 +345,7 @@ void WorkAreas::SetIndex(std::string_view file, const Where& where) {
   GoOrderPos(area, 0);
 }
 
-void WorkAreas::SEEK(std::string_view value, const Where& where) {
+void WorkAreas::SEEK(std::string_view value, const SourceLocation& where) {
   WorkArea& area = Area();
   if (!area.table || !area.index) Fail("no index in use", "", 0, where);
   const size_t pos = area.index->LowerBound(value, area.seek_hint);
@@ -351,12 +354,13 @@ void WorkAreas::SEEK(std::string_view value, const Where& where) {
   GoOrderPos(area, area.found ? pos : area.index->size());
 }
 
-void WorkAreas::Check(const Table& table, const Where& where) {
+void WorkAreas::Check(const Table& table, const SourceLocation& where) {
   const IoStatus& status = table.status();
   if (!status.ok()) errors_.Fail(status, table.path(), where);
 }
 
-void WorkAreas::Fail(std::string_view what, std::string_view file, int error, const Where& where) {
+void WorkAreas::Fail(std::string_view what, std::string_view file, int error,
+                     const SourceLocation& where) {
   errors_.Fail(ErrorText(what, file, error, where));
 }
 

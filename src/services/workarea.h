@@ -38,7 +38,6 @@ namespace quendral {
 class WorkAreas {
  public:
   static constexpr int kAreas = 250;
-  using Where = SourceLocation;
 
   WorkAreas(ErrorHandler& errors, Clock& clock) : errors_(errors), clock_(clock) {}
   WorkAreas(const WorkAreas&) = delete;
@@ -56,47 +55,53 @@ class WorkAreas {
   // Takes the lock on the current folder that keeps a second run out of
   // its work files until this one ends; while another run holds it, row 0
   // says "another run is using this folder" and offers a retry.
-  void LockFolder(const Where& where = Where::current());
+  void LockFolder(const SourceLocation& where = SourceLocation::current());
   // Lets another run into the folder: for once this run's files are dealt
   // with, so that one started during the farewell need not wait.
   void UnlockFolder() { folder_lock_.Reset(); }
 
   // Closes the area's table and opens the named one at its first record.
-  void USE(std::string_view name, const Where& where = Where::current());
+  void USE(std::string_view name, const SourceLocation& where = SourceLocation::current());
   // Closes the current area's table and index.
-  void Close(const Where& where = Where::current());
+  void Close(const SourceLocation& where = SourceLocation::current());
   // Closes every table in every area; area 1 becomes current. The
   // descriptors kept on the tables this run created are closed too, so
   // that erasing them frees their space at once.
-  void CloseAll(const Where& where = Where::current());
+  void CloseAll(const SourceLocation& where = SourceLocation::current());
 
   // Creates (or replaces) an empty structure table with the fields
   // FIELD_NAME (C 10), FIELD_TYPE (C 1), FIELD_LEN and FIELD_DEC (N 3) and
   // opens it in the current area.
-  void CreateStructure(std::string_view name, const Where& where = Where::current());
+  void CreateStructure(std::string_view name,
+                       const SourceLocation& where = SourceLocation::current());
   // Creates (or replaces) an empty table with one field per record of the
   // structure table `structure`, in record order: named by FIELD_NAME up to
   // a blank, typed by the first letter of FIELD_TYPE, FIELD_LEN wide with
   // FIELD_DEC decimals. Opens it in the current area.
   void CreateFrom(std::string_view name, std::string_view structure,
-                  const Where& where = Where::current());
+                  const SourceLocation& where = SourceLocation::current());
 
   // Appends a record of blanks, which becomes current.
-  void AppendBlank(const Where& where = Where::current());
+  void AppendBlank(const SourceLocation& where = SourceLocation::current());
   // Stores into a field of the current record: cut to the field's width or
   // padded with blanks; a number right-aligned with the field's decimals
   // (asterisks when it does not fit). Past the last record nothing changes.
-  void Store(std::string_view field, std::string_view value, const Where& where = Where::current());
-  void Store(std::string_view field, double value, const Where& where = Where::current());
+  void Store(std::string_view field, std::string_view value,
+             const SourceLocation& where = SourceLocation::current());
+  void Store(std::string_view field, double value,
+             const SourceLocation& where = SourceLocation::current());
 
   // A field of the current record at full width; blanks past the last record.
-  std::string_view Field(std::string_view field, const Where& where = Where::current()) {
+  std::string_view Field(std::string_view field,
+                         const SourceLocation& where = SourceLocation::current()) {
     return Field(current_, field, where);
   }
   // A field of the current record of another area (area->field).
-  std::string_view Field(int area, std::string_view field, const Where& where = Where::current());
+  std::string_view Field(int area, std::string_view field,
+                         const SourceLocation& where = SourceLocation::current());
   // A numeric field's value; 0 when blank.
-  double FieldNumber(std::string_view field, const Where& where = Where::current());
+  double FieldNumber(std::string_view field,
+                     const SourceLocation& where = SourceLocation::current());
 
   // Appends one record per line of the text file at path `file`, opened as
   // it stands (the caller has applied the name rules of tables/filenames.h;
@@ -104,7 +109,7 @@ class WorkAreas {
   // current. `done`, when given, is called with each record's bytes once
   // its line is complete, and may change them.
   void ImportText(std::string_view file, const TextImport::LineDone& done = {},
-                  const Where& where = Where::current());
+                  const SourceLocation& where = SourceLocation::current());
 
   // Moves in the order of the index when there is one, else record order.
   void GoTop();
@@ -117,13 +122,14 @@ class WorkAreas {
 
   // Indexes the current table on `key` (a field name) into a new index file,
   // which replaces the area's index as its order; goes to the first record.
-  void INDEX_ON(std::string_view key, std::string_view file, const Where& where = Where::current());
+  void INDEX_ON(std::string_view key, std::string_view file,
+                const SourceLocation& where = SourceLocation::current());
   // Opens an existing index file as the current area's order.
-  void SetIndex(std::string_view file, const Where& where = Where::current());
+  void SetIndex(std::string_view file, const SourceLocation& where = SourceLocation::current());
   // Goes to the first record in index order whose key starts with `value`
   // (unsigned bytes over min(key length, value length)); FOUND() tells
   // whether there was one; without one the area is past its last record.
-  void SEEK(std::string_view value, const Where& where = Where::current());
+  void SEEK(std::string_view value, const SourceLocation& where = SourceLocation::current());
   bool FOUND() const { return Area().found; }
 
  private:
@@ -140,18 +146,18 @@ class WorkAreas {
 
   WorkArea& Area() { return areas_[static_cast<size_t>(current_)]; }
   const WorkArea& Area() const { return areas_[static_cast<size_t>(current_)]; }
-  std::unique_ptr<Table> OpenTable(const std::string& path, const Where& where);
+  std::unique_ptr<Table> OpenTable(const std::string& path, const SourceLocation& where);
   std::unique_ptr<Table> CreateTable(const std::string& path, const std::vector<FieldDef>& fields,
-                                     const Where& where);
-  std::vector<FieldDef> ReadStructure(std::string_view structure, const Where& where);
-  void Put(WorkArea& area, std::unique_ptr<Table> table, const Where& where);
-  void CloseArea(WorkArea& area, const Where& where);
+                                     const SourceLocation& where);
+  std::vector<FieldDef> ReadStructure(std::string_view structure, const SourceLocation& where);
+  void Put(WorkArea& area, std::unique_ptr<Table> table, const SourceLocation& where);
+  void CloseArea(WorkArea& area, const SourceLocation& where);
   void GoOrderPos(WorkArea& area, size_t pos);
-  int FieldOf(WorkArea& area, std::string_view field, const Where& where);
-  char* CurrentRecordForChange(WorkArea& area, const Where& where);
-  void Check(const Table& table, const Where& where);
+  int FieldOf(WorkArea& area, std::string_view field, const SourceLocation& where);
+  char* CurrentRecordForChange(WorkArea& area, const SourceLocation& where);
+  void Check(const Table& table, const SourceLocation& where);
   [[noreturn]] void Fail(std::string_view what, std::string_view file, int error,
-                         const Where& where);
+                         const SourceLocation& where);
 
   void BeforePass() {
     if (before_pass_) before_pass_();

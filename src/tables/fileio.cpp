@@ -13,8 +13,7 @@ namespace quendral {
 int ReadAll(int fd, void* data, size_t size, off_t offset) {
   char* at = static_cast<char*>(data);
   while (size > 0) {
-    ssize_t n = ::pread(fd, at, size, offset);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::pread(fd, at, size, offset); });
     if (n < 0) return errno;
     if (n == 0) return EIO;
     at += n;
@@ -27,8 +26,7 @@ int ReadAll(int fd, void* data, size_t size, off_t offset) {
 int WriteAll(int fd, const void* data, size_t size, off_t offset) {
   const char* at = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::pwrite(fd, at, size, offset);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::pwrite(fd, at, size, offset); });
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     at += n;
@@ -41,8 +39,7 @@ int WriteAll(int fd, const void* data, size_t size, off_t offset) {
 int WriteAll(int fd, const void* data, size_t size) {
   const char* at = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::write(fd, at, size); });
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     at += n;
@@ -55,9 +52,8 @@ void WriteAllSignalSafe(int fd, const void* data, size_t size) {
   const int saved_errno = errno;
   const char* at = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = ::write(fd, at, size);
+    const ssize_t n = RetryOnEintr([&] { return ::write(fd, at, size); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       if (errno == EAGAIN) {
         pollfd out{fd, POLLOUT, 0};
         if (::poll(&out, 1, 1000) > 0) continue;
@@ -140,8 +136,7 @@ IoStatus CreateNew(const char* path, int flags, int& fd) {
 IoStatus LockFolder(const char* dir, FileCloser& held) {
   FileCloser folder{::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (folder.fd < 0) return {kOpenError, errno};
-  while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
+  if (RetryOnEintr([&] { return ::flock(folder.fd, LOCK_EX | LOCK_NB); }) != 0) {
     if (errno == EWOULDBLOCK) return {StatusCode::kFolderInUse, 0};
     return {kOpenError, errno};
   }

@@ -5,12 +5,24 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
 #include "tables/status.h"
 
 namespace quendral {
+
+// Makes the system call `call` makes again for as long as it fails with
+// EINTR (a signal handler ran while it waited), and returns what the last
+// one returned, with errno as it left it. Async-signal-safe where `call` is.
+template <class Call>
+auto RetryOnEintr(Call call) -> decltype(call()) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
 
 // Reads exactly `size` bytes at `offset`; returns 0 or the error number
 // (EIO when the file ends first).

@@ -88,11 +88,8 @@ IoStatus CopyInto(FileCloser& memory, const std::function<long(char*, size_t)>& 
 // Copies what is left of the stream `fd`; a read error as -errno.
 IoStatus CopyStream(int fd, FileCloser& memory) {
   return CopyInto(memory, [fd](char* data, size_t size) -> long {
-    for (;;) {
-      const ssize_t n = ::read(fd, data, size);
-      if (n >= 0) return n;
-      if (errno != EINTR) return -errno;
-    }
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd, data, size); });
+    return n >= 0 ? n : -errno;
   });
 }
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "tables/fileio.h"
 #include "tables/keyrule.h"
 
 namespace quendral {
@@ -197,8 +198,7 @@ int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end) {
   LineEndProbe probe;
   line_end = kCarriageReturn;
   for (off_t at = 0;;) {
-    ssize_t n = ::pread(fd, block.data(), block.size(), at);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::pread(fd, block.data(), block.size(), at); });
     if (n < 0) return errno == ESPIPE ? 0 : errno;
     if (n == 0 || probe.Feed(block.data(), static_cast<size_t>(n))) {
       line_end = probe.line_end();
@@ -212,8 +212,7 @@ int ImportRest(int fd, TextImport& import, std::vector<char>& block,
                const std::atomic<bool>* stop) {
   for (;;) {
     if (stop && stop->load(std::memory_order_relaxed)) return 0;
-    ssize_t n = ::read(fd, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd, block.data(), block.size()); });
     if (n < 0) return errno;
     if (n == 0) import.Finish();
     if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) return 0;

@@ -48,13 +48,13 @@ std::optional<int> NumberedKey(int number) {
     case 13:
     case 14:
     case 15:
-      return keys::kF(number - 10);
+      return keys::FunctionKey(number - 10);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return keys::kF(number - 11);
+      return keys::FunctionKey(number - 11);
     default:
       return std::nullopt;
   }
@@ -83,7 +83,7 @@ std::optional<int> LetterKey(char final, bool ss3) {
     case 'Q':
     case 'R':
     case 'S':
-      return keys::kF(final - 'P' + 1);
+      return keys::FunctionKey(final - 'P' + 1);
     case 'Z':
       return keys::kBackTab;
     default:
@@ -102,7 +102,7 @@ std::optional<int> SequenceKey(std::string_view seq) {
   const char final = seq.back();
   if (seq[1] == 'O') return LetterKey(final, true);
   if (seq.size() == 4 && seq[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
-    if (final >= 'A' && final <= 'E') return keys::kF(final - 'A' + 1);
+    if (final >= 'A' && final <= 'E') return keys::FunctionKey(final - 'A' + 1);
     return std::nullopt;
   }
   const std::string_view params = seq.substr(2, seq.size() - 3);

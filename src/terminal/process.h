@@ -11,4 +11,11 @@ namespace quendral {
 // fails its write (EFBIG), which the error handling reports.
 void PrepareProcess();
 
+// From now until the process ends SIGQUIT is held back, and so never
+// taken: the way out calls this before the terminal gets its own modes
+// back, in which Ctrl-\ sends SIGQUIT again, so that the key typed in the
+// moment after cannot kill the ending program with a core dump. Only the
+// calling thread holds it back: call it once no other thread runs.
+void HoldQuitUntilExit();
+
 }  // namespace quendral

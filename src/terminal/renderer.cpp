@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "terminal/cp437.h"
+#include "terminal/modes.h"
 
 namespace quendral {
 
 namespace {
 
-constexpr const char* kHideCursor = "\x1b[?25l";
-constexpr const char* kShowCursor = "\x1b[?25h";
-constexpr const char* kBarCursor = "\x1b[6 q";
-constexpr const char* kOwnCursor = "\x1b[0 q";  // the terminal's own shape
+constexpr std::string_view kHideCursor = SetString(DisplayMode::kCursorHidden);
+constexpr std::string_view kShowCursor = UndoString(DisplayMode::kCursorHidden);
+constexpr std::string_view kBarCursor = SetString(DisplayMode::kCursorShaped);
+constexpr std::string_view kOwnCursor = UndoString(DisplayMode::kCursorShaped);
 
 // The attribute's colour numbers run blue, green, red from bit 0; ANSI's
 // run red, green, blue: swap bits 0 and 2.

@@ -23,6 +23,7 @@
 #include "tables/fileio.h"
 #include "terminal/cp437.h"
 #include "terminal/keydecoder.h"
+#include "terminal/modes.h"
 #include "terminal/renderer.h"
 #include "terminal/terminfo.h"
 #include "terminal/tty.h"
@@ -38,6 +39,8 @@ constexpr int kMinRows = 24;
 constexpr int kMinCols = 80;
 constexpr double kDefaultEscDelay = 0.4;  // seconds
 constexpr long kLongestEscDelay = 10000;  // milliseconds
+constexpr std::string_view kOwnColours = UndoString(DisplayMode::kColours);
+constexpr std::string_view kHomeAndClear = "\x1b[H\x1b[2J";
 
 double Now() {
   timespec now{};
@@ -296,7 +299,8 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
   // Scrolls what the terminal showed into its history, so that drawing from
   // the top left overwrites nothing the user may still want.
   void MakeRoom() {
-    std::string out = "\x1b[0m\x1b[" + std::to_string(size_.rows) + ";1H";
+    std::string out(kOwnColours);
+    out += "\x1b[" + std::to_string(size_.rows) + ";1H";
     out.append(static_cast<size_t>(size_.rows), '\n');
     out += "\x1b[H";
     session_->Write(out);
@@ -318,13 +322,13 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
       return;
     }
     std::string out;
-    if (clear_first_) out = "\x1b[0m\x1b[H\x1b[2J";  // what lies outside the screen
+    if (clear_first_) (out = kOwnColours) += kHomeAndClear;  // what lies outside the screen
     clear_first_ = false;
     const int rows = std::min(size_.rows, kRows);
     out += renderer_.Frame(screen_, rows);
     if (!out.empty()) session_->Write(out);
     session_->SetDrawnRows(rows, size_.rows);
-    session_->SetCursorShaped(renderer_.cursor_shaped());
+    session_->SetMode(DisplayMode::kCursorShaped, renderer_.cursor_shaped());
   }
 
   void ShowSizeRequest() {
@@ -333,9 +337,12 @@ class TerminalConsole : public DecodingConsole, public ScreenObserver {
     renderer_.Invalidate();
     clear_first_ = true;
     session_->SetDrawnRows(0, size_.rows);
-    session_->Write(
-        "\x1b[0m\x1b[H\x1b[2J\x1b[?25hPlease enlarge the terminal to at least 80x24 (now " +
-        std::to_string(size_.cols) + "x" + std::to_string(size_.rows) + ").");
+    std::string out(kOwnColours);
+    out += kHomeAndClear;
+    out += UndoString(DisplayMode::kCursorHidden);
+    out += "Please enlarge the terminal to at least 80x24 (now " + std::to_string(size_.cols) +
+           "x" + std::to_string(size_.rows) + ").";
+    session_->Write(out);
   }
 
   Screen& screen_;

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "tables/fileio.h"
+#include "terminal/modes.h"
 
 namespace quendral {
 
@@ -59,7 +60,7 @@ struct EmergencyState {
   std::atomic<int> refresh{0};     // SIGWINCH or SIGCONT came
   std::atomic<int> drawn_rows{0};  // rows of the screen on the terminal
   std::atomic<int> terminal_rows{0};
-  std::atomic<int> cursor_shaped{0};     // the cursor's shape was changed
+  std::atomic<int> modes{0};             // the display modes set, by ModeBit
   struct sigaction previous[NSIG] = {};  // by signal number
   bool installed[NSIG] = {};
   bool own_stack = false;
@@ -70,18 +71,25 @@ alignas(16) char g_alt_stack[64 * 1024];  // for a crash on stack overflow
 
 // ---- async-signal-safe pieces ----
 
-void AppendText(char* buffer, size_t& len, const char* text) {
-  for (const char* p = text; *p; ++p) buffer[len++] = *p;
+void AppendText(char* buffer, size_t& len, std::string_view text) {
+  for (const char c : text) buffer[len++] = c;
 }
 
-// Colours reset, cursor shown in the terminal's own shape, and the cursor
-// where the shell's prompt is to come: on the line below the drawn screen,
-// or on the last line, emptied, when the screen fills the terminal (a line
-// feed there would scroll the whole screen up).
-size_t FormatGoodbye(char* buffer, int drawn_rows, int terminal_rows, bool shaped) {
+constexpr int kRowDigits = 8;  // of the row the prompt goes to, at most
+constexpr std::string_view kToColumnOne = ";1H";
+constexpr std::string_view kEraseLine = "\x1b[2K";
+// Every undo, and the move to the row below the screen on a line erased.
+constexpr size_t kLongestGoodbye =
+    AllUndosLength() + 2 + kRowDigits + kToColumnOne.size() + kEraseLine.size();
+
+// The undo of each display mode set, and the cursor where the shell's
+// prompt is to come: on the line below the drawn screen, or on the last
+// line, emptied, when the screen fills the terminal (a line feed there
+// would scroll the whole screen up). `buffer` holds kLongestGoodbye bytes.
+size_t FormatGoodbye(char* buffer, int drawn_rows, int terminal_rows, int modes) {
   size_t len = 0;
-  AppendText(buffer, len, "\x1b[0m\x1b[?25h");
-  if (shaped) AppendText(buffer, len, "\x1b[0 q");
+  for (const DisplayModeStrings& strings : kDisplayModes)
+    if (modes & ModeBit(strings.mode)) AppendText(buffer, len, strings.undo);
   if (drawn_rows <= 0) {
     AppendText(buffer, len, "\r\n");
     return len;
@@ -89,21 +97,23 @@ size_t FormatGoodbye(char* buffer, int drawn_rows, int terminal_rows, bool shape
   const bool fills = drawn_rows >= terminal_rows;
   buffer[len++] = '\x1b';
   buffer[len++] = '[';
-  char digits[8];
+  char digits[kRowDigits];
   int count = 0;
-  for (int n = fills ? drawn_rows : drawn_rows + 1; n > 0 && count < 8; n /= 10)
+  for (int n = fills ? drawn_rows : drawn_rows + 1; n > 0 && count < kRowDigits; n /= 10)
     digits[count++] = static_cast<char>('0' + n % 10);
   while (count > 0) buffer[len++] = digits[--count];
-  AppendText(buffer, len, fills ? ";1H\x1b[2K" : ";1H");
+  AppendText(buffer, len, kToColumnOne);
+  if (fills) AppendText(buffer, len, kEraseLine);
   return len;
 }
 
 void RestoreTerminal(int when) {
   if (!g_state.terminal) return;
   char goodbye[48];
+  static_assert(sizeof goodbye >= kLongestGoodbye, "the goodbye must fit its buffer");
   WriteAllSignalSafe(g_state.out_fd, goodbye,
                      FormatGoodbye(goodbye, g_state.drawn_rows.load(), g_state.terminal_rows.load(),
-                                   g_state.cursor_shaped.load() != 0));
+                                   g_state.modes.load()));
   ::tcsetattr(g_state.in_fd, when, &g_state.saved);
 }
 
@@ -181,9 +191,13 @@ void InstallHandlers() {
 
   action.sa_flags = SA_RESTART;
   action.sa_handler = OnEndSignal;
+  // The handler that ends the process restores the terminal, whose own
+  // modes make Ctrl-\ send SIGQUIT again: held back, it dies with the process.
+  sigaddset(&action.sa_mask, SIGQUIT);
   const sigset_t ends = EndSignals();
   for (int sig = 1; sig < NSIG; ++sig)
     if (sigismember(&ends, sig) == 1) Install(sig, action);
+  sigdelset(&action.sa_mask, SIGQUIT);
   action.sa_handler = OnRefreshSignal;
   for (int sig : kRefreshSignals) Install(sig, action);
   action.sa_handler = OnStop;
@@ -234,7 +248,9 @@ void ResetState(int in_fd, int out_fd, const int wake[2]) {
   g_state.refresh = 0;
   g_state.drawn_rows = 0;
   g_state.terminal_rows = 0;
-  g_state.cursor_shaped = 0;
+  // What is written from here on is the program's: the colours and the
+  // cursor's visibility are given back whatever it wrote.
+  g_state.modes = ModeBit(DisplayMode::kColours) | ModeBit(DisplayMode::kCursorHidden);
 }
 
 }  // namespace
@@ -348,13 +364,10 @@ bool TerminalSession::TakeRefresh() {
 long TerminalSession::Read(char* buffer, unsigned long size) {
   pollfd in{in_fd_, POLLIN, 0};
   if (::poll(&in, 1, 0) <= 0) return -1;
-  for (;;) {
-    const ssize_t n = ::read(in_fd_, buffer, size);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) return -1;
-    return 0;  // an error reading the terminal ends its input
-  }
+  const ssize_t n = RetryOnEintr([&] { return ::read(in_fd_, buffer, size); });
+  if (n >= 0) return n;
+  if (errno == EAGAIN) return -1;
+  return 0;  // an error reading the terminal ends its input
 }
 
 void TerminalSession::Write(std::string_view bytes) {
@@ -374,6 +387,11 @@ void TerminalSession::SetDrawnRows(int rows, int terminal_rows) {
   g_state.terminal_rows.store(terminal_rows);
 }
 
-void TerminalSession::SetCursorShaped(bool shaped) { g_state.cursor_shaped.store(shaped ? 1 : 0); }
+void TerminalSession::SetMode(DisplayMode mode, bool set) {
+  if (set)
+    g_state.modes.fetch_or(ModeBit(mode));
+  else
+    g_state.modes.fetch_and(~ModeBit(mode));
+}
 
 }  // namespace quendral

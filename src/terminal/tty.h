@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/modes.h"
+
 namespace quendral {
 
 struct TerminalSize {
@@ -71,9 +73,10 @@ class TerminalSession {
   // or, when they fill the terminal, on its last row, emptied, so that
   // nothing scrolls.
   void SetDrawnRows(int rows, int terminal_rows);
-  // Whether the cursor's shape was changed, so that the restore sets the
-  // terminal's own shape again.
-  void SetCursorShaped(bool shaped);
+  // Whether `mode` is set on the terminal now, so that the restore undoes
+  // it (see modes.h). The colours and the cursor's visibility count as set
+  // from the start.
+  void SetMode(DisplayMode mode, bool set);
 
  private:
   TerminalSession(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}

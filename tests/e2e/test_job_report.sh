@@ -5,19 +5,12 @@
 # cannot be created, answered N and (through a FIFO) Y after the repair.
 #
 #   bash test_job_report.sh <quendral-binary> <source-dir>
-set -u
+source "$(dirname "$0")/lib.sh"
 
-quendral=$(realpath "$1")
-data=$(realpath "$2")/tests/data
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap '' PIPE  # a program that ended early must not end the script with it
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+quendral=$QUENDRAL
+data=$SOURCE_DIR/tests/data
+work=$WORK
+trap '' PIPE # a program that ended early must not end the script with it
 
 # A fresh directory holding copies of the named files from tests/data.
 fresh_dir() {
@@ -29,11 +22,6 @@ fresh_dir() {
   echo "$dir"
 }
 
-# The report with today's date replaced by MM/DD/YY.
-undated_report() {
-  sed "s#on  $(date +%m/%d/%y)#on  MM/DD/YY#" "$1"
-}
-
 # Compares the run's report in $1 with tests/data/$2 and checks that only
 # the files in the rest of the arguments (and the report) are left.
 check_report() {
@@ -41,11 +29,11 @@ check_report() {
   shift 2
   # The date stands in bytes 62 to 69, after two line ends and 57 characters.
   local stamp
-  stamp=$(head -c 69 "$dir/QUENDRAL.TXT" | tail -c 8)
+  stamp=$(head -c 69 "$dir/QUENDRAL.TXT" | tail -c 8) || true
   [ "$stamp" = "$(date +%m/%d/%y)" ] || fail "$dir/QUENDRAL.TXT: date '$stamp'"
   if ! undated_report "$dir/QUENDRAL.TXT" | cmp -s - "$data/$expected"; then
+    undated_report "$dir/QUENDRAL.TXT" | cmp - "$data/$expected" | head -3 >&2 || true
     fail "$dir/QUENDRAL.TXT differs from $expected"
-    undated_report "$dir/QUENDRAL.TXT" | cmp - "$data/$expected" | head -3 >&2
   fi
   local left wanted
   left=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
@@ -55,24 +43,24 @@ check_report() {
 
 # --- the small pair: names typed with Enter after each ---------------------
 dir=$(fresh_dir small BBS.LST MY.LST)
-(cd "$dir" && printf 'bbs.lst\rmy.lst\r' | "$quendral" >/dev/null 2>"$work/small.err")
-status=$?
+status=0
+(cd "$dir" && printf 'bbs.lst\rmy.lst\r' | "$quendral" >/dev/null 2>"$work/small.err") || status=$?
 [ "$status" -eq 0 ] || fail "small pair: exit status $status"
-[ -s "$work/small.err" ] && fail "small pair: stderr: $(cat "$work/small.err")"
+[ ! -s "$work/small.err" ] || fail "small pair: stderr: $(cat "$work/small.err")"
 check_report "$dir" small_expected.txt BBS.LST MY.LST
 
 # --- two real lists, each name ended by Enter ---------------------------------
 dir=$(fresh_dir real BEEHIV94.LST BEEHIV92.LST)
-(cd "$dir" && printf 'BEEHIV94.LST\rBEEHIV92.LST\r' | "$quendral" >/dev/null 2>&1)
-status=$?
+status=0
+(cd "$dir" && printf 'BEEHIV94.LST\rBEEHIV92.LST\r' | "$quendral" >/dev/null 2>&1) || status=$?
 [ "$status" -eq 0 ] || fail "real pair: exit status $status"
 check_report "$dir" beehive_expected.txt BEEHIV94.LST BEEHIV92.LST
 
 # --- a report that cannot be created, answered N -----------------------------
 dir=$(fresh_dir stopped BBS.LST MY.LST)
 mkdir "$dir/QUENDRAL.TXT"
-(cd "$dir" && printf 'BBS.LST\rMY.LST\rN' | "$quendral" >/dev/null 2>"$work/stopped.err")
-status=$?
+status=0
+(cd "$dir" && printf 'BBS.LST\rMY.LST\rN' | "$quendral" >/dev/null 2>"$work/stopped.err") || status=$?
 [ "$status" -eq 1 ] || fail "report directory: exit status $status, expected 1"
 grep -q '^WriteReport([0-9]*)  open error QUENDRAL.TXT: Is a directory (21)  Retry? (Y/N)$' "$work/stopped.err" ||
   fail "report directory: stderr was '$(cat "$work/stopped.err")'"
@@ -129,8 +117,8 @@ fi
 dir=$(fresh_dir linked BBS.LST MY.LST)
 echo keep >"$dir/TARGET"
 ln -s TARGET "$dir/QUENDRAL.TXT"
-(cd "$dir" && printf 'BBS.LST\rMY.LST\r' | "$quendral" >/dev/null 2>"$work/linked.err")
-status=$?
+status=0
+(cd "$dir" && printf 'BBS.LST\rMY.LST\r' | "$quendral" >/dev/null 2>"$work/linked.err") || status=$?
 [ "$status" -eq 1 ] || fail "report link: exit status $status, expected 1"
 [ "$(cat "$dir/TARGET")" = keep ] || fail "report link: the target was written"
 grep -q 'open error QUENDRAL.TXT: Too many levels of symbolic links (40)  Retry? (Y/N)' "$work/linked.err" ||
@@ -152,10 +140,9 @@ grep -q 'Retry? (Y/N)' "$work/retried.err" || fail "retry: the question never ca
 rmdir "$dir/QUENDRAL.TXT"
 printf 'Y' >&3
 exec 3>&-
-wait "$pid"
-status=$?
+status=0
+wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "retry: exit status $status"
 check_report "$dir" small_expected.txt BBS.LST MY.LST
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+echo "PASS"

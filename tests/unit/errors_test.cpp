@@ -33,7 +33,8 @@ TEST(ErrorHandler, AConsoleOfLinesAsksForARetryInLines) {
     bool retried = false;
     int status = -1;
     try {
-      retried = rig.ctx.errors.AskRetry("open error X.DBF");
+      rig.ctx.errors.AskRetry("open error X.DBF");
+      retried = true;
     } catch (const QuitProgram& quit) {
       status = quit.status;
     }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "support/tempdir.h"
 
@@ -20,6 +21,32 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+
+// A call that a signal cuts short is made again; any other failure, and a
+// success, is handed back at once with its errno.
+TEST(RetryOnEintr, RetriesOnlyACallCutShortBySignal) {
+  struct Case {
+    const char* name;
+    std::vector<int> errors;  // each call's errno in turn; 0: it succeeds
+    int calls;
+    long result;
+    int error;
+  };
+  for (const Case& c :
+       {Case{"succeeds at once", {0}, 1, 7, 0}, Case{"cut short twice", {EINTR, EINTR, 0}, 3, 7, 0},
+        Case{"fails", {EIO}, 1, -1, EIO},
+        Case{"cut short, then fails", {EINTR, ENOSPC}, 2, -1, ENOSPC}}) {
+    int calls = 0;
+    errno = 0;
+    const long result = RetryOnEintr([&]() -> long {
+      errno = c.errors[static_cast<size_t>(calls++)];
+      return errno == 0 ? 7 : -1;
+    });
+    EXPECT_EQ(calls, c.calls) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+  }
+}
 
 void MakeSocket(const char* path) {
   FileCloser sock{::socket(AF_UNIX, SOCK_STREAM, 0)};

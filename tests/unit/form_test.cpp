@@ -303,12 +303,12 @@ TEST(FormRead, SetKeyCallsItsActionAndEditsNothing) {
   FormRig rig;
   int calls = 0;
   std::vector<int> cursor_cols;
-  rig.ctx.form.SetKey(keys::kF(2), [&] {
+  rig.ctx.form.SetKey(keys::FunctionKey(2), [&] {
     ++calls;
     cursor_cols.push_back(rig.screen.cursor_col());
     rig.screen.Write(24, 0, "drawn");
   });
-  rig.Keys({'a', keys::kF(2), 'b', keys::kEnter, keys::kF(2), 'c', keys::kEnter});
+  rig.Keys({'a', keys::FunctionKey(2), 'b', keys::kEnter, keys::FunctionKey(2), 'c', keys::kEnter});
   EXPECT_EQ(rig.ctx.form.Read(), keys::kEnter);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(cursor_cols, (std::vector<int>{50, 49}));
@@ -317,9 +317,9 @@ TEST(FormRead, SetKeyCallsItsActionAndEditsNothing) {
   EXPECT_EQ(Cells(rig.screen, 24, 0, 5), "drawn");
 
   FormRig taken_back;
-  taken_back.ctx.form.SetKey(keys::kF(2), [&] { ++calls; });
-  taken_back.ctx.form.SetKey(keys::kF(2), {});
-  taken_back.Keys({keys::kF(2), 'x', keys::kEnter, keys::kEnter});
+  taken_back.ctx.form.SetKey(keys::FunctionKey(2), [&] { ++calls; });
+  taken_back.ctx.form.SetKey(keys::FunctionKey(2), {});
+  taken_back.Keys({keys::FunctionKey(2), 'x', keys::kEnter, keys::kEnter});
   taken_back.ctx.form.Read();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(taken_back.first, "X           ");

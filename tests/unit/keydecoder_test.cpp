@@ -111,18 +111,21 @@ TEST(KeyDecoder, CursorAndEditingKeys) {
 }
 
 TEST(KeyDecoder, FunctionKeys) {
-  using keys::kF;
+  using keys::FunctionKey;
   ExpectTable({
-      {"\x1bOP", {kF(1)}},     {"\x1bOQ", {kF(2)}},    {"\x1bOR", {kF(3)}},
-      {"\x1bOS", {kF(4)}},     {"\x1b[11~", {kF(1)}},  {"\x1b[12~", {kF(2)}},
-      {"\x1b[13~", {kF(3)}},   {"\x1b[14~", {kF(4)}},  {"\x1b[[A", {kF(1)}},
-      {"\x1b[[B", {kF(2)}},    {"\x1b[[E", {kF(5)}},   {"\x1b[15~", {kF(5)}},
-      {"\x1b[17~", {kF(6)}},   {"\x1b[18~", {kF(7)}},  {"\x1b[19~", {kF(8)}},
-      {"\x1b[20~", {kF(9)}},   {"\x1b[21~", {kF(10)}}, {"\x1b[1;2P", {kF(1)}},
-      {"\x1b[15;5~", {kF(5)}},
+      {"\x1bOP", {FunctionKey(1)}},     {"\x1bOQ", {FunctionKey(2)}},
+      {"\x1bOR", {FunctionKey(3)}},     {"\x1bOS", {FunctionKey(4)}},
+      {"\x1b[11~", {FunctionKey(1)}},   {"\x1b[12~", {FunctionKey(2)}},
+      {"\x1b[13~", {FunctionKey(3)}},   {"\x1b[14~", {FunctionKey(4)}},
+      {"\x1b[[A", {FunctionKey(1)}},    {"\x1b[[B", {FunctionKey(2)}},
+      {"\x1b[[E", {FunctionKey(5)}},    {"\x1b[15~", {FunctionKey(5)}},
+      {"\x1b[17~", {FunctionKey(6)}},   {"\x1b[18~", {FunctionKey(7)}},
+      {"\x1b[19~", {FunctionKey(8)}},   {"\x1b[20~", {FunctionKey(9)}},
+      {"\x1b[21~", {FunctionKey(10)}},  {"\x1b[1;2P", {FunctionKey(1)}},
+      {"\x1b[15;5~", {FunctionKey(5)}},
   });
-  EXPECT_EQ(keys::kF(1), 28);
-  EXPECT_EQ(keys::kF(10), -9);
+  EXPECT_EQ(keys::FunctionKey(1), 28);
+  EXPECT_EQ(keys::FunctionKey(10), -9);
 }
 
 TEST(KeyDecoder, ControlKeysAndText) {
@@ -219,7 +222,7 @@ TEST(KeyDecoder, LoneEscWaitsForThePause) {
 TEST(KeyDecoder, SequenceFedInPieces) {
   const Split splits[] = {
       {{{"\x1b", 0}, {"[", 0.03}, {"A", 0.06}}, {keys::kUp}},  // each gap shorter than the pause
-      {{{"\x1b[1", 0}, {"5~", 0.04}}, {keys::kF(5)}},
+      {{{"\x1b[1", 0}, {"5~", 0.04}}, {keys::FunctionKey(5)}},
       {{{"\x1b[1;", 0}, {"5", 0.01}, {"A", 0.02}}, {keys::kUp}},
       {{{"\xe2", 0}, {"\x96", 0.01}, {"\x91", 0.02}}, {176}},
       {{{"\x1b", 0}, {"[A", 0.2}}, {keys::kEsc, '[', 'A'}},  // the pause came first
@@ -240,8 +243,8 @@ TEST(KeyDecoder, SlowLinkWithALongerDelay) {
   slow.esc_delay = 0.4;
   const Split splits[] = {
       {{{"\x1b", 0}, {"[", 0.3}, {"A", 0.6}}, {keys::kUp}},
-      {{{"\x1b", 0}, {"[", 0.1}, {"1", 0.4}, {"5", 0.6}, {"~", 0.9}}, {keys::kF(5)}},
-      {{{"\x1b", 0}, {"O", 0.25}, {"P", 0.5}}, {keys::kF(1)}},
+      {{{"\x1b", 0}, {"[", 0.1}, {"1", 0.4}, {"5", 0.6}, {"~", 0.9}}, {keys::FunctionKey(5)}},
+      {{{"\x1b", 0}, {"O", 0.25}, {"P", 0.5}}, {keys::FunctionKey(1)}},
       {{{"\x1b", 0}, {"[", 0.3}, {"A", 0.75}}, {keys::kEsc, '[', 'A'}},  // a pause of 450 ms
   };
   for (const Split& split : splits) {

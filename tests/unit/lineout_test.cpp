@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,31 @@ TEST(LineOutput, OnlyTheCloseReplacesTheOldFile) {
   rig.ctx.out.Out("new");
   EXPECT_THROW(rig.ctx.Quit(0), QuitProgram);
   EXPECT_EQ(Contents("OUT.TXT"), "new");
+}
+
+// The new file has the old one's permission bits, and none of the bits
+// beyond them: a setuid, setgid or sticky report would be a hazard.
+TEST(LineOutput, NewFileKeepsTheOldOnesPermissionsOnly) {
+  struct Case {
+    mode_t old_mode;
+    mode_t new_mode;
+  };
+  for (const Case& c : {Case{0600, 0600}, Case{0640, 0640}, Case{0666, 0666}, Case{04755, 0755},
+                        Case{02750, 0750}, Case{01777, 0777}, Case{07644, 0644}}) {
+    TempDir dir;
+    WriteFile("OUT.TXT", "old");
+    ASSERT_EQ(::chmod("OUT.TXT", c.old_mode), 0);
+    Rig rig;
+    rig.ctx.out.SetPrinterFile("OUT.TXT");
+    rig.ctx.out.SetPrinterEcho(true);
+    rig.ctx.out.Out("new");
+    rig.ctx.out.SetPrinterEcho(false);
+    rig.ctx.out.ClosePrinter();
+    struct stat st {};
+    ASSERT_EQ(::stat("OUT.TXT", &st), 0);
+    EXPECT_EQ(Contents("OUT.TXT"), "new");
+    EXPECT_EQ(st.st_mode & 07777, c.new_mode) << std::oct << "old mode " << c.old_mode;
+  }
 }
 
 TEST(LineOutput, DefaultExtensionIsPrn) {

@@ -244,7 +244,7 @@ TEST(NovMenuKeys, ChooseAndHighlight) {
       {"capital letter from below", {kDown, kDown, 'A'}, 1, 1},
       {"letter", {'b'}, 2, 2},
       {"letter of a trimmed entry", {'C'}, 4, 4},
-      {"unknown letter and F2 do nothing", {'z', kF(2), kDown, kEnter}, 2, 2},
+      {"unknown letter and F2 do nothing", {'z', FunctionKey(2), kDown, kEnter}, 2, 2},
   };
   for (const Case& c : cases) {
     test::Rig rig;

@@ -402,7 +402,7 @@ TEST_F(RunTest, F2InTheFormListsTheBoardsFilesYouLack) {
       if (rows.empty() || rows.back() != row) rows.push_back(row);
     });
     rig.console.Type("allf");
-    for (int press = 0; press < presses; ++press) rig.console.Push(keys::kF(2));
+    for (int press = 0; press < presses; ++press) rig.console.Push(keys::FunctionKey(2));
     rig.console.Type("iles\rmine.txt\r");
     EXPECT_EQ(RunToEnd(rig), 0);
     const std::vector<std::string> wanted =

@@ -58,11 +58,16 @@ TEST(ScanIn, KeysDeadlinesAndBeeps) {
       {"negative time-out ends at the first test", -1, {{kEnter, 0}}, kEscText, 0, 0},
       {"F2 is ignored and counts as idle",
        1,
-       {{'a', 0.2}, {kF(2), 0.2}, {'b', 0.2}, {kEnter, 0.2}},
+       {{'a', 0.2}, {FunctionKey(2), 0.2}, {'b', 0.2}, {kEnter, 0.2}},
        "ab",
        1,
        0.8},
-      {"F2 before the last minute stays silent", 2, {{kF(2), 0.5}, {kEnter, 0}}, "", 0, 0.5},
+      {"F2 before the last minute stays silent",
+       2,
+       {{FunctionKey(2), 0.5}, {kEnter, 0}},
+       "",
+       0,
+       0.5},
       // The Enter is a guard: a clock that is not counted across midnight
       // would reach it instead of timing out.
       {"time-out across midnight runs its full length",

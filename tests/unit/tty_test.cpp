@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
 
 #include "support/pty.h"
+#include "terminal/process.h"
 
 namespace quendral {
 namespace {
@@ -95,7 +97,7 @@ TEST(TerminalSession, GoodbyePutsThePromptWhereNothingScrolls) {
     {
       auto session = OpenOn(pty);
       session->SetDrawnRows(c.drawn, c.terminal);
-      session->SetCursorShaped(c.shaped);
+      session->SetMode(DisplayMode::kCursorShaped, c.shaped);
       session->Write("ready");
     }
     EXPECT_EQ(pty.Read(c.after_reset, 500), "ready" + std::string(kGoodbye) + c.after_reset)
@@ -346,6 +348,40 @@ TEST(TerminalSession, CrashRestoresTheTerminalFirst) {
         << crash.name;
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << crash.name;
     EXPECT_NE(pty.Read("\x1b[2K").find(kGoodbye), std::string::npos) << crash.name;
+  }
+}
+
+// Once the terminal has its own modes back, Ctrl-\ sends SIGQUIT again. On
+// the way out it is held back and the process ends as it would have; without
+// that, the key kills it (the row that shows the test can tell).
+TEST(TerminalSession, QuitKeyJustAfterTheRestoreIsHarmlessOnTheWayOut) {
+  for (const bool held : {true, false}) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    const pid_t child = Spawn([&pty, held] {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (::setsid() < 0 || ::ioctl(pty.slave, TIOCSCTTY, 0) != 0) return 98;
+      {
+        std::string error;
+        auto session = TerminalSession::Open(pty.slave, pty.slave, error);
+        if (!session) return 99;
+        if (held) HoldQuitUntilExit();
+      }
+      [[maybe_unused]] ssize_t n = ::write(pty.slave, "restored", 8);
+      char line[16];
+      return ::read(pty.slave, line, sizeof line) > 0 ? 0 : 97;
+    });
+    pty.Read("restored");
+    pty.Type("\x1c");
+    pty.Type("\n");
+    const int status = WaitStatus(child);
+    if (held) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "held: status " << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT)
+          << "not held: status " << status;
+    }
   }
 }
 
