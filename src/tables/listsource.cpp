@@ -137,8 +137,16 @@ class ArchivePass {
   // False after a failure, which Failure() puts in words.
   bool ended() const { return ended_; }
   std::string Failure() const {
-    const char* words = archive_error_string(archive_);
-    return std::string("damaged archive (") + (words ? words : "unreadable") + ")";
+    const char* given = archive_error_string(archive_);
+    // The reader ends some of its messages with a line end of its own.
+    std::string_view words = given ? given : "unreadable";
+    while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
+    // A member locked with a passphrase is whole; telling the user it is
+    // damaged would send them after a download that was good.
+    const bool locked = archive_read_has_encrypted_entries(archive_) > 0;
+    return std::string(locked ? "encrypted archive, which needs a passphrase ("
+                              : "damaged archive (") +
+           std::string(words) + ")";
   }
   // Reads the current member's data; -1 on a failure.
   long Read(char* data, size_t size) {

@@ -35,6 +35,7 @@ python3 "$SOURCE_DIR/tests/e2e/make_lzh.py" MYFILES.LZH README.TXT MYFILES.TXT
 gzip -c MYFILES.TXT >MYFILES.TXT.GZ
 xz -c MYFILES.TXT >MY.XZ
 head -c 2000 ONE.ZIP >CUT.ZIP
+zip -q -P secret LOCKED.ZIP MYFILES.TXT
 python3 -c 'import zipfile; zipfile.ZipFile("EMPTY.ZIP", "w").close()'
 mkfifo MY.FIFO
 
@@ -118,6 +119,7 @@ failures=(
   'several text members and no name|TWO.ZIP|no list found in TWO.ZIP: several text members (ALLFILES.TXT, MYFILES.TXT); name one as TWO.ZIP:MEMBER'
   'a member that does not exist|TWO.ZIP:NOSUCH.TXT|no list found in TWO.ZIP:NOSUCH.TXT: no member NOSUCH.TXT (members: ALLFILES.TXT, MYFILES.TXT)'
   'a truncated ZIP|CUT.ZIP|open error CUT.ZIP: damaged archive ('
+  'a ZIP locked with a passphrase|LOCKED.ZIP|open error LOCKED.ZIP: encrypted archive, which needs a passphrase ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
 )
 for row in "${failures[@]}"; do

@@ -236,6 +236,54 @@ TEST(ListSources, DamagedArchiveIsAnOpenErrorWithItsReason) {
   }
 }
 
+// An archive that cannot be read says what is wrong with it in words of
+// its own, whole and on one line (the reader's words may end in a line end).
+TEST(ListSources, UnreadableArchiveSaysWhy) {
+  TempDir dir;
+  // Lines that do not shrink to nothing, so that the middle of the
+  // archive is in the member's data.
+  std::string member;
+  for (int i = 0; i < 2000; ++i) member += "FILE" + std::to_string(i * 7919) + ".ZIP  a line\r\n";
+  WriteArchive("WHOLE.ZIP", Kind::kZip, {{"X.LST", member}});
+  std::string changed = ReadFile("WHOLE.ZIP");
+  changed.replace(changed.size() / 2, 7, "garbage");
+  WriteFile("CHANGED.ZIP", changed);
+  {
+    archive* out = archive_write_new();
+    archive_write_set_format_zip(out);
+    ASSERT_EQ(archive_write_set_options(out, "zip:encryption=zipcrypt"), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_set_passphrase(out, "secret"), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_open_filename(out, "LOCKED.ZIP"), ARCHIVE_OK);
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, "X.LST");
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(member.size()));
+    ASSERT_EQ(archive_write_header(out, entry), ARCHIVE_OK) << archive_error_string(out);
+    archive_write_data(out, member.data(), member.size());
+    archive_entry_free(entry);
+    archive_write_close(out);
+    archive_write_free(out);
+  }
+  struct Case {
+    const char* path;
+    const char* starts;
+  } cases[] = {
+      {"CHANGED.ZIP", "damaged archive ("},
+      {"LOCKED.ZIP", "encrypted archive, which needs a passphrase ("},
+  };
+  for (const Case& c : cases) {
+    ListSources sources;
+    const IoStatus status = sources.Prepare(c.path);
+    EXPECT_EQ(status.code, StatusCode::kOpenError) << c.path;
+    ASSERT_NE(status.reason, nullptr) << c.path;
+    const std::string reason = status.reason;
+    EXPECT_TRUE(reason.starts_with(c.starts)) << c.path << ": " << reason;
+    EXPECT_TRUE(reason.ends_with(")")) << c.path << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << c.path << ": " << reason;
+  }
+}
+
 TEST(ListSources, MemberOfWhatIsNoArchive) {
   TempDir dir;
   WriteFile("LIST.TXT", kList);
