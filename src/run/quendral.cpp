@@ -1,6 +1,7 @@
 #include "run/quendral.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -142,16 +143,17 @@ void AskForFileNames(RunContext& ctx) {
     else
       TakeNamesFromTheForm(ctx);
     // Each list with the name it was given: the boards in order, then yours.
-    std::vector<std::pair<bool, const std::string*>> lists;
+    std::vector<std::tuple<bool, const std::string*, const std::string*>> lists;
     lists.emplace_back(ListExists(names.bbs_path),
-                       from_command_line ? &ctx.options.bbs_list : &names.BBSFILE);
+                       from_command_line ? &ctx.options.bbs_list : &names.BBSFILE, &names.bbs_path);
     for (size_t board = 0; board < names.more_bbs_paths.size(); ++board)
       lists.emplace_back(ListExists(names.more_bbs_paths[board]),
-                         &ctx.options.more_bbs_lists[board]);
+                         &ctx.options.more_bbs_lists[board], &names.more_bbs_paths[board]);
     lists.emplace_back(ListExists(names.my_path),
-                       from_command_line ? &ctx.options.my_list : &names.MYFILE);
+                       from_command_line ? &ctx.options.my_list : &names.MYFILE, &names.my_path);
     from_command_line = false;  // a retry shows the form
-    if (std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.first; })) {
+    if (std::all_of(lists.begin(), lists.end(),
+                    [](const auto& list) { return std::get<0>(list); })) {
       // A list that is a file the run writes would be lost before it is read.
       const std::string clash = ListClash(names, ReportPath(ctx.options));
       if (clash.empty()) {
@@ -170,13 +172,16 @@ void AskForFileNames(RunContext& ctx) {
       continue;
     }
     // The question names no file: the top row says which while it asks,
-    // and a script's log too, each name as it was given.
+    // and a script's log too, each name as it was given, with the reason
+    // where the system gives one for more than a missing name.
     std::string missing = "Unable to access file(s):";
-    for (const auto& [exists, given] : lists) {
+    for (const auto& [exists, given, path] : lists) {
       if (exists) continue;
-      ctx.console.Diagnostic("Unable to access file(s): " + *given);
+      std::string named = *given;
+      if (const int error = ListAccessError(*path); error != 0) named += ": " + ReasonText(error);
+      ctx.console.Diagnostic("Unable to access file(s): " + named);
       missing += missing.back() == ':' ? " " : "  ";
-      missing += *given;
+      missing += named;
     }
     if (!AskWithTopRow(ctx, missing, "Unable to access file(s) -- Try again?")) {
       ctx.ClearScreen();

@@ -43,16 +43,19 @@ std::string ErrorText(std::string_view what, std::string_view file, int error_nu
     text += file;
   }
   if (error_number != 0) {
-    // The words are the system's own, in the C locale's English.
-    const char* words = strerrordesc_np(error_number);
     text += ": ";
-    text += words ? words : "unknown error";
-    text += " (" + std::to_string(error_number) + ")";
+    text += ReasonText(error_number);
   } else if (reason) {
     text += ": ";
     text += reason;
   }
   return text;
+}
+
+std::string ReasonText(int error_number) {
+  // The words are the system's own, in the C locale's English.
+  const char* words = strerrordesc_np(error_number);
+  return std::string(words ? words : "unknown error") + " (" + std::to_string(error_number) + ")";
 }
 
 std::string ErrorText(const IoStatus& status, std::string_view file, const SourceLocation& where) {

@@ -39,6 +39,9 @@ class SourceLocation {
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
                       const SourceLocation& where, const char* reason = nullptr);
 std::string ErrorText(const IoStatus& status, std::string_view file, const SourceLocation& where);
+// The system's words for `error_number` and the number: "Input/output
+// error (5)".
+std::string ReasonText(int error_number);
 
 class ErrorHandler {
  public:

@@ -93,17 +93,23 @@ void LineOutput::SetPrinterFile(std::string_view name, const SourceLocation& whe
 void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& where) {
   ClosePrinter();
   const std::string partial = PartialNameAt(path);
-  errors_.Retrying(path, where, [&](IoStatus& status) {
-    status = CheckReplaceable(path);
-    if (!status.ok()) return false;
+  // Each failure names the file it is about: the old file, or the partial
+  // name the new one is to be written or put under.
+  errors_.RetryingStep(where, [&]() -> FileStatus {
+    if (IoStatus status = CheckReplaceable(path); !status.ok()) return {status, path};
     RemoveLeftoverAt(path);
-    if (OpenUnnamed(path)) return true;
+    // What still holds the partial name (a folder, a link) would stop the
+    // run only at its end, when the file is to take that name.
+    struct stat st {};
+    if (::lstat(partial.c_str(), &st) == 0) return {{kOpenError, EEXIST}, partial};
+    if (OpenUnnamed(path)) return {};
     int fd;
-    status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
-    if (!status.ok()) return false;
+    if (IoStatus status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
+        !status.ok())
+      return {status, partial};
     file_.Reset(fd);
     named_partial_ = true;
-    return true;
+    return {};
   });
   // The new file keeps the permissions the old one had, but not its
   // setuid, setgid or sticky bit: a report is no program to run as another.
@@ -222,7 +228,8 @@ void LineOutput::FinishPrinter() {
   WriteBuffered();
   if (!stream_) {
     if (!named_partial_) {
-      if (const int error = NameUnnamed(); error != 0) WriteFailed(error);
+      if (const int error = NameUnnamed(); error != 0)
+        Abandon({StatusCode::kWriteError, error}, partial_);
     }
     if (::sync_file_range(file_.fd, 0, 0,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
@@ -230,7 +237,8 @@ void LineOutput::FinishPrinter() {
         (errno == EIO || errno == ENOSPC))
       WriteFailed(errno);
   }
-  if (const int error = file_.Close(); error != 0) Abandon({StatusCode::kCloseError, error});
+  if (const int error = file_.Close(); error != 0)
+    Abandon({StatusCode::kCloseError, error}, NameWritten());
 }
 
 void LineOutput::PutInPlace() {
@@ -238,7 +246,8 @@ void LineOutput::PutInPlace() {
   // The file replaced is held open over the rename, so that the system
   // frees its pages when it is let go of, not in the rename.
   FileCloser replaced(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (::rename(partial_.c_str(), path_.c_str()) != 0) WriteFailed(errno);
+  if (::rename(partial_.c_str(), path_.c_str()) != 0)
+    Abandon({StatusCode::kWriteError, errno}, path_);
   partial_.clear();
   LetGoOf(std::move(replaced));
 }
@@ -252,7 +261,12 @@ void LineOutput::LetGoOf(FileCloser replaced) {
   let_go_ = StartInBackground([fd = replaced.Release()] { ::close(fd); });
 }
 
-void LineOutput::Abandon(const IoStatus& status) {
+std::string LineOutput::NameWritten() const {
+  return named_partial_ && !partial_.empty() ? partial_ : path_;
+}
+
+void LineOutput::Abandon(const IoStatus& status, const std::string& file) {
+  const std::string named = file;  // `file` may be a member cleared below
   // A write still under way has the file open; what it says no longer matters.
   if (pending_.valid()) pending_.wait();
   pending_ = {};
@@ -262,7 +276,7 @@ void LineOutput::Abandon(const IoStatus& status) {
   file_.Reset();
   if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
   partial_.clear();
-  errors_.Fail(status, path_, where_);
+  errors_.Fail(status, named, where_);
 }
 
 void LineOutput::ClosePrinter() {

@@ -84,10 +84,15 @@ class LineOutput {
   void LetGoOf(FileCloser replaced);
   bool OpenUnnamed(const std::string& path);
   int NameUnnamed();
-  [[noreturn]] void WriteFailed(int error) { Abandon({StatusCode::kWriteError, error}); }
+  [[noreturn]] void WriteFailed(int error) {
+    Abandon({StatusCode::kWriteError, error}, NameWritten());
+  }
+  // The name the file being written stands under: its partial name once it
+  // has one, else (still unnamed) the name it is to have.
+  std::string NameWritten() const;
   // Drops the file being written (the old one stays as it was) and ends the
-  // program through the error handling.
-  [[noreturn]] void Abandon(const IoStatus& status);
+  // program through the error handling, `status` about `file`.
+  [[noreturn]] void Abandon(const IoStatus& status, const std::string& file);
 
   Screen& screen_;
   ErrorHandler& errors_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -99,10 +100,14 @@ std::unique_ptr<Table> WorkAreas::CreateTable(const std::string& path,
 
 void WorkAreas::LockFolder(const SourceLocation& where) {
   if (folder_lock_.fd >= 0) return;  // held since an earlier call
-  // The message names no file: "another run is using this folder".
-  errors_.Retrying("", where, [&](IoStatus& status) {
-    status = quendral::LockFolder(".", folder_lock_);
-    return status.ok();
+  // "another run is using this folder" names none; a folder that cannot
+  // be opened or locked is named, as the system names the current folder.
+  errors_.RetryingStep(where, [&]() -> FileStatus {
+    const IoStatus status = quendral::LockFolder(".", folder_lock_);
+    if (status.ok() || status.code == StatusCode::kFolderInUse) return {status, ""};
+    std::error_code unknown;
+    const std::filesystem::path folder = std::filesystem::current_path(unknown);
+    return {status, unknown ? std::string(".") : folder.string()};
   });
 }
 

@@ -289,6 +289,13 @@ class ArchiveList {
 
 bool ListExists(const std::string& path) { return Locate(path).has_value(); }
 
+int ListAccessError(const std::string& path) {
+  if (ListExists(path)) return 0;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 || errno == ENOENT || errno == ENOTDIR) return 0;
+  return errno;
+}
+
 std::string ListDiskPath(const std::string& path) {
   const std::optional<Located> located = Locate(path);
   return located ? located->file : path;

@@ -36,6 +36,11 @@ inline constexpr std::string_view kStandardInputPath = "/dev/stdin";
 // kinds (letter case matched when it does not exist as given). A file
 // that really has the name with the colon is taken first.
 bool ListExists(const std::string& path);
+// Why the list at `path` cannot be read, where the system says why: the
+// error number of a look-up of it that failed for a cause other than a
+// missing name (EIO, ELOOP, EACCES, ENAMETOOLONG...). 0 when it can be
+// read, or is simply not there or no file (a folder).
+int ListAccessError(const std::string& path);
 
 // The file on disk that holds the list at `path` (the archive of
 // ARCHIVE:MEMBER), for telling whether it is one of the program's own

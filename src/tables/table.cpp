@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,19 +109,42 @@ std::unique_ptr<Table> Table::Open(const std::string& path, CivilDate today, IoS
   return status.ok() ? Open(fd, path, today, status) : nullptr;
 }
 
+namespace {
+
+// Reads `size` bytes of the header at `offset` of a file of `file_size`
+// bytes. A file too short to hold them is no table (its content is what is
+// wrong, so no reason is given); a read that fails is a read error, with
+// the system's reason.
+IoStatus ReadHeaderPart(int fd, off_t file_size, unsigned char* data, size_t size, off_t offset) {
+  if (file_size < offset + static_cast<off_t>(size)) return {StatusCode::kNotATable, 0};
+  if (const int error = ReadAll(fd, data, size, offset); error != 0)
+    return {StatusCode::kReadError, error};
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<Table> Table::Open(int fd, const std::string& path, CivilDate today,
                                    IoStatus& status) {
   FileCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    status = {StatusCode::kReadError, errno};
+    return nullptr;
+  }
   unsigned char header[kHeaderSize];
-  int error = ReadAll(fd, header, sizeof header, 0);
-  status = {StatusCode::kNotATable, error};
-  if (error != 0 || header[0] != kVersion) return nullptr;
+  status = ReadHeaderPart(fd, st.st_size, header, sizeof header, 0);
+  if (!status.ok()) return nullptr;
+  status = {StatusCode::kNotATable, 0};
+  if (header[0] != kVersion) return nullptr;
   const size_t header_length = GetU16(header + kHeaderLengthAt);
   const size_t descriptors = header_length < kHeaderSize + 1 ? 0 : header_length - kHeaderSize - 1;
   if (descriptors == 0 || descriptors % kDescriptorSize != 0) return nullptr;
   std::vector<unsigned char> rest(descriptors + 1);
-  error = ReadAll(fd, rest.data(), rest.size(), kHeaderSize);
-  if (error != 0 || rest.back() != kHeaderEnd) return nullptr;
+  status = ReadHeaderPart(fd, st.st_size, rest.data(), rest.size(), kHeaderSize);
+  if (!status.ok()) return nullptr;
+  status = {StatusCode::kNotATable, 0};
+  if (rest.back() != kHeaderEnd) return nullptr;
   std::vector<FieldDef> defs = ParseFields(rest.data(), descriptors);
   if (defs.empty()) return nullptr;
   std::unique_ptr<Table> table(new Table(fd, path, Lay(defs), GetU32(header + kCountAt), today));

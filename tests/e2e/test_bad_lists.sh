@@ -117,6 +117,14 @@ run "MY.LST\nADIR\nYBBS.LST\nMY.LST\n" "a directory, then the right names" 0 \
 cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
   fail "a directory, then the right names: the report differs from small_expected.txt"
 
+# A name the system cannot look up for a reason other than its absence is
+# given with that reason.
+ln -s LOOP.LST LOOP.LST
+rm -f QUENDRAL.TXT
+run "LOOP.LST\nMY.LST\n" "a list whose link leads to itself" 1 \
+  "Unable to access file(s): LOOP.LST: Too many levels of symbolic links (40)"
+rm LOOP.LST
+
 # A list of two million lines with memory enough for the tables but not for
 # the index says so; with memory for the index but none for helper threads
 # the index is built all the same. (The sanitizers need more address space

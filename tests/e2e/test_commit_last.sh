@@ -138,9 +138,9 @@ shim_cases=(
   "pread MINE.TXT 5|1|read error MINE.TXT: $EIO|no" # read on a thread of its own
   "write TEMP2.NTX 28|1|write error TEMP2.NTX: $ENOSPC|no"
   "pwrite #* 5|1|write error QUENDRAL.TXT: $EIO|no"
-  "linkat QUENDRAL.TXT.partial 28|1|write error QUENDRAL.TXT: $ENOSPC|no"
-  "sync_file_range #* 5|1|write error QUENDRAL.TXT: $EIO|no"
-  "close #* 5|1|close error QUENDRAL.TXT: $EIO|no"
+  "linkat QUENDRAL.TXT.partial 28|1|write error QUENDRAL.TXT.partial: $ENOSPC|no"
+  "sync_file_range #* 5|1|write error QUENDRAL.TXT.partial: $EIO|no"
+  "close #* 5|1|close error QUENDRAL.TXT.partial: $EIO|no"
   "pwrite TEMP1.DBF 5|1|write error TEMP1.DBF: $EIO|no"
   "pwrite TEMP2.DBF 28 2|1|write error TEMP2.DBF: $ENOSPC|no"
   "close TEMP2.DBF 5|1|close error TEMP2.DBF: $EIO|no"
@@ -153,8 +153,8 @@ shim_cases=(
   "close $(basename "$WORK") 5|0||yes"
   # Without unnamed files the report is written under its partial name.
   "$NO_UNNAMED|0||yes"
-  "$NO_UNNAMED pwrite QUENDRAL.TXT.partial 28|1|write error QUENDRAL.TXT: $ENOSPC|no"
-  "$NO_UNNAMED close QUENDRAL.TXT.partial 5|1|close error QUENDRAL.TXT: $EIO|no"
+  "$NO_UNNAMED pwrite QUENDRAL.TXT.partial 28|1|write error QUENDRAL.TXT.partial: $ENOSPC|no"
+  "$NO_UNNAMED close QUENDRAL.TXT.partial 5|1|close error QUENDRAL.TXT.partial: $EIO|no"
   "$NO_UNNAMED rename QUENDRAL.TXT 5|1|write error QUENDRAL.TXT: $EIO|yes"
 )
 for case in "${shim_cases[@]}"; do

@@ -144,6 +144,11 @@ if [[ $UNPRIVILEGED == yes ]]; then
   fresh_folder
   chmod 555 "$WORK"
   retry_case "folder without write permission, N" "$AS_USER" TEMPSTRU.DBF $EACCES N
+
+  # A folder that cannot be opened (to be locked) is named itself.
+  fresh_folder
+  chmod 333 "$WORK"
+  retry_case "folder without read permission, Y" "$AS_USER" "$WORK" $EACCES Y chmod 755 "$WORK"
 fi
 
 # A link in place of a work file or of the report is never written through,

@@ -149,6 +149,34 @@ TEST(LineOutput, AnswerNEndsWithStatusOne) {
   }
 }
 
+// What holds the partial name and is no leftover of ours (a folder, a link)
+// is said at once, by that name, with a retry; Y after it is taken away
+// writes the report.
+TEST(LineOutput, APartialNameHeldIsAnOpenErrorOfThatName) {
+  for (const bool folder : {true, false}) {
+    TempDir dir;
+    if (folder)
+      std::filesystem::create_directory("OUT.TXT.partial");
+    else
+      std::filesystem::create_symlink("elsewhere", "OUT.TXT.partial");
+    Rig rig;
+    std::string row0;
+    rig.console.OnRead([&] {
+      row0 = rig.screen.RowText(0);
+      std::filesystem::remove("OUT.TXT.partial");
+    });
+    rig.console.Push('Y');
+    rig.ctx.out.SetPrinterFile("OUT.TXT");
+    rig.ctx.out.SetPrinterEcho(true);
+    rig.ctx.out.Out("new");
+    rig.ctx.out.SetPrinterEcho(false);
+    rig.ctx.out.ClosePrinter();
+    EXPECT_NE(row0.find("open error OUT.TXT.partial: File exists (17)"), std::string::npos)
+        << folder << ": " << row0;
+    EXPECT_EQ(Contents("OUT.TXT"), "new") << folder;
+  }
+}
+
 // A device is never written to, not even /dev/null: the file would not be
 // a report.
 TEST(LineOutput, ADeviceIsAnOpenError) {

@@ -348,16 +348,23 @@ TEST(ListSources, WhatCanBeRead) {
   WriteFile("X.ZIP", "not looked into");
   ASSERT_EQ(::mkfifo("PIPE", 0600), 0);
   ASSERT_EQ(::mkdir("FOLDER", 0700), 0);
+  ASSERT_EQ(::symlink("LOOP", "LOOP"), 0);
+  const std::string too_long(300, 'N');
   struct Case {
-    const char* path;
+    std::string path;
     bool exists;
-    const char* on_disk;
+    std::string on_disk;
+    int error = 0;  // why it cannot be read, where the system says why
   } cases[] = {
       {"board.lst", true, "board.lst"},
       {"BOARD.LST", false, "BOARD.LST"},
       {"PIPE", true, "PIPE"},
       {"/dev/null", true, "/dev/null"},
       {"FOLDER", false, "FOLDER"},
+      {"FOLDER/NONE/X.LST", false, "FOLDER/NONE/X.LST"},
+      {"board.lst/X.LST", false, "board.lst/X.LST"},
+      {"LOOP", false, "LOOP", ELOOP},
+      {too_long, false, too_long, ENAMETOOLONG},
       {"X.ZIP:MEMBER.LST", true, "X.ZIP"},
       {"x.zip:MEMBER.LST", true, "X.ZIP"},
       {"X.ZIP:sub:MEMBER.LST", true, "X.ZIP"},
@@ -368,6 +375,7 @@ TEST(ListSources, WhatCanBeRead) {
   for (const Case& c : cases) {
     EXPECT_EQ(ListExists(c.path), c.exists) << c.path;
     EXPECT_EQ(ListDiskPath(c.path), c.on_disk) << c.path;
+    EXPECT_EQ(ListAccessError(c.path), c.error) << c.path;
   }
 }
 

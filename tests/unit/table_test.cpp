@@ -1,5 +1,6 @@
 #include "tables/table.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -185,10 +186,22 @@ TEST(Table, RefusesWhatIsNotATable) {
     WriteFile("BAD.DBF", c.bytes);
     EXPECT_FALSE(Table::Open("BAD.DBF", kToday, status)) << c.name;
     EXPECT_EQ(status.code, StatusCode::kNotATable) << c.name;
+    EXPECT_EQ(status.error, 0) << c.name << ": the content is wrong, not the reading";
   }
   EXPECT_FALSE(Table::Open("MISSING.DBF", kToday, status));
   EXPECT_EQ(status.code, StatusCode::kOpenError);
   EXPECT_EQ(status.error, ENOENT);
+}
+
+// A header that cannot be read is a read error with the system's reason,
+// not a file that is no table.
+TEST(Table, AHeaderThatCannotBeReadIsAReadError) {
+  TempDir dir;
+  std::filesystem::create_directory("DIR.DBF");
+  IoStatus status;
+  EXPECT_FALSE(Table::Open(::open("DIR.DBF", O_RDONLY | O_DIRECTORY), "DIR.DBF", kToday, status));
+  EXPECT_EQ(status.code, StatusCode::kReadError);
+  EXPECT_EQ(status.error, EISDIR);
 }
 
 TEST(Table, RefusesABadStructure) {
