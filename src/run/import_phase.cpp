@@ -73,6 +73,11 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))
       return "The report " + report + " would replace the work file " + work;
+  // Every run without -o removes this name here as a stopped run's leftover.
+  const std::string default_leftover = LineOutput::PartialNameAt(kReportFile);
+  if (!report.empty() && NamesWorkFile(report, default_leftover.c_str()))
+    return "The report " + report + " would be removed by the next run as an unfinished " +
+           kReportFile;
   return {};
 }
 

@@ -62,8 +62,8 @@ std::string ReportPath(const RunOptions& options);
 // Empty when neither list is one of the files a run writes or removes (the
 // same file, by device and inode, whatever its name): the work files, the
 // report `report` (a ReportPath) and a stopped run's unfinished report
-// beside it; and when `report` is not a work file; else what to tell the
-// user.
+// beside it; and when `report` is neither a work file nor the unfinished
+// report that a run without -o removes; else what to tell the user.
 std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line

@@ -41,10 +41,6 @@ int StartWriteOut(int fd, off_t from, off_t size) {
 
 }  // namespace
 
-LineOutput::~LineOutput() {
-  if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
-}
-
 namespace {
 
 std::string PrinterPath(std::string_view name) {
@@ -102,22 +98,15 @@ void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& w
     // run only at its end, when the file is to take that name.
     struct stat st {};
     if (::lstat(partial.c_str(), &st) == 0) return {{kOpenError, EEXIST}, partial};
-    if (OpenUnnamed(path)) return {};
-    int fd;
-    if (IoStatus status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
-        !status.ok())
-      return {status, partial};
-    file_.Reset(fd);
-    named_partial_ = true;
+    if (IoStatus status = report_.Create(path, partial); !status.ok()) return {status, partial};
     return {};
   });
   // The new file keeps the permissions the old one had, but not its
   // setuid, setgid or sticky bit: a report is no program to run as another.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(file_.fd, old.st_mode & 0777);
+  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(report_.fd(), old.st_mode & 0777);
   path_ = path;
   where_ = where;
-  partial_ = partial;
   stream_ = false;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
@@ -127,12 +116,10 @@ void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& w
 
 void LineOutput::SetPrinterToStandardOutput() {
   ClosePrinter();
-  file_.Reset(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
-  if (file_.fd < 0)
+  standard_output_.Reset(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (standard_output_.fd < 0)
     errors_.Fail({StatusCode::kWriteError, errno}, "standard output", SourceLocation::current());
   path_ = "standard output";
-  partial_.clear();
-  named_partial_ = false;
   stream_ = true;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
@@ -140,33 +127,10 @@ void LineOutput::SetPrinterToStandardOutput() {
   if (write_behind_) writing_.reserve(kBufferSize);
 }
 
-// An unnamed file in the report's folder leaves nothing behind when the run
-// is stopped, however it is stopped. It is given its name through
-// /proc/self/fd, which needs no privilege; without /proc, or where the file
-// system has no unnamed files, the report is written under its partial name.
-bool LineOutput::OpenUnnamed(const std::string& path) {
-  if (::access("/proc/self/fd", X_OK) != 0) return false;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  file_.Reset(fd);
-  named_partial_ = false;
-  return true;
-}
-
-// Gives the unnamed file its partial name, from which one rename puts it in
-// place. A leftover of that name was removed when the file was opened.
-int LineOutput::NameUnnamed() {
-  const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, partial_.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return errno;
-  named_partial_ = true;
-  return 0;
-}
+int LineOutput::OutputFd() const { return stream_ ? standard_output_.fd : report_.fd(); }
 
 void LineOutput::Print(std::string_view bytes) {
-  if (file_.fd < 0) return;
+  if (OutputFd() < 0) return;
   buffer_ += bytes;
   if (buffer_.size() >= kBufferSize) FlushPrinter();
 }
@@ -177,7 +141,7 @@ void LineOutput::Print(std::string_view bytes) {
 // cost of a long report. One write is under way at a time, so the file
 // gets the buffers in order; a failed one ends the run at the next.
 void LineOutput::FlushPrinter() {
-  if (file_.fd < 0 || buffer_.empty()) {
+  if (OutputFd() < 0 || buffer_.empty()) {
     buffer_.clear();
     return;
   }
@@ -191,7 +155,7 @@ void LineOutput::FlushPrinter() {
   if (out_size > 0) writing_out_ = written_;
   buffer_.swap(writing_);
   buffer_.clear();
-  auto write = [fd = file_.fd, data = writing_.data(), size = writing_.size(), at, out_from,
+  auto write = [fd = OutputFd(), data = writing_.data(), size = writing_.size(), at, out_from,
                 out_size, stream = stream_] {
     const int error = stream ? WriteAll(fd, data, size) : WriteAll(fd, data, size, at);
     return error != 0 || out_size == 0 ? error : StartWriteOut(fd, out_from, out_size);
@@ -224,31 +188,29 @@ void LineOutput::WriteBuffered() {
 // The close comes last: a file system that reports write errors only there
 // (over a network) is heard before the old file is given up.
 void LineOutput::FinishPrinter() {
-  if (file_.fd < 0) return;
+  if (OutputFd() < 0) return;
   WriteBuffered();
-  if (!stream_) {
-    if (!named_partial_) {
-      if (const int error = NameUnnamed(); error != 0)
-        Abandon({StatusCode::kWriteError, error}, partial_);
-    }
-    if (::sync_file_range(file_.fd, 0, 0,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
-        (errno == EIO || errno == ENOSPC))
-      WriteFailed(errno);
+  if (stream_) {
+    if (const int error = standard_output_.Close(); error != 0)
+      Abandon({StatusCode::kCloseError, error}, path_);
+    return;
   }
-  if (const int error = file_.Close(); error != 0)
+  if (const int error = report_.Name(); error != 0)
+    Abandon({StatusCode::kWriteError, error}, report_.partial());
+  if (::sync_file_range(
+          report_.fd(), 0, 0,
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+      (errno == EIO || errno == ENOSPC))
+    WriteFailed(errno);
+  if (const int error = report_.Close(); error != 0)
     Abandon({StatusCode::kCloseError, error}, NameWritten());
 }
 
 void LineOutput::PutInPlace() {
-  if (partial_.empty()) return;
-  // The file replaced is held open over the rename, so that the system
-  // frees its pages when it is let go of, not in the rename.
-  FileCloser replaced(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (::rename(partial_.c_str(), path_.c_str()) != 0)
-    Abandon({StatusCode::kWriteError, errno}, path_);
-  partial_.clear();
+  if (stream_ || !report_.pending()) return;
+  FileCloser replaced;
+  if (const int error = report_.PutInPlace(replaced); error != 0)
+    Abandon({StatusCode::kWriteError, error}, path_);
   LetGoOf(std::move(replaced));
 }
 
@@ -262,7 +224,7 @@ void LineOutput::LetGoOf(FileCloser replaced) {
 }
 
 std::string LineOutput::NameWritten() const {
-  return named_partial_ && !partial_.empty() ? partial_ : path_;
+  return !stream_ && report_.named() ? report_.partial() : path_;
 }
 
 void LineOutput::Abandon(const IoStatus& status, const std::string& file) {
@@ -273,9 +235,8 @@ void LineOutput::Abandon(const IoStatus& status, const std::string& file) {
   buffer_.clear();
   // What did get written is a report cut short, which would pass for a
   // whole one that lists fewer lines: it never takes the old one's place.
-  file_.Reset();
-  if (named_partial_ && !partial_.empty()) (void)::unlink(partial_.c_str());
-  partial_.clear();
+  standard_output_.Reset();
+  report_.Discard();
   errors_.Fail(status, named, where_);
 }
 

@@ -17,9 +17,8 @@ namespace quendral {
 class LineOutput {
  public:
   LineOutput(Screen& screen, ErrorHandler& errors) : screen_(screen), errors_(errors) {}
-  // A printer file not yet put in place is removed; the file it was to
-  // replace stays as it was.
-  ~LineOutput();
+  // A printer file not yet put in place is removed (by its replacement's
+  // end); the file it was to replace stays as it was.
   LineOutput(const LineOutput&) = delete;
   LineOutput& operator=(const LineOutput&) = delete;
 
@@ -82,8 +81,8 @@ class LineOutput {
   void WriteBuffered();
   void PutInPlace();
   void LetGoOf(FileCloser replaced);
-  bool OpenUnnamed(const std::string& path);
-  int NameUnnamed();
+  // Where the printer channel's bytes go: the report or standard output.
+  int OutputFd() const;
   [[noreturn]] void WriteFailed(int error) {
     Abandon({StatusCode::kWriteError, error}, NameWritten());
   }
@@ -98,12 +97,11 @@ class LineOutput {
   ErrorHandler& errors_;
   bool screen_echo_ = true;
   bool printer_echo_ = false;
-  FileCloser file_;
+  FileReplacement report_;                            // the printer file, until it is in place
+  FileCloser standard_output_;                        // the channel when it is standard output
   std::string path_;                                  // the name the file is to have
   SourceLocation where_ = SourceLocation::current();  // the caller that named it
-  std::string partial_;         // where it is written until then; empty once in place
-  bool named_partial_ = false;  // false while the file is unnamed
-  bool stream_ = false;         // the channel is standard output, written in order
+  bool stream_ = false;  // the channel is standard output, written in order
   std::string buffer_;
   std::string writing_;        // the buffer a write under way takes its bytes from
   bool write_behind_ = false;  // whether writes go on on a thread of their own

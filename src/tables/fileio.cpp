@@ -133,6 +133,61 @@ IoStatus CreateNew(const char* path, int flags, int& fd) {
   return {};
 }
 
+namespace {
+
+// An unnamed file in `path`'s folder, or -1 where the system makes none or
+// could not name it (no /proc).
+int OpenUnnamedBeside(const std::string& path) {
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+IoStatus FileReplacement::Create(const std::string& path, const std::string& partial) {
+  Discard();
+  int fd = OpenUnnamedBeside(path);
+  named_ = fd < 0;
+  if (named_) {
+    if (IoStatus status = OpenRegular(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, fd);
+        !status.ok())
+      return status;
+  }
+  file_.Reset(fd);
+  path_ = path;
+  partial_ = partial;
+  pending_ = true;
+  return {};
+}
+
+int FileReplacement::Name() {
+  if (named_) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, partial_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return errno;
+  named_ = true;
+  return 0;
+}
+
+int FileReplacement::PutInPlace(FileCloser& replaced) {
+  replaced.Reset(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (::rename(partial_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    replaced.Reset();
+    return error;
+  }
+  pending_ = false;
+  return 0;
+}
+
+void FileReplacement::Discard() {
+  file_.Reset();
+  if (pending_ && named_) (void)::unlink(partial_.c_str());
+  pending_ = named_ = false;
+}
+
 IoStatus LockFolder(const char* dir, FileCloser& held) {
   FileCloser folder{::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (folder.fd < 0) return {kOpenError, errno};

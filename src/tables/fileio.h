@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "tables/status.h"
 
@@ -69,6 +70,54 @@ struct FileCloser {
   // Closes now; 0 or the error number of close().
   int Close();
   int fd;
+};
+
+// A new file that takes the place of the file at `path` in one step, so
+// that the name holds the old file or the whole new one, never a part. It
+// is made unnamed in `path`'s folder where the file system has unnamed
+// files and /proc is there to name one through without privilege: however
+// the process ends, nothing of it is left. Elsewhere it is made under its
+// partial name. Once written it is named (Name), closed, and put in place
+// by one rename (PutInPlace). Until then, and when it is discarded or
+// destroyed, the old file stays as it was and the new one is removed.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement() { Discard(); }
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Makes the new file for `path`, to stand under `partial` until it is in
+  // place (a name that must be free), for writing, mode 0644 less the
+  // umask. Ok, or the open error of the file under `partial`. A file made
+  // before and not in place is discarded first.
+  IoStatus Create(const std::string& path, const std::string& partial);
+  // The descriptor to write the new file through; -1 once it is closed.
+  int fd() const { return file_.fd; }
+  // Made and not yet put in place (nor discarded).
+  bool pending() const { return pending_; }
+  // Whether the new file stands under its partial name now.
+  bool named() const { return named_; }
+  const std::string& partial() const { return partial_; }
+  // Gives an unnamed file its partial name; nothing for a named one. 0 or
+  // the error of the link.
+  int Name();
+  // Closes the new file, which keeps its partial name; 0 or close()'s error.
+  int Close() { return file_.Close(); }
+  // Puts the named file in place: one rename over `path`. The file that
+  // stood there is handed to `replaced`, open for reading, so that the
+  // system frees its pages when the caller lets go of it, not in the
+  // rename. 0, or the rename's error (the new file is then still pending).
+  int PutInPlace(FileCloser& replaced);
+  // Closes the new file and removes it, unless it is in place.
+  void Discard();
+
+ private:
+  FileCloser file_;
+  std::string path_;
+  std::string partial_;
+  bool named_ = false;
+  bool pending_ = false;
 };
 
 // Opens `path` with `flags` (O_RDWR, O_CREAT, O_TRUNC... ; never blocking,

@@ -217,8 +217,9 @@ fresh_folder
 perl -e 'printf "U%07d.ZIP  1 01-01-91 only the user has it\r\n", $_ for 1 .. 10000' >"$WORK/BIGMY.TXT"
 remember_user_files
 start_run "prlimit --fsize=300000" BBS.LST BIGMY.TXT
+# The place is the phase that writes the report, not a helper of it.
 expect_stopped_run "full disk during the report" \
-  "^[A-Za-z]+\([0-9]+\)  write error QUENDRAL.TXT: File too large \(27\) *$"
+  "^WriteReport\([0-9]+\)  write error QUENDRAL.TXT: File too large \(27\) *$"
 expect_modes_restored
 expect_user_files_unchanged "full disk during the report"
 # What could be written is not a report: left as it is, it would look like

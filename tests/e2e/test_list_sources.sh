@@ -171,6 +171,7 @@ refusals=(
   'MYFILES.TXT|MYFILES.TXT is the same file as the report MYFILES.TXT'
   './ALLFILES.TXT|ALLFILES.TXT is the same file as the report ./ALLFILES.TXT'
   'TEMP1.DBF|The report TEMP1.DBF would replace the work file TEMP1.DBF'
+  './QUENDRAL.TXT.partial|The report ./QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
 )
 for row in "${refusals[@]}"; do
   IFS='|' read -r target said <<<"$row"

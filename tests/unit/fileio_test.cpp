@@ -48,6 +48,68 @@ TEST(RetryOnEintr, RetriesOnlyACallCutShortBySignal) {
   }
 }
 
+// The name holds the old file until the one rename, and the new one after
+// it; the old one's bytes stay readable through `replaced`.
+TEST(FileReplacement, TakesThePlaceInOneStep) {
+  TempDir dir;
+  WriteFile("R.TXT", "old");
+  FileReplacement replacement;
+  ASSERT_TRUE(replacement.Create("R.TXT", "R.TXT.partial").ok());
+  ASSERT_EQ(WriteAll(replacement.fd(), "new", 3), 0);
+  EXPECT_EQ(ReadFile("R.TXT"), "old");
+  ASSERT_EQ(replacement.Name(), 0);
+  EXPECT_TRUE(replacement.named());
+  EXPECT_EQ(ReadFile("R.TXT.partial"), "new");
+  ASSERT_EQ(replacement.Close(), 0);
+  FileCloser replaced;
+  ASSERT_EQ(replacement.PutInPlace(replaced), 0);
+  EXPECT_FALSE(replacement.pending());
+  EXPECT_EQ(ReadFile("R.TXT"), "new");
+  EXPECT_FALSE(std::filesystem::exists("R.TXT.partial"));
+  char old[4] = {};
+  EXPECT_EQ(ReadAll(replaced.fd, old, 3, 0), 0);
+  EXPECT_STREQ(old, "old");
+}
+
+// Dropped at any step before the rename, the new file is gone and the old
+// one as it was.
+TEST(FileReplacement, DroppedBeforeTheRenameLeavesTheOldFile) {
+  for (const int steps : {0, 1, 2}) {  // written; and named; and closed
+    TempDir dir;
+    WriteFile("R.TXT", "old");
+    {
+      FileReplacement replacement;
+      ASSERT_TRUE(replacement.Create("R.TXT", "R.TXT.partial").ok());
+      ASSERT_EQ(WriteAll(replacement.fd(), "new", 3), 0);
+      if (steps >= 1) {
+        ASSERT_EQ(replacement.Name(), 0);
+      }
+      if (steps >= 2) {
+        ASSERT_EQ(replacement.Close(), 0);
+      }
+    }
+    EXPECT_EQ(ReadFile("R.TXT"), "old") << steps;
+    EXPECT_FALSE(std::filesystem::exists("R.TXT.partial")) << steps;
+  }
+}
+
+// A partial name that is taken fails the naming, and the old file stays.
+TEST(FileReplacement, ATakenPartialNameIsAnError) {
+  TempDir dir;
+  WriteFile("R.TXT", "old");
+  std::filesystem::create_directory("R.TXT.partial");
+  FileReplacement replacement;
+  const IoStatus made = replacement.Create("R.TXT", "R.TXT.partial");
+  if (made.ok()) {  // unnamed: the name is taken when it is given
+    EXPECT_EQ(replacement.Name(), EEXIST);
+  } else {
+    EXPECT_EQ(made.error, EEXIST);
+  }
+  replacement.Discard();
+  EXPECT_EQ(ReadFile("R.TXT"), "old");
+  EXPECT_TRUE(std::filesystem::is_directory("R.TXT.partial"));
+}
+
 void MakeSocket(const char* path) {
   FileCloser sock{::socket(AF_UNIX, SOCK_STREAM, 0)};
   sockaddr_un address{};
