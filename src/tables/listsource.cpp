@@ -7,8 +7,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -160,6 +162,58 @@ class ArchivePass {
   bool ended_ = false;
 };
 
+// libarchive's gzip reader checks neither a member's CRC-32 nor its length,
+// so a gzip file whose data was changed may inflate to other lines without
+// a word. This pass inflates the file `fd` once more with zlib, which
+// checks both, member after member. Empty when the file is no gzip file or
+// every member is whole, else what is wrong, in zlib's words.
+std::string GzipDamage(int fd) {
+  constexpr unsigned char kMagic[] = {0x1f, 0x8b};
+  std::vector<unsigned char> in(kArchiveBlock), out(kArchiveBlock);
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "out of memory";
+  std::string damage;
+  off_t at = 0;
+  bool end_of_file = false, member_ended = false;
+  for (;;) {
+    if (!end_of_file && z.avail_in < sizeof kMagic) {
+      if (z.avail_in > 0) std::memmove(in.data(), z.next_in, z.avail_in);
+      const ssize_t n = RetryOnEintr(
+          [&] { return ::pread(fd, in.data() + z.avail_in, in.size() - z.avail_in, at); });
+      if (n < 0) {
+        damage = std::strerror(errno);
+        break;
+      }
+      if (at == 0 && (n < 2 || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)) break;
+      at += n;
+      end_of_file = n == 0;
+      z.next_in = in.data();
+      z.avail_in += static_cast<uInt>(n);
+    }
+    if (member_ended) {
+      // Another member follows only where its magic does; what else trails
+      // the last one is left alone, as libarchive leaves it.
+      if (z.avail_in < sizeof kMagic || std::memcmp(z.next_in, kMagic, sizeof kMagic) != 0) break;
+      inflateReset(&z);
+      member_ended = false;
+    }
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&z, Z_NO_FLUSH);
+    if (result == Z_STREAM_END) {
+      member_ended = true;
+    } else if (result == Z_BUF_ERROR && end_of_file) {
+      damage = "truncated gzip data";
+      break;
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      damage = z.msg ? z.msg : "damaged gzip data";
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return damage;
+}
+
 std::string MemberList(const std::vector<std::string>& names) {
   std::string list;
   for (size_t i = 0; i < names.size() && i < kMembersNamed; ++i) list += (i ? ", " : "") + names[i];
@@ -205,6 +259,11 @@ class ArchiveList {
     }
     status = CopyInto(memory, [&pass](char* data, size_t size) { return pass.Read(data, size); });
     if (status.code == StatusCode::kReadError) return Damaged(pass);
+    if (!status.ok()) return status;
+    if (const std::string damage = GzipDamage(fd_); !damage.empty()) {
+      reason_ = "damaged archive (" + damage + ")";
+      return {kOpenError, 0, reason_.c_str()};
+    }
     return status;
   }
 

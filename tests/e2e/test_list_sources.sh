@@ -36,6 +36,9 @@ gzip -c MYFILES.TXT >MYFILES.TXT.GZ
 xz -c MYFILES.TXT >MY.XZ
 head -c 2000 ONE.ZIP >CUT.ZIP
 zip -q -P secret LOCKED.ZIP MYFILES.TXT
+# A gzip file that inflates, but not to the bytes its CRC-32 was made of.
+python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-8] ^= 0x55
+open(sys.argv[2], "wb").write(d)' MYFILES.TXT.GZ CHANGED.GZ
 python3 -c 'import zipfile; zipfile.ZipFile("EMPTY.ZIP", "w").close()'
 mkfifo MY.FIFO
 
@@ -119,6 +122,7 @@ failures=(
   'several text members and no name|TWO.ZIP|no list found in TWO.ZIP: several text members (ALLFILES.TXT, MYFILES.TXT); name one as TWO.ZIP:MEMBER'
   'a member that does not exist|TWO.ZIP:NOSUCH.TXT|no list found in TWO.ZIP:NOSUCH.TXT: no member NOSUCH.TXT (members: ALLFILES.TXT, MYFILES.TXT)'
   'a truncated ZIP|CUT.ZIP|open error CUT.ZIP: damaged archive ('
+  'a gzip file with a wrong CRC|CHANGED.GZ|open error CHANGED.GZ: damaged archive (incorrect data check)'
   'a ZIP locked with a passphrase|LOCKED.ZIP|open error LOCKED.ZIP: encrypted archive, which needs a passphrase ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
 )

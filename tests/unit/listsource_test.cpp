@@ -248,6 +248,12 @@ TEST(ListSources, UnreadableArchiveSaysWhy) {
   std::string changed = ReadFile("WHOLE.ZIP");
   changed.replace(changed.size() / 2, 7, "garbage");
   WriteFile("CHANGED.ZIP", changed);
+  // A gzip stream that inflates but to other bytes than were packed: its
+  // trailer's CRC-32 (the 8th to 5th bytes from the end) no longer fits.
+  WriteArchive("WHOLE.GZ", Kind::kGzip, {{"X.LST", member}});
+  changed = ReadFile("WHOLE.GZ");
+  changed[changed.size() - 8] ^= 0x55;
+  WriteFile("CHANGED.GZ", changed);
   {
     archive* out = archive_write_new();
     archive_write_set_format_zip(out);
@@ -270,6 +276,7 @@ TEST(ListSources, UnreadableArchiveSaysWhy) {
     const char* starts;
   } cases[] = {
       {"CHANGED.ZIP", "damaged archive ("},
+      {"CHANGED.GZ", "damaged archive ("},
       {"LOCKED.ZIP", "encrypted archive, which needs a passphrase ("},
   };
   for (const Case& c : cases) {
