@@ -11,11 +11,13 @@ namespace quendral {
 
 namespace {
 
-// The fields of every work table, in order; TEMPSTRU describes them.
-const std::vector<FieldDef>& WorkFields() {
-  static const std::vector<FieldDef> kFields = {{"INPLINE", 'C', 70, 0},
-                                                {"KEY", 'C', kDesignKeyWidth, 0}};
-  return kFields;
+constexpr int kLineWidth = 70;  // INPLINE: the part of a line a run keeps
+
+// The fields of every work table, in order; TEMPSTRU describes them. An
+// exact name may be as long as the line: its key field is as wide.
+std::vector<FieldDef> WorkFields(const RunOptions& options) {
+  const int key_width = options.exact ? kLineWidth : static_cast<int>(kDesignKeyWidth);
+  return {{"INPLINE", 'C', kLineWidth, 0}, {"KEY", 'C', key_width, 0}};
 }
 
 void DescribeField(WorkAreas& db, const FieldDef& field) {
@@ -43,11 +45,22 @@ void Require(RunContext& ctx, const std::function<FileStatus()>& step,
   ctx.errors.RetryingStep(where, step);
 }
 
+std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role) {
+  std::vector<std::string> files{names.*role.path};
+  if (role.more_paths)
+    files.insert(files.end(), (names.*role.more_paths).begin(), (names.*role.more_paths).end());
+  return files;
+}
+
 std::string ListClash(const ListNames& names, const std::string& report) {
   // The clean-up of a stopped run's report removes this one before the import.
   const std::string leftover = report.empty() ? "" : LineOutput::PartialNameAt(report);
+  std::vector<std::string> lists;
   for (const ListRole& role : kLists) {
-    const std::string& list = names.*role.path;
+    const std::vector<std::string> files = ListFiles(names, role);
+    lists.insert(lists.end(), files.begin(), files.end());
+  }
+  for (const std::string& list : lists) {
     // The file on disk the import will read.
     const std::string path = ListDiskPath(list);
     for (const char* work : kWorkFiles)
@@ -69,13 +82,20 @@ std::string ListClash(const ListNames& names, const std::string& report) {
 }
 
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
+  const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
-  for (const ListRole& role : kLists)
-    jobs.push_back({ctx.names.*role.path, role.table, role.index, {}, &ctx.list_sources});
-  if (ctx.options.entries_only) jobs[kReported.walk].mark = IsEntry;
-  WorkLayout layout{WorkFields(), "INPLINE", "KEY", "key"};
-  return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
-                                      std::move(layout), kReported, ctx.clock.Today(),
+  for (const ListRole& role : kLists) {
+    jobs.push_back({ListFiles(ctx.names, role), role.table, role.index, {}, &ctx.list_sources});
+    if (options.entries_only) {
+      jobs.back().mark = IsEntry;
+      jobs.back().only_marked = true;
+    }
+  }
+  WorkLayout layout{WorkFields(options), "INPLINE", "KEY", "key"};
+  const KeyRule rule = options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
+                                     : KeyRule::NameBeforeBlankOrDot();
+  return std::make_unique<Comparison>(std::move(jobs), rule, std::move(layout),
+                                      ReportedDifference(options), ctx.clock.Today(),
                                       [&ctx] { ctx.console.Flush(); });
 }
 
@@ -89,7 +109,7 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   if (const std::string report = ReportPath(ctx.options); !report.empty())
     LineOutput::RemoveLeftoverAt(report);
   db.CreateStructure(kStructureFile);
-  for (const FieldDef& field : WorkFields()) DescribeField(db, field);
+  for (const FieldDef& field : WorkFields(ctx.options)) DescribeField(db, field);
   db.Close();
   for (size_t list = 0; list < lists.size(); ++list)
     Require(ctx, [&] { return lists.CreateTable(list); });

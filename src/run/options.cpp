@@ -20,23 +20,38 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
-constexpr const char* kUsage = "usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]";
+constexpr const char* kUsage = "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]";
 
 constexpr const char* kHelp =
-    "usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]\n"
+    "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n"
     "\n"
     "Compares a board's list of all its files (BBSLIST) with your own list\n"
     "(MYLIST) and writes to QUENDRAL.TXT, in the current folder, the lines of\n"
-    "your list whose file the board lacks. Files are matched by name without\n"
-    "extension. Without names, a form asks for them.\n"
+    "your list whose file the board lacks, to answer\n"
+    "  which of my files does this board lack?\n"
+    "With several boards' lists before yours, the lines of yours that none of\n"
+    "them lists. Files are matched by name without extension. Without names,\n"
+    "a form asks for them.\n"
     "\n"
-    "  -e, --entries-only  report only the lines that start with a file name\n"
-    "                      (NAME.EXT, or a name with its size and date), not\n"
-    "                      the description lines or headings\n"
+    "  -e, --entries-only  only the lines that start with a file name (NAME.EXT,\n"
+    "                      or a name with its size and date) name files, in\n"
+    "                      both lists: descriptions and headings are neither\n"
+    "                      reported nor hide a file\n"
+    "  -x, --exact         match whole names with their extensions, letter case\n"
+    "                      ignored, not cut at 12 characters; implies -e\n"
+    "  -d, --download      the other direction, to answer\n"
+    "                        which of its files do I lack, and where can I get them?\n"
+    "                      the board's lines whose file your list lacks; with\n"
+    "                      several boards each file once, from the first board\n"
+    "                      that lists it, followed by that board's name\n"
     "  -o, --output FILE   write the report to FILE instead of QUENDRAL.TXT;\n"
     "                      -o - writes it to standard output\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
+    "\n"
+    "  quendral -e BBS.LST MY.LST\n"
+    "  quendral -x BBS.LST MY.LST\n"
+    "  quendral -d BOARD1.LST BOARD2.LST MY.LST\n"
     "\n"
     "When standard input or output is not a terminal nothing is drawn, keys\n"
     "are read from standard input, and a complete run prints one summary line.\n"
@@ -51,7 +66,8 @@ constexpr const char* kHelp =
     "\n"
     "Form: letters (in upper case), Left, Right, Home, End, Backspace, Del,\n"
     "Ins (insert mode), Enter or Down (next field; Enter on the last ends the\n"
-    "form), Up (previous field), PgUp, PgDn, Ctrl-W or Esc (end the form).\n"
+    "form), Up (previous field), PgUp, PgDn, Ctrl-W or Esc (end the form), F2\n"
+    "(list the other way round, as -d; the last row says which way).\n"
     "Yes/No box: Y or N answer; Up, Down, Left, Right, Home, End move the bar;\n"
     "Enter, PgUp, PgDn or Ctrl-W take it; Esc is No. Ctrl-C ends the program.\n"
     "\n"
@@ -92,6 +108,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
       options_ended = true;
     } else if (*word == "-e" || *word == "--entries-only") {
       line.options.entries_only = true;
+    } else if (*word == "-x" || *word == "--exact") {
+      line.options.exact = true;
+      line.options.entries_only = true;
+    } else if (*word == "-d" || *word == "--download") {
+      line.options.download = true;
     } else if (*word == "-h" || *word == "--help") {
       line.action = CommandLine::Action::kHelp;
       return line;
@@ -103,11 +124,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
     }
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
-  if (names.size() > 2) return UsageError("more than two names");
-  if (names.size() == 2) {
+  if (names.size() >= 2) {
     line.options.names_given = true;
-    line.options.bbs_list = names[0];
-    line.options.my_list = names[1];
+    line.options.bbs_list = names.front();
+    line.options.more_bbs_lists.assign(names.begin() + 1, names.end() - 1);
+    line.options.my_list = names.back();
   }
   return line;
 }

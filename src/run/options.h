@@ -2,13 +2,15 @@
 // terminal is opened, so that --help, --version and a usage error leave the
 // terminal untouched.
 //
-//   quendral [-e | --entries-only] [-o FILE | --output FILE] [BBSLIST MYLIST]
+//   quendral [-e | --entries-only] [-x | --exact] [-d | --download]
+//            [-o FILE | --output FILE] [BBSLIST... MYLIST]
 //   quendral --help | -h
 //   quendral --version
 //
 // "--" ends the options; every word after it is a name. Without names the
-// form asks for them; one name alone, more than two, or an unknown option
-// is a usage error.
+// form asks for them; the last name is the user's list and every name
+// before it a board's. One name alone or an unknown option is a usage
+// error.
 #pragma once
 
 #include <string>
@@ -21,10 +23,13 @@ namespace quendral {
 inline constexpr std::string_view kStandardOutput = "-";
 
 struct RunOptions {
-  bool entries_only = false;  // report only the lines that start with a file name
-  bool names_given = false;   // the two names below come from the command line
-  std::string bbs_list;       // the board's list, exactly as given
-  std::string my_list;        // the user's list, exactly as given
+  bool entries_only = false;  // only the lines that start with a file name name files
+  bool exact = false;         // whole names compared, extensions too; implies entries_only
+  bool download = false;      // report the board's files the user lacks instead
+  bool names_given = false;   // the names below come from the command line
+  std::string bbs_list;       // the (first) board's list, exactly as given
+  std::vector<std::string> more_bbs_lists;  // the other boards' lists, in the order given
+  std::string my_list;                      // the user's list, exactly as given
   // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
   // standard output.
   std::string output;

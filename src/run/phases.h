@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/run_context.h"
 #include "run/summary.h"
@@ -18,21 +19,35 @@ namespace quendral {
 // the messages of its phases. Every phase loops over kLists.
 struct ListRole {
   std::string ListNames::*path;  // the list file the import reads
-  const char* table;             // its work table
-  const char* index;             // its index
-  const char* importing;         // the message while it is imported
-  const char* processing;        // the message of its key pass
-  const char* indexing;          // the message while its index is built
+  // More list files imported after it into the same table, or null.
+  std::vector<std::string> ListNames::*more_paths;
+  const char* table;       // its work table
+  const char* index;       // its index
+  const char* importing;   // the message while it is imported
+  const char* processing;  // the message of its key pass
+  const char* indexing;    // the message while its index is built
 };
 
 inline constexpr ListRole kLists[] = {
-    {&ListNames::bbs_path, "TEMP1.DBF", "TEMP1.NTX", " Importing into BBS ALLFILE database.  ",
-     " Processing BBS file list. ", " Building index for BBS master list.  "},
-    {&ListNames::my_path, "TEMP2.DBF", "TEMP2.NTX", " Importing into your ALLFILE database. ",
-     " Processing YOUR file list. ", " Building index for YOUR master list. "},
+    {&ListNames::bbs_path, &ListNames::more_bbs_paths, "TEMP1.DBF", "TEMP1.NTX",
+     " Importing into BBS ALLFILE database.  ", " Processing BBS file list. ",
+     " Building index for BBS master list.  "},
+    {&ListNames::my_path, nullptr, "TEMP2.DBF", "TEMP2.NTX",
+     " Importing into your ALLFILE database. ", " Processing YOUR file list. ",
+     " Building index for YOUR master list. "},
 };
-// The report holds the lines of your list whose keys the board's lacks.
-inline constexpr Difference kReported{.walk = 1, .lookup = 0};
+inline constexpr size_t kBoards = 0;  // the boards' list, all of them in one table
+inline constexpr size_t kYours = 1;
+
+// The report holds the lines of your list whose keys the boards' lack; in
+// the download mode, the boards' lines whose keys yours lacks.
+inline Difference ReportedDifference(const RunOptions& options) {
+  if (options.download) return {.walk = kBoards, .lookup = kYours};
+  return {.walk = kYours, .lookup = kBoards};
+}
+
+// The list files of a role, in the order they are imported.
+std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role);
 
 // The files a run writes in the current folder, under these exact names.
 inline constexpr const char* kStructureFile = "TEMPSTRU.DBF";

@@ -1,7 +1,13 @@
 #include "run/quendral.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "run/phases.h"
 #include "run/summary.h"
+#include "services/keys.h"
 #include "services/quit.h"
 #include "tables/filenames.h"
 #include "tables/listsource.h"
@@ -23,6 +29,20 @@ void StartUp(RunContext& ctx) {
   ctx.screen.SETCOLOR(shared.NORMCOLOR);
 }
 
+// The form's last row tells which question the run answers and that F2
+// turns to the other.
+constexpr int kDirectionRow = 24;
+constexpr int kDirectionKey = keys::FunctionKey(2);
+
+void ShowDirection(RunContext& ctx) {
+  const std::string_view text =
+      ctx.options.download
+          ? " Listing: the board's files you lack    F2: your files the board lacks "
+          : " Listing: your files the board lacks    F2: the board's files you lack ";
+  ctx.screen.Write(kDirectionRow, 0, REPLICATE(CHR(176), kCols));
+  ctx.screen.Write(kDirectionRow, static_cast<int>((kCols - text.size()) / 2), text);
+}
+
 void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
   names.BBSFILE = SPACE(12);
@@ -34,7 +54,13 @@ void ShowFileNameForm(RunContext& ctx) {
   ctx.form.Get(names.BBSFILE, "@!", kLongestName);
   ctx.form.Label(7, 28, "Your files filename:");
   ctx.form.Get(names.MYFILE, "@!", kLongestName);
+  ShowDirection(ctx);
+  ctx.form.SetKey(kDirectionKey, [&ctx] {
+    ctx.options.download = !ctx.options.download;
+    ShowDirection(ctx);
+  });
   ctx.form.Read();
+  ctx.form.SetKey(kDirectionKey, {});
   // Typed as the code page's characters; looked up in the system's encoding.
   names.BBSFILE = ctx.console.SystemName(names.BBSFILE);
   names.MYFILE = ctx.console.SystemName(names.MYFILE);
@@ -87,11 +113,19 @@ void TakeNamesFromCommandLine(RunContext& ctx) {
   names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
   names.bbs_path = GivenListPath(ctx.options.bbs_list);
   names.my_path = GivenListPath(ctx.options.my_list);
+  names.more_bbs_files.clear();
+  names.more_bbs_paths.clear();
+  for (const std::string& board : ctx.options.more_bbs_lists) {
+    names.more_bbs_files.push_back(AsTheFormHoldsIt(board));
+    names.more_bbs_paths.push_back(GivenListPath(board));
+  }
 }
 
 // The names typed in the form, by its name rules.
 void TakeNamesFromTheForm(RunContext& ctx) {
   ListNames& names = ctx.names;
+  names.more_bbs_files.clear();
+  names.more_bbs_paths.clear();
   ShowFileNameForm(ctx);
   CompleteName(names.BBSFILE);
   CompleteName(names.MYFILE);
@@ -108,12 +142,18 @@ void AskForFileNames(RunContext& ctx) {
       TakeNamesFromCommandLine(ctx);
     else
       TakeNamesFromTheForm(ctx);
-    const bool bbs_exists = ListExists(names.bbs_path);
-    const bool my_exists = ListExists(names.my_path);
-    const std::string& bbs_given = from_command_line ? ctx.options.bbs_list : names.BBSFILE;
-    const std::string& my_given = from_command_line ? ctx.options.my_list : names.MYFILE;
+    // Each list with the name it was given: the boards in order, then yours.
+    std::vector<std::tuple<bool, const std::string*, const std::string*>> lists;
+    lists.emplace_back(ListExists(names.bbs_path),
+                       from_command_line ? &ctx.options.bbs_list : &names.BBSFILE, &names.bbs_path);
+    for (size_t board = 0; board < names.more_bbs_paths.size(); ++board)
+      lists.emplace_back(ListExists(names.more_bbs_paths[board]),
+                         &ctx.options.more_bbs_lists[board], &names.more_bbs_paths[board]);
+    lists.emplace_back(ListExists(names.my_path),
+                       from_command_line ? &ctx.options.my_list : &names.MYFILE, &names.my_path);
     from_command_line = false;  // a retry shows the form
-    if (bbs_exists && my_exists) {
+    if (std::all_of(lists.begin(), lists.end(),
+                    [](const auto& list) { return std::get<0>(list); })) {
       // A list that is a file the run writes would be lost before it is read.
       const std::string clash = ListClash(names, ReportPath(ctx.options));
       if (clash.empty()) {
@@ -135,8 +175,7 @@ void AskForFileNames(RunContext& ctx) {
     // and a script's log too, each name as it was given, with the reason
     // where the system gives one for more than a missing name.
     std::string missing = "Unable to access file(s):";
-    for (const auto& [exists, given, path] : {std::tuple{bbs_exists, &bbs_given, &names.bbs_path},
-                                              {my_exists, &my_given, &names.my_path}}) {
+    for (const auto& [exists, given, path] : lists) {
       if (exists) continue;
       std::string named = *given;
       if (const int error = ListAccessError(*path); error != 0) named += ": " + ReasonText(error);
@@ -155,12 +194,11 @@ void AskForFileNames(RunContext& ctx) {
 // A stream is read and an archive's member found before any file is
 // written, so that what stops the run leaves the folder as it was.
 void ReadListSources(RunContext& ctx) {
-  for (const ListRole& role : kLists) {
-    const std::string& path = ctx.names.*role.path;
-    ctx.errors.RetryingStep(SourceLocation::current(), [&] {
-      return FileStatus{ctx.list_sources.Prepare(path), path};
-    });
-  }
+  for (const ListRole& role : kLists)
+    for (const std::string& path : ListFiles(ctx.names, role))
+      ctx.errors.RetryingStep(SourceLocation::current(), [&] {
+        return FileStatus{ctx.list_sources.Prepare(path), path};
+      });
 }
 
 void SayFarewell(RunContext& ctx) {

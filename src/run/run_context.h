@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "run/options.h"
 #include "tables/listsource.h"
@@ -17,6 +18,10 @@ struct ListNames {
   // form's name rules, or a name from the command line exactly as given.
   std::string bbs_path;
   std::string my_path;
+  // The boards after the first (from the command line only): each name as
+  // BBSFILE would hold it, and the file the import reads, in the order given.
+  std::vector<std::string> more_bbs_files;
+  std::vector<std::string> more_bbs_paths;
 };
 
 class RunContext : public ToolkitContext {

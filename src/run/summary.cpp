@@ -12,12 +12,16 @@ std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::stri
   const bool one = counts.out_of == 1;
   const char* unit = entries_only ? (one ? "entry" : "entries") : (one ? "line" : "lines");
   const std::string counted = std::to_string(counts.reported) + " of " +
-                              std::to_string(counts.out_of) + " " + unit + " of your list reported";
-  if (output == kStandardOutput) return counted + " on standard output";
-  if (output.starts_with('/')) return counted + " in " + std::string(output);
+                              std::to_string(counts.out_of) + " " + unit + " of " + counts.of +
+                              " reported";
+  std::string warnings;
+  for (const std::string& warning : counts.warnings) warnings += "; " + warning;
+  if (output == kStandardOutput) return counted + " on standard output" + warnings;
+  if (output.starts_with('/')) return counted + " in " + std::string(output) + warnings;
   std::string where(folder);
   if (where.empty() || where.back() != '/') where += '/';
-  return counted + " in " + where + std::string(output.empty() ? "QUENDRAL.TXT" : output);
+  return counted + " in " + where + std::string(output.empty() ? "QUENDRAL.TXT" : output) +
+         warnings;
 }
 
 std::string CurrentFolder() {

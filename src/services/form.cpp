@@ -67,6 +67,11 @@ void Form::DrawStatus() {
   screen_.Write(0, kStatusColumn, insert_mode_ ? "Ins" : "   ");
 }
 
+void Form::SetKey(int key, std::function<void()> action) {
+  std::erase_if(set_keys_, [key](const auto& entry) { return entry.first == key; });
+  if (action) set_keys_.emplace_back(key, std::move(action));
+}
+
 int Form::Read() {
   if (console_.ShowsLines()) return ReadLines();
   int last_key = keys::kEnter;
@@ -131,6 +136,12 @@ Form::Exit Form::EditField(Field& field, int& last_key) {
     screen_.SetCursorShape(insert_mode_ ? CursorShape::kInsert : CursorShape::kNormal);
     screen_.SetCursor(field.row, field.col + pos - field.scroll);
     const int key = keyboard_.WaitKey();
+    if (const auto set = std::find_if(set_keys_.begin(), set_keys_.end(),
+                                      [key](const auto& entry) { return entry.first == key; });
+        set != set_keys_.end()) {
+      set->second();
+      continue;
+    }
     last_key = key;
     const bool after_filled_field = std::exchange(filled_field_, false);
     switch (key) {

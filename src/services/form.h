@@ -1,8 +1,10 @@
 // Input fields with the form read, and menu prompts with the menu choice.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "services/console.h"
@@ -42,6 +44,11 @@ class Form {
   // were), and Read returns the key that ended the last line.
   int Read();
   void ReleaseFields() { fields_.clear(); }
+  // While a form is read on the screen (not as lines: a line holds no
+  // keys of its own), `key` calls `action` instead of editing, and the
+  // field being edited stays as it was (an empty action takes the key
+  // back). The action may draw; the cursor goes back into the field.
+  void SetKey(int key, std::function<void()> action);
   size_t pending_fields() const { return fields_.size(); }
 
   // A menu prompt, written at once in the standard colour.
@@ -85,6 +92,7 @@ class Form {
   std::vector<Field> fields_;
   std::string next_label_;
   std::vector<PromptText> prompts_;
+  std::vector<std::pair<int, std::function<void()>>> set_keys_;
   bool status_on_ = true;
   bool insert_mode_ = false;
   // Set when typing filled a field and moved on by itself: an Enter typed

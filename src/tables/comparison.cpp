@@ -22,9 +22,9 @@ namespace quendral {
 namespace {
 
 // A list its job's sources made ready is read from there.
-IoStatus OpenList(const ListJob& given, int& fd) {
-  if (given.sources) return given.sources->Open(given.list, fd);
-  return OpenRegular(given.list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
+IoStatus OpenList(const ListJob& given, const std::string& list, int& fd) {
+  if (given.sources) return given.sources->Open(list, fd);
+  return OpenRegular(list.c_str(), O_RDONLY, fd, /*follow_links=*/true);
 }
 
 // How often the caller looks at a sort's progress: often enough that a
@@ -53,7 +53,7 @@ int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& do
 
 // What a background import came to.
 struct Comparison::ImportOutcome {
-  bool started = false;  // the file was opened and its line end found
+  bool started = false;  // a file was opened and its line end found
   int read_error = 0;    // errno of a read that failed
 };
 
@@ -62,12 +62,15 @@ struct Comparison::Job {
 
   ListJob given;  // the job as the caller gave it
   std::unique_ptr<Table> table;
-  std::unique_ptr<GatheredKeys> keys;    // every record's key, as the import made them
-  std::vector<bool> marks;               // [recno - 1]: the line was marked
-  std::unique_ptr<KeyIndex> index;       // once the keys are sorted
-  std::atomic<bool> stop{false};         // tells a background import to stop
-  std::future<ImportOutcome> import;     // a background import, until joined
-  std::optional<ImportOutcome> outcome;  // what the joined one came to
+  std::unique_ptr<GatheredKeys> keys;           // every record's key, as the import made them
+  std::vector<bool> marks;                      // [recno - 1]: the line was marked
+  std::function<void(char* record)> line_done;  // once made, for every file
+  size_t files_done = 0;                        // list files imported whole
+  std::vector<uint32_t> part_starts;            // first record of each file after the first
+  std::unique_ptr<KeyIndex> index;              // once the keys are sorted
+  std::atomic<bool> stop{false};                // tells a background import to stop
+  std::future<ImportOutcome> import;            // a background import, until joined
+  std::optional<ImportOutcome> outcome;         // what the joined one came to
 };
 
 Comparison::Comparison(std::vector<ListJob> lists, KeyRule rule, WorkLayout layout,
@@ -118,19 +121,32 @@ FileStatus Comparison::CreateTable(size_t list) {
   return {};
 }
 
-std::function<void(char* record)> Comparison::LineDone(Job& job) {
+const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
+  if (job.line_done) return job.line_done;
   job.keys = std::make_unique<GatheredKeys>(rule_.width());
   job.marks.clear();
   const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
   const FieldInfo& key = job.table->fields()[static_cast<size_t>(key_field_)];
   std::vector<bool>* marks = job.given.mark ? &job.marks : nullptr;
-  return [rule = rule_, line_at = line.offset, width = static_cast<size_t>(line.def.length),
-          key_at = key.offset, keys = job.keys.get(), marks, &mark = job.given.mark](char* record) {
+  job.line_done = [rule = rule_, line_at = line.offset,
+                   width = static_cast<size_t>(line.def.length), key_at = key.offset,
+                   keys = job.keys.get(), marks, &mark = job.given.mark](char* record) {
     char* text = record + line_at;
     if (marks) marks->push_back(mark({text, width}));
     rule.Apply(text, width, record + key_at);
     keys->Add(record + key_at);
   };
+  return job.line_done;
+}
+
+// A file after the first begins a part of the list at the table's next
+// record.
+int Comparison::ImportFile(Job& job, int fd, char line_end, std::vector<char>& block,
+                           const std::atomic<bool>* stop) {
+  if (job.files_done > 0) job.part_starts.push_back(job.table->RecordCount() + 1);
+  const int error = ReadList(fd, *job.table, line_end, LineDone(job), block, stop);
+  if (error == 0) ++job.files_done;
+  return error;
 }
 
 void Comparison::StartImports() {
@@ -139,34 +155,43 @@ void Comparison::StartImports() {
 }
 
 // Nothing the user sees comes from the thread: a file it cannot open or
-// probe is left to Import, which then imports it in the caller, and a read
-// or table failure is told by Import, as it would have been there.
+// probe stops it before that file, which Import then imports in the caller
+// with the rest, and a read or table failure is told by Import, as it
+// would have been there.
 void Comparison::ImportInBackground(Job& job) {
-  job.import = StartInBackground([&job, done = LineDone(job)] {
+  LineDone(job);
+  job.import = StartInBackground([this, &job] {
     ImportOutcome outcome;
-    int fd = -1;
-    if (!OpenList(job.given, fd).ok()) return outcome;
-    FileCloser closer{fd};
-    std::vector<char> block(kImportBlock);
-    char line_end = kCarriageReturn;
-    if (ProbeLineEnd(fd, block, line_end) != 0) return outcome;
-    outcome.started = true;
-    outcome.read_error = ReadList(fd, *job.table, line_end, done, block, &job.stop);
+    while (job.files_done < job.given.lists.size() && outcome.read_error == 0 &&
+           !job.stop.load(std::memory_order_relaxed) && job.table->status().ok()) {
+      int fd = -1;
+      if (!OpenList(job.given, job.given.lists[job.files_done], fd).ok()) break;
+      FileCloser closer{fd};
+      std::vector<char> block(kImportBlock);
+      char line_end = kCarriageReturn;
+      if (ProbeLineEnd(fd, block, line_end) != 0) break;
+      outcome.started = true;
+      outcome.read_error = ImportFile(job, fd, line_end, block, &job.stop);
+    }
     return outcome;
   });
 }
 
 FileStatus Comparison::ImportHere(Job& job) {
-  int fd = -1;
-  const IoStatus opened = OpenList(job.given, fd);
-  if (!opened.ok()) return {opened, job.given.list};
-  FileCloser closer{fd};
-  if (before_work_) before_work_();
-  std::vector<char> block(kImportBlock);
-  char line_end = kCarriageReturn;
-  int error = ProbeLineEnd(fd, block, line_end);
-  if (error == 0) error = ReadList(fd, *job.table, line_end, LineDone(job), block, nullptr);
-  if (error != 0) return {{StatusCode::kReadError, error}, job.given.list};
+  while (job.files_done < job.given.lists.size()) {
+    const std::string& list = job.given.lists[job.files_done];
+    int fd = -1;
+    const IoStatus opened = OpenList(job.given, list, fd);
+    if (!opened.ok()) return {opened, list};
+    FileCloser closer{fd};
+    if (before_work_) before_work_();
+    std::vector<char> block(kImportBlock);
+    char line_end = kCarriageReturn;
+    int error = ProbeLineEnd(fd, block, line_end);
+    if (error == 0) error = ImportFile(job, fd, line_end, block, nullptr);
+    if (error != 0) return {{StatusCode::kReadError, error}, list};
+    if (FileStatus status = TableStatus(job); !status.ok()) return status;
+  }
   return {};
 }
 
@@ -177,11 +202,10 @@ FileStatus Comparison::Import(size_t list) {
   if (outcome.started) {
     if (before_work_) before_work_();
     if (outcome.read_error != 0)
-      return {{StatusCode::kReadError, outcome.read_error}, job.given.list};
-  } else if (FileStatus status = ImportHere(job); !status.ok()) {
-    return status;
+      return {{StatusCode::kReadError, outcome.read_error}, job.given.lists[job.files_done]};
   }
-  return TableStatus(job);
+  if (FileStatus status = TableStatus(job); !status.ok()) return status;
+  return ImportHere(job);
 }
 
 uint32_t Comparison::RecordCount(size_t list) {
@@ -200,6 +224,31 @@ size_t Comparison::MarkedCount(size_t list) {
   Job& job = At(list);
   Settle(job);
   return static_cast<size_t>(std::count(job.marks.begin(), job.marks.end(), true));
+}
+
+size_t Comparison::PartOf(size_t list, uint32_t recno) {
+  Job& job = At(list);
+  Settle(job);
+  const auto& starts = job.part_starts;
+  return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), recno) -
+                             starts.begin());
+}
+
+std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
+  Job& job = At(list);
+  Settle(job);
+  std::vector<PartCount> counts(job.part_starts.size() + 1);
+  const uint32_t records = job.table ? job.table->RecordCount() : 0;
+  for (size_t part = 0; part < counts.size(); ++part) {
+    const uint32_t first = part == 0 ? 1 : job.part_starts[part - 1];
+    const uint32_t end = part < job.part_starts.size() ? job.part_starts[part] : records + 1;
+    counts[part].records = end - first;
+    const auto marks = job.marks.begin();
+    if (job.marks.size() >= end - 1)
+      counts[part].marked =
+          static_cast<size_t>(std::count(marks + first - 1, marks + end - 1, true));
+  }
+  return counts;
 }
 
 std::string_view Comparison::Field(size_t list, uint32_t recno, std::string_view field) {
@@ -243,28 +292,39 @@ FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
 
 namespace {
 
-// The records of `walk` whose keys `lookup` lacks, and field `field` of
-// each of them read from `table` (empty after a read error, which the
-// table then holds).
+// The records of `walk` whose keys `lookup` lacks, as `filter` narrows
+// both, and field `field` of each of them read from `table` (empty after a
+// read error, which the table then holds).
 template <typename Found>
-Found FindUnmatched(const KeyIndex& walk, const KeyIndex& lookup, Table& table, int field,
-                    BigBuffer* spare) {
+Found FindUnmatched(const KeyIndex& walk, const KeyIndex& lookup, const UnmatchedFilter& filter,
+                    Table& table, int field, BigBuffer* spare) {
   Found found;
-  found.recnos = UnmatchedRecords(walk, lookup);
+  found.recnos = UnmatchedRecords(walk, lookup, UsableCpus(), filter);
   found.lines = ReadFieldOf(table, field, found.recnos, UsableCpus(), spare);
   return found;
 }
 
 }  // namespace
 
+UnmatchedFilter Comparison::Filter() const {
+  const Job& walk = *jobs_[difference_.walk];
+  const Job& lookup = *jobs_[difference_.lookup];
+  UnmatchedFilter filter;
+  if (walk.given.only_marked) filter.walk_counted = &walk.marks;
+  if (lookup.given.only_marked) filter.lookup_counted = &lookup.marks;
+  if (!walk.part_starts.empty()) filter.walk_parts = &walk.part_starts;
+  return filter;
+}
+
 void Comparison::StartUnmatched() {
   const KeyIndex* walk = At(difference_.walk).index.get();
   const KeyIndex* lookup = At(difference_.lookup).index.get();
   if (unmatched_.valid() || !walk || !lookup) return;
-  unmatched_ = StartInBackground([walk, lookup, table = At(difference_.walk).table.get(),
-                                  field = line_field_, memory = std::move(spare_)]() mutable {
-    return FindUnmatched<Unmatched>(*walk, *lookup, *table, field, &memory);
-  });
+  unmatched_ =
+      StartInBackground([walk, lookup, filter = Filter(), table = At(difference_.walk).table.get(),
+                         field = line_field_, memory = std::move(spare_)]() mutable {
+        return FindUnmatched<Unmatched>(*walk, *lookup, filter, *table, field, &memory);
+      });
 }
 
 FileStatus Comparison::WriteIndex(size_t list) {
@@ -290,7 +350,8 @@ FileStatus Comparison::ForEachUnmatched(
     // found again here
   }
   if (!found)
-    found = FindUnmatched<Unmatched>(*walk.index, *lookup.index, *walk.table, line_field_, &spare_);
+    found = FindUnmatched<Unmatched>(*walk.index, *lookup.index, Filter(), *walk.table, line_field_,
+                                     &spare_);
   if (FileStatus status = TableStatus(walk); !status.ok()) return status;
   const size_t width =
       static_cast<size_t>(walk.table->fields()[static_cast<size_t>(line_field_)].def.length);

@@ -1,8 +1,9 @@
 // The comparison engine: the whole data path of a comparison of file
 // lists, from the list files to the lines one list has and another lacks.
-// It holds any number of lists; each is a list job (its list file, work
+// It holds any number of lists; each is a list job (its list files, work
 // table, index and what its import marked), and every step loops over them
-// or takes one by number.
+// or takes one by number. A list of several files is imported into one
+// table, file after file; each file is a part of the list.
 //
 // Life cycle, in this order (a step may be repeated after a failure it
 // reports with a retry offered; `i` runs over every list, in ascending
@@ -13,8 +14,9 @@
 //   CreateTable(i)      the list's work table, empty, kept open
 //   StartImports()      lists 1 to n-1 start importing in the background
 //   Import(i)           ascending: list i's import, in the caller for list 0
-//                       and for a list whose background import could not
-//                       open its file; else its end waited for
+//                       and for the files of a list from the first one its
+//                       background import could not open; else its end
+//                       waited for
 //   SortKeys(i, ...)    list i's keys sorted, progress told as it goes
 //   WriteIndex(i)       list i's index file written
 //   ForEachUnmatched    the lines of one list whose keys another lacks
@@ -22,14 +24,14 @@
 //
 // Each list's records are given their key by the key rule as they are
 // imported (the line field may change with it), and their keys gathered
-// for the sort. A call that reads a list (RecordCount, Marked, Field, and
-// every step) first waits for any background work on it: no call reads
+// for the sort. A call that reads a list (RecordCount, Marked, PartOf,
+// Field, and every step) first waits for any background work on it: no call reads
 // what a thread still writes.
 //
 // Threads: StartImports starts one thread per list after the first, each
-// ending with its list's import; Import(i) joins list i's, and so does the
-// destructor, after telling them to stop. A table's write-behind thread
-// (tables/table.h) is owned by the table and joined by the import that
+// ending with its list's import (of all its files, or up to the first it
+// cannot open); Import(i) joins list i's, and so does the destructor, after telling them to stop. A
+// table's write-behind thread (tables/table.h) is owned by the table and joined by the import that
 // started it. SortKeys runs the sort on a thread of its own while the
 // caller reports progress, and joins it before it returns. Once both lists
 // of the difference are sorted, WriteIndex starts the search for the
@@ -45,6 +47,7 @@
 // failure the comparison is over (only the destructor may follow).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,20 +64,24 @@
 #include "tables/parallel.h"
 #include "tables/status.h"
 #include "tables/table.h"
+#include "tables/unmatched.h"
 
 namespace quendral {
 
 // One list to compare.
 struct ListJob {
-  std::string list;   // the list file, as the import opens it
-  std::string table;  // its work table file, created anew
-  std::string index;  // its index file, created anew
+  std::vector<std::string> lists;  // its list files, as the import opens them, in order
+  std::string table;               // its work table file, created anew
+  std::string index;               // its index file, created anew
   // When given, tells for each line as imported (before the key rule
   // changes it) whether it is marked; Marked() answers for its record.
   std::function<bool(std::string_view line)> mark;
-  // Where `list` was made ready (a stream or an archive's member read
-  // once); without one it is opened as a regular file.
+  // Where the lists were made ready (a stream or an archive's member read
+  // once); without one each is opened as a regular file.
   const ListSources* sources = nullptr;
+  // Only its marked lines name files: the others neither hide a line of
+  // another list nor are reported.
+  bool only_marked = false;
 };
 
 // The work tables' fields: every list's table has them, and the import
@@ -87,7 +94,8 @@ struct WorkLayout {
 };
 
 // Which lines a comparison reports: those of list `walk` whose keys list
-// `lookup` lacks.
+// `lookup` lacks. When the walk list has several parts, the lines of one
+// key come from the first part that has that key only.
 struct Difference {
   size_t walk = 1;
   size_t lookup = 0;
@@ -119,7 +127,9 @@ class Comparison {
   FileStatus WriteIndex(size_t list);
   // Calls `each` with the record number and line field of every record of
   // the difference's walk list whose key its lookup list lacks, in key
-  // order, equal keys in record order. Every index must have been written.
+  // order, equal keys in record order; of a list with only_marked, only
+  // marked records count on either side. Every index must have been
+  // written.
   FileStatus ForEachUnmatched(
       const std::function<void(uint32_t recno, std::string_view line)>& each);
   FileStatus Close();
@@ -131,6 +141,16 @@ class Comparison {
   bool Marked(size_t list, uint32_t recno);
   // How many of the list's records were marked. Waits for its import.
   size_t MarkedCount(size_t list);
+  // The part (0 for the first list file) that record `recno` of the list
+  // came from. Waits for its import.
+  size_t PartOf(size_t list, uint32_t recno);
+  // How many records and marked records each part of the list gave, the
+  // first part's first. Waits for its import.
+  struct PartCount {
+    uint32_t records = 0;
+    size_t marked = 0;
+  };
+  std::vector<PartCount> PartCounts(size_t list);
   // Field `field` of record `recno` (1 to RecordCount) of the list's
   // table, valid until the next call; waits for its import. Empty after a
   // read failure, which the next step reports.
@@ -143,10 +163,18 @@ class Comparison {
   Job& At(size_t list);
   // Waits for a background import of the list, if one runs; its outcome.
   ImportOutcome Settle(Job& job);
+  // Imports the job's list files from the first not yet imported.
   FileStatus ImportHere(Job& job);
   void ImportInBackground(Job& job);
-  // The LineDone that applies the key rule, marks and gathers.
-  std::function<void(char* record)> LineDone(Job& job);
+  // The LineDone that applies the key rule, marks and gathers, made once
+  // for all of the job's files.
+  const std::function<void(char* record)>& LineDone(Job& job);
+  // Imports the next list file, open on `fd`, its line end found with
+  // `block`; 0 or the errno of a read that failed.
+  int ImportFile(Job& job, int fd, char line_end, std::vector<char>& block,
+                 const std::atomic<bool>* stop);
+  // Which records of the difference's lists take part in it.
+  UnmatchedFilter Filter() const;
   // Starts finding the difference's unmatched records, and reading their
   // lines, once both its lists are indexed.
   void StartUnmatched();

@@ -22,19 +22,36 @@ void DropLeadingWhite(char* line, size_t width, size_t white) {
   std::memset(line + width - white, ' ', white);
 }
 
-void NameBeforeBlankOrDotPlain(char* line, size_t line_width, char* key, size_t key_width) {
-  if (line_width > 0 && line[0] == ' ') {
-    size_t white = 0;
-    while (white < line_width && LeadingWhite(line[white])) ++white;
-    DropLeadingWhite(line, line_width, white);
-  }
+void DropLeadingWhiteOfIndented(char* line, size_t line_width) {
+  if (line_width == 0 || line[0] != ' ') return;
+  size_t white = 0;
+  while (white < line_width && LeadingWhite(line[white])) ++white;
+  DropLeadingWhite(line, line_width, white);
+}
+
+// The key: the line's first bytes up to the first `Stop`, a to z raised.
+template <bool (*Stop)(char)>
+void KeyUpTo(const char* line, size_t line_width, char* key, size_t key_width) {
   const size_t scan = std::min(line_width, key_width);
   size_t n = 0;
-  while (n < scan && line[n] != ' ' && line[n] != '.') {
+  while (n < scan && !Stop(line[n])) {
     key[n] = Upper(line[n]);
     ++n;
   }
   std::memset(key + n, ' ', key_width - n);
+}
+
+bool BlankOrDot(char c) { return c == ' ' || c == '.'; }
+bool BlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+void NameBeforeBlankOrDotPlain(char* line, size_t line_width, char* key, size_t key_width) {
+  DropLeadingWhiteOfIndented(line, line_width);
+  KeyUpTo<BlankOrDot>(line, line_width, key, key_width);
+}
+
+void WholeNamePlain(char* line, size_t line_width, char* key, size_t key_width) {
+  DropLeadingWhiteOfIndented(line, line_width);
+  KeyUpTo<BlankOrTab>(line, line_width, key, key_width);
 }
 
 #if defined(__SSE2__)
@@ -101,5 +118,7 @@ void NameBeforeBlankOrDotVector(char* line, size_t line_width, char* key, size_t
 KeyRule KeyRule::NameBeforeBlankOrDot() {
   return KeyRule(kDesignKeyWidth, NameBeforeBlankOrDotPlain, NameBeforeBlankOrDotVector);
 }
+
+KeyRule KeyRule::WholeName(size_t width) { return KeyRule(width, WholeNamePlain, WholeNamePlain); }
 
 }  // namespace quendral

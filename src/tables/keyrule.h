@@ -5,11 +5,17 @@
 // and padded with blanks. Only the key's width of the line is looked at:
 // a blank or dot further on cuts nothing.
 //
+// The exact names' rule keeps the whole name instead: the text up to the
+// first blank or tab, a to z raised, padded with blanks to the key's width,
+// which is the line's own so that no name is cut (the same leading-white
+// rule first).
+//
 // The rule is a value: the comparison engine takes one and applies it to
 // every record as its line is imported. Each rule has a plain form and a
 // vector form that give the same bytes; Apply uses the vector form,
 // which falls back to the plain one where it cannot serve (no SSE2, a line
-// shorter than kLineHeadBytes, a key longer than that).
+// shorter than kLineHeadBytes, a key longer than that). The exact names'
+// rule, which keys are wider than one load, has the plain form only.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +37,8 @@ class KeyRule {
 
   // The design's rule: 12 bytes up to the first blank or dot.
   static KeyRule NameBeforeBlankOrDot();
+  // Exact names: the whole name, keys of `width` bytes (the line's width).
+  static KeyRule WholeName(size_t width);
 
   // Bytes of the keys the rule makes.
   size_t width() const { return width_; }

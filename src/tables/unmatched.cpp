@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace quendral {
@@ -42,25 +45,89 @@ class KeyOrder {
   size_t length_;
 };
 
+// Whether `lookup` has a counted entry of the key that starts the run of
+// equal keys at `at`. The answer for the run last asked about is kept: the
+// walk asks about one run for each of its entries of that key.
+class CountedRun {
+ public:
+  CountedRun(const KeyIndex& lookup, const KeyOrder& order, const std::vector<bool>& counted)
+      : lookup_(lookup), order_(order), counted_(counted) {}
+
+  bool Has(size_t at) {
+    if (at == asked_) return answer_;
+    asked_ = at;
+    answer_ = false;
+    const char* key = lookup_.Key(at).data();
+    for (size_t pos = at; pos < lookup_.size(); ++pos) {
+      if (pos > at && order_.Compare(lookup_.Key(pos).data(), key) != 0) break;
+      if (counted_[lookup_.RecNo(pos) - 1]) return answer_ = true;
+    }
+    return false;
+  }
+
+ private:
+  const KeyIndex& lookup_;
+  const KeyOrder& order_;
+  const std::vector<bool>& counted_;
+  size_t asked_ = SIZE_MAX;
+  bool answer_ = false;
+};
+
+// Where slice `p` of `parts` begins: with the walk in parts, a run of equal
+// keys is never split between two slices, so each slice sees a run whole.
+size_t SliceStart(const KeyIndex& walk, const KeyOrder& order, size_t p, size_t parts,
+                  bool whole_runs) {
+  size_t first = walk.size() * p / parts;
+  if (whole_runs)
+    while (first > 0 && first < walk.size() &&
+           order.Compare(walk.Key(first).data(), walk.Key(first - 1).data()) == 0)
+      ++first;
+  return first;
+}
+
+// The first record number past the walk part that holds `recno`.
+uint32_t PartEnd(const std::vector<uint32_t>& starts, uint32_t recno) {
+  const auto next = std::upper_bound(starts.begin(), starts.end(), recno);
+  return next == starts.end() ? UINT32_MAX : *next;
+}
+
 }  // namespace
 
-std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup,
-                                       size_t threads) {
+std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup, size_t threads,
+                                       const UnmatchedFilter& filter) {
   const KeyOrder order(std::min(walk.key_length(), lookup.key_length()));
   const size_t size = walk.size(), lookup_size = lookup.size();
   const size_t parts = std::clamp<size_t>(size / kPartFrom, 1, std::max<size_t>(threads, 1));
+  const bool in_parts = filter.walk_parts && !filter.walk_parts->empty();
   std::vector<std::vector<uint32_t>> found(parts);
   // Each part walks a slice of `walk`, starting in `lookup` where the
   // slice's first key would be; both go forward from there.
   ParallelFor(parts, threads, [&](size_t p) {
-    const size_t first = size * p / parts, last = size * (p + 1) / parts;
-    if (first == last) return;
+    const size_t first = SliceStart(walk, order, p, parts, in_parts);
+    const size_t last = SliceStart(walk, order, p + 1, parts, in_parts);
+    if (first >= last) return;
+    std::optional<CountedRun> counted_run;
+    if (filter.lookup_counted) counted_run.emplace(lookup, order, *filter.lookup_counted);
+    // Of the walk's run of equal keys, the end of the part found first.
+    uint32_t run_part_end = 0;
+    const char* run_key = nullptr;
     size_t at = lookup.LowerBound(walk.Key(first).substr(0, order.length()));
     for (size_t pos = first; pos < last; ++pos) {
+      const uint32_t recno = walk.RecNo(pos);
+      if (filter.walk_counted && !(*filter.walk_counted)[recno - 1]) continue;
       const char* key = walk.Key(pos).data();
       int c = 1;
       while (at < lookup_size && (c = order.Compare(lookup.Key(at).data(), key)) < 0) ++at;
-      if (at == lookup_size || c != 0) found[p].push_back(walk.RecNo(pos));
+      if (at < lookup_size && c == 0 && (!counted_run || counted_run->Has(at))) continue;
+      if (in_parts) {
+        if (!run_key || order.Compare(run_key, key) != 0) {
+          run_key = key;
+          run_part_end = PartEnd(*filter.walk_parts, recno);
+        } else if (recno >= run_part_end) {
+          continue;
+        }
+      }
+      found[p].push_back(recno);
     }
   });
   std::vector<uint32_t> recnos;

@@ -14,11 +14,26 @@
 
 namespace quendral {
 
+// Which entries of the two indexes take part; every one of them by default.
+struct UnmatchedFilter {
+  // [recno - 1]: the walk's record may be found; null: all may be.
+  const std::vector<bool>* walk_counted = nullptr;
+  // [recno - 1]: the lookup's record's key hides a walk entry; null: all do.
+  const std::vector<bool>* lookup_counted = nullptr;
+  // The first record numbers of the walk's parts after its first, in
+  // ascending order, when its records come from several files one after
+  // another: of the entries of one key, only those of the first part that
+  // has a counted one are found. Null: the walk is one part.
+  const std::vector<uint32_t>* walk_parts = nullptr;
+};
+
 // The record numbers, in `walk`'s order, of its entries whose key is in no
 // entry of `lookup`, keys compared over the shorter of the two key lengths
-// (as a look-up of each key in `lookup` would find them).
+// (as a look-up of each key in `lookup` would find them), as `filter`
+// narrows both.
 std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup,
-                                       size_t threads = UsableCpus());
+                                       size_t threads = UsableCpus(),
+                                       const UnmatchedFilter& filter = {});
 
 // Field number `field` of each of `recnos` (record numbers of `table`, in any
 // order, each at most once), one after another at the field's width, read in

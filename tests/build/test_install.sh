@@ -48,7 +48,7 @@ LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l "$page" >"$wor
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES 'LIST FILES' 'EXIT STATUS' ENVIRONMENT; do
   grep -q "^$section\$" "$work/page.txt" || fail "the page has no $section section"
 done
-for word in --entries-only --help --version QUENDRAL.TXT Ctrl-Z NO_COLOR TERM LANG ESCDELAY; do
+for word in --entries-only --exact --download --help --version QUENDRAL.TXT Ctrl-Z NO_COLOR TERM LANG ESCDELAY; do
   grep -q -e "$word" "$work/page.txt" || fail "the page does not mention $word"
 done
 if grep -n '.\{81,\}' "$work/page.txt" >&2; then fail "the page has lines wider than 80"; fi

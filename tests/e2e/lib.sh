@@ -348,10 +348,15 @@ form_rows() {
       6) echo "$(rep $SHADE 16)║ BBS System's ALLFILE filename: $(rep ' ' 12) ║$(rep $SHADE 17)" ;;
       7) echo "$(rep $SHADE 16)║$(rep ' ' 11)Your files filename: $(rep ' ' 12) ║$(rep $SHADE 17)" ;;
       8) echo "$(rep $SHADE 16)╚$(rep ═ 45)╝$(rep $SHADE 17)" ;;
+      24) echo "$(rep $SHADE 4)${DIRECTION_ROW:-$YOUR_FILES_ROW}$(rep $SHADE 5)" ;;
       *) rep $SHADE 80 && echo ;;
     esac
   done
 }
+
+# The form's last row, for each way of listing (DIRECTION_ROW picks one).
+YOUR_FILES_ROW=" Listing: your files the board lacks    F2: the board's files you lack "
+BOARD_FILES_ROW=" Listing: the board's files you lack    F2: your files the board lacks "
 
 # expect_rows ACTUAL_FILE EXPECTED_FILE COUNT: the first COUNT rows agree.
 expect_rows() {

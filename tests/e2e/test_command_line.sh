@@ -46,7 +46,7 @@ for help in --help -h; do
   run_args "$help"
   expect_status 0 "$help"
   expect_empty stderr "$help"
-  [[ $(head -1 "$WORK/stdout") == "usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]" ]] ||
+  [[ $(head -1 "$WORK/stdout") == "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]" ]] ||
     fail "$help: first line '$(head -1 "$WORK/stdout")'"
   grep -q -e '-e, --entries-only' "$WORK/stdout" || fail "$help: -e not described"
 done
@@ -60,9 +60,10 @@ expect_empty stderr "--version"
 
 declare -A usage_errors=(
   ["an unknown option"]="--bogus"
-  ["an unknown short option"]="-x ALLFILES.TXT MYFILES.TXT"
-  ["three names"]="ALLFILES.TXT MYFILES.TXT THIRD"
+  ["an unknown short option"]="-z ALLFILES.TXT MYFILES.TXT"
+  ["options run together"]="-xd ALLFILES.TXT MYFILES.TXT"
   ["one name"]="ALLFILES.TXT"
+  ["one name after options"]="-d -x ALLFILES.TXT"
 )
 for error in "${!usage_errors[@]}"; do
   # shellcheck disable=SC2086
@@ -224,13 +225,13 @@ expect_summary 4 1476 entries "-e with the form"
 expect_report "$DATA/beehive_entries_expected.txt" "-e with the form"
 
 # BFDS, both ways: every reported line is an entry of the user's list whose
-# key the board's list lacks, and every such entry is reported, as an
+# key no entry of the board's list has, and every such entry is reported, as an
 # independent reading of both lists finds them: the entries of BFDSOWN.BBS
 # are its lines that start with a non-blank, those of BFDSLIST.TXT its lines
 # of one blank and a non-blank between the area's box and its sub-total.
 python=/usr/bin/python3
 [[ -x $python ]] || python=python3
-for pair in "BFDSLIST.TXT BFDSOWN.BBS 109 842" "BFDSOWN.BBS BFDSLIST.TXT 18 752"; do
+for pair in "BFDSLIST.TXT BFDSOWN.BBS 111 842" "BFDSOWN.BBS BFDSLIST.TXT 21 752"; do
   read -r board mine reported entries <<<"$pair"
   rm -f "$WORK/QUENDRAL.TXT"
   run_args -e "$board" "$mine"
@@ -261,7 +262,8 @@ def entries(name, text):
     return [n for n in range(area, total) if re.match(rb" [^ ]", text[n])]
 
 board_name, mine_name = sys.argv[1:]
-board = {key(line) for line in lines(board_name)}
+board_lines = lines(board_name)
+board = {key(board_lines[n]) for n in entries(board_name, board_lines)}
 mine = lines(mine_name)
 missing = sorted((key(mine[n]), n) for n in entries(mine_name, mine) if key(mine[n]) not in board)
 report = open("QUENDRAL.TXT", "rb").read().split(b"\r\n")

@@ -41,7 +41,7 @@ class ComparisonTest : public ::testing::Test {
     std::vector<ListJob> jobs;
     for (size_t i = 0; i < lists; ++i) {
       const std::string n = std::to_string(i);
-      jobs.push_back({"L" + n + ".TXT", "W" + n + ".DBF", "W" + n + ".NTX", mark});
+      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", mark});
     }
     WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
     return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
@@ -189,6 +189,80 @@ TEST_F(ComparisonTest, AMissingListIsAnOpenErrorUntilItIsThere) {
     for (size_t i = 0; i < 2; ++i) Expect(lists->SortKeys(i, [](double) {}));
     for (size_t i = 0; i < 2; ++i) Expect(lists->WriteIndex(i));
     EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"1 B.ZIP"})) << name;
+  }
+}
+
+// A list of several files, in the background or in the caller: one
+// table, file after file, each file a part; of the lines of one key only
+// the first part's that has it are reported. A part whose file is missing
+// is an open error until it is there, the parts before it not read again.
+TEST_F(ComparisonTest, AListOfSeveralFilesInParts) {
+  for (size_t walk : {0, 1}) {
+    WriteFile("L0.TXT", Lines({"A.ZIP", "C.ZIP"}));
+    WriteFile("P1.TXT", Lines({"B.ZIP first", "A.LZH", "B.ZIP again"}));
+    WriteFile("P2.TXT", Lines({"B.ARC later", "D.ZIP", "E.ZIP"}));
+    WriteFile("P3.TXT", Lines({"E.LZH", "F.ZIP"}));
+    std::filesystem::rename("P2.TXT", "AWAY");
+    std::vector<ListJob> jobs;
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string n = std::to_string(i);
+      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", {}});
+    }
+    jobs[walk].lists = {"P1.TXT", "P2.TXT", "P3.TXT"};
+    jobs[1 - walk].lists = {"L0.TXT"};
+    WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
+    Comparison parts(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), std::move(layout),
+                     {.walk = walk, .lookup = 1 - walk}, kToday);
+    Expect(parts.CreateTable(0));
+    Expect(parts.CreateTable(1));
+    parts.StartImports();
+    const FileStatus missing = parts.Import(0);
+    if (walk == 0) {
+      EXPECT_EQ(missing.file, "P2.TXT");
+    } else {
+      Expect(missing);
+      EXPECT_EQ(parts.Import(1).file, "P2.TXT");
+    }
+    std::filesystem::rename("AWAY", "P2.TXT");
+    Expect(parts.Import(walk));
+    if (walk == 0) Expect(parts.Import(1));
+    EXPECT_EQ(parts.RecordCount(walk), 8u) << "walk " << walk;
+    EXPECT_EQ(parts.PartOf(walk, 3), 0u);
+    EXPECT_EQ(parts.PartOf(walk, 4), 1u);
+    EXPECT_EQ(parts.PartOf(walk, 8), 2u);
+    const std::vector<Comparison::PartCount> counts = parts.PartCounts(walk);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[1].records, 3u);
+    for (size_t i = 0; i < 2; ++i) Expect(parts.SortKeys(i, [](double) {}));
+    for (size_t i = 0; i < 2; ++i) Expect(parts.WriteIndex(i));
+    EXPECT_EQ(Unmatched(parts),
+              (std::vector<std::string>{"1 B.ZIP", "3 B.ZIP", "5 D.ZIP", "6 E.ZIP", "8 F.ZIP"}))
+        << "walk " << walk;
+  }
+}
+
+// A list whose marked lines alone name files: its other lines neither hide
+// a line of the other list nor are reported.
+TEST_F(ComparisonTest, OnlyMarkedLinesCount) {
+  WriteFile("L0.TXT", Lines({"HAVE.ZIP", "  NEW.ZIP is described here", "  HAVE2.ZIP too"}));
+  WriteFile("L1.TXT",
+            Lines({"NEW.ZIP", "  HAVE.ZIP described", "HAVE2.ARC", "OLD.ZIP", "  ZED.ZIP note"}));
+  const auto marked = [](std::string_view line) { return line.front() != ' '; };
+  for (bool walk_only_marked : {false, true}) {
+    std::vector<ListJob> jobs;
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string n = std::to_string(i);
+      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", marked});
+    }
+    jobs[0].only_marked = true;
+    jobs[1].only_marked = walk_only_marked;
+    WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
+    Comparison only(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), std::move(layout), {},
+                    kToday);
+    Prepare(only);
+    std::vector<std::string> wanted{"3 HAVE2.ARC", "1 NEW.ZIP", "4 OLD.ZIP"};
+    if (!walk_only_marked) wanted.push_back("5 ZED.ZIP");
+    EXPECT_EQ(Unmatched(only), wanted) << walk_only_marked;
   }
 }
 

@@ -297,6 +297,34 @@ TEST(FormRead, StatusIndicatorsOffLeaveRowZeroAlone) {
   }
 }
 
+// A set key runs its action wherever the cursor is, changes no field and
+// keeps the form going; taken back, it is an ordinary key again (ignored).
+TEST(FormRead, SetKeyCallsItsActionAndEditsNothing) {
+  FormRig rig;
+  int calls = 0;
+  std::vector<int> cursor_cols;
+  rig.ctx.form.SetKey(keys::FunctionKey(2), [&] {
+    ++calls;
+    cursor_cols.push_back(rig.screen.cursor_col());
+    rig.screen.Write(24, 0, "drawn");
+  });
+  rig.Keys({'a', keys::FunctionKey(2), 'b', keys::kEnter, keys::FunctionKey(2), 'c', keys::kEnter});
+  EXPECT_EQ(rig.ctx.form.Read(), keys::kEnter);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(cursor_cols, (std::vector<int>{50, 49}));
+  EXPECT_EQ(rig.first, "AB          ");
+  EXPECT_EQ(rig.second, "C           ");
+  EXPECT_EQ(Cells(rig.screen, 24, 0, 5), "drawn");
+
+  FormRig taken_back;
+  taken_back.ctx.form.SetKey(keys::FunctionKey(2), [&] { ++calls; });
+  taken_back.ctx.form.SetKey(keys::FunctionKey(2), {});
+  taken_back.Keys({keys::FunctionKey(2), 'x', keys::kEnter, keys::kEnter});
+  taken_back.ctx.form.Read();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(taken_back.first, "X           ");
+}
+
 // On a console that shows lines each field is asked for with its label and
 // takes the line typed, with the field's picture and capacity.
 TEST(FormRead, AConsoleOfLinesAsksEachFieldWithItsLabel) {

@@ -97,5 +97,38 @@ TEST(KeyRule, FormsAgreeOnRandomLines) {
   }
 }
 
+// The exact names' rule keeps the whole name, to the first blank or tab,
+// letters raised, the line's leading white moved as the design's rule
+// moves it; both forms agree on every row.
+TEST(KeyRule, WholeNameOnEveryCase) {
+  const KeyRule rule = KeyRule::WholeName(kLineWidth);
+  ASSERT_EQ(rule.width(), kLineWidth);
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string key;  // before padding
+  } cases[] = {
+      {"name and extension", "FOO.ZIP  12345 A tool", "FOO.ZIP"},
+      {"lower case raised", "add2path.zip", "ADD2PATH.ZIP"},
+      {"past 12 bytes", "VERYLONGNAME99.ZIP x", "VERYLONGNAME99.ZIP"},
+      {"tab ends the name", "DATE+.LBR\tA tool", "DATE+.LBR"},
+      {"no extension", "I2COUNT  5808  07-13-94", "I2COUNT"},
+      {"two dots", "CPM271.168K x", "CPM271.168K"},
+      {"indented", "   2ALL.ZIP   11,449", "2ALL.ZIP"},
+      {"tab-led line keeps its tab", "\tFOO.ZIP", ""},
+      {"empty", "", ""},
+      {"a name the whole line long", std::string(70, 'n'), std::string(70, 'N')},
+  };
+  for (const Case& c : cases) {
+    for (auto form : {&KeyRule::ApplyPlain, &KeyRule::ApplyVector}) {
+      std::string line = c.line.substr(0, kLineWidth);
+      line.resize(kLineWidth, ' ');
+      std::string key(rule.width(), '?');
+      (rule.*form)(line.data(), kLineWidth, key.data());
+      EXPECT_EQ(key, Pad(c.key, kLineWidth)) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quendral

@@ -16,8 +16,26 @@ TEST(Options, CommandLines) {
     const char* bbs;
     const char* mine;
     const char* output = "";
+    bool exact = false;
+    bool download = false;
+    std::vector<std::string> more_bbs = {};
   } cases[] = {
       {{}, Action::kRun, false, false, "", ""},
+      {{"-x"}, Action::kRun, true, false, "", "", "", true},
+      {{"--exact", "a", "b"}, Action::kRun, true, true, "a", "b", "", true},
+      {{"-d", "a", "b"}, Action::kRun, false, true, "a", "b", "", false, true},
+      {{"a", "--download", "-e", "b"}, Action::kRun, true, true, "a", "b", "", false, true},
+      {{"a", "b", "c"}, Action::kRun, false, true, "a", "c", "", false, false, {"b"}},
+      {{"-d", "a", "--", "-b", "c", "d"},
+       Action::kRun,
+       false,
+       true,
+       "a",
+       "d",
+       "",
+       false,
+       true,
+       {"-b", "c"}},
       {{"-e"}, Action::kRun, true, false, "", ""},
       {{"--entries-only"}, Action::kRun, true, false, "", ""},
       {{"ALL.TXT", "my.lst"}, Action::kRun, false, true, "ALL.TXT", "my.lst"},
@@ -46,13 +64,13 @@ TEST(Options, CommandLines) {
       {{"a", "b", "c", "--help"}, Action::kHelp, false, false, "", ""},
       {{"--version"}, Action::kVersion, false, false, "", ""},
       {{"-e", "--version"}, Action::kVersion, false, false, "", ""},
-      {{"-x"}, Action::kUsageError, false, false, "", ""},
+      {{"-z"}, Action::kUsageError, false, false, "", ""},
+      {{"-xd"}, Action::kUsageError, false, false, "", ""},
       {{"--bogus", "--help"}, Action::kUsageError, false, false, "", ""},
       {{"--entries-only=yes"}, Action::kUsageError, false, false, "", ""},
       {{"-eh"}, Action::kUsageError, false, false, "", ""},
       {{"only-one"}, Action::kUsageError, false, false, "", ""},
-      {{"a", "b", "c"}, Action::kUsageError, false, false, "", ""},
-      {{"a", "--", "b", "c"}, Action::kUsageError, false, false, "", ""},
+      {{"--", "b"}, Action::kUsageError, false, false, "", ""},
   };
   for (const Case& c : cases) {
     std::string row;
@@ -65,6 +83,9 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(line.options.bbs_list, c.bbs) << row;
     EXPECT_EQ(line.options.my_list, c.mine) << row;
     EXPECT_EQ(line.options.output, c.output) << row;
+    EXPECT_EQ(line.options.exact, c.exact) << row;
+    EXPECT_EQ(line.options.download, c.download) << row;
+    EXPECT_EQ(line.options.more_bbs_lists, c.more_bbs) << row;
   }
 }
 
@@ -81,10 +102,13 @@ TEST(Options, Replies) {
   const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-o FILE] [BBSLIST MYLIST]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n", 0), 0u)
+      << help.out;
   for (const char* said :
-       {"--entries-only", "TERM=dumb", "PgUp, PgDn or Ctrl-W take it",
-        "Ctrl-W or Esc (end the form)", "QUENDRAL.TXT.partial", "advisory lock", "128+N"})
+       {"--entries-only", "--exact", "--download", "which of my files does this board lack?",
+        "which of its files do I lack, and where can I get them?", "TERM=dumb",
+        "PgUp, PgDn or Ctrl-W take it", "Ctrl-W or Esc (end the form)", "QUENDRAL.TXT.partial",
+        "advisory lock", "128+N"})
     EXPECT_NE(help.out.find(said), std::string::npos) << said;
   for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
        start = end + 1)
@@ -98,7 +122,7 @@ TEST(Options, Replies) {
   EXPECT_EQ(version.err, "");
 
   for (const std::vector<std::string_view>& words :
-       {std::vector<std::string_view>{"--nope"}, {"a", "b", "c"}, {"a"}}) {
+       {std::vector<std::string_view>{"--nope"}, {"-d", "a"}, {"a"}}) {
     const Reply error = ReplyWithoutRunning(ParseCommandLine(words));
     EXPECT_EQ(error.status, 2) << words[0];
     EXPECT_EQ(error.out, "") << words[0];

@@ -254,7 +254,9 @@ TEST_F(RunTest, NamesFromTheCommandLineSkipTheForm) {
   EXPECT_EQ(ListingLine(), " Listing of files in MINE.TXT that are not included in ALLFILES.");
   EXPECT_EQ(rig.console.summaries(),
             std::vector<std::string>{"1 of 1 line of your list reported in " +
-                                     std::filesystem::current_path().string() + "/QUENDRAL.TXT"});
+                                     std::filesystem::current_path().string() +
+                                     "/QUENDRAL.TXT; every line of your list reported: none of "
+                                     "its files is in ALLFILES."});
 }
 
 TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
@@ -377,7 +379,74 @@ TEST_F(RunTest, EntriesOnlyThroughTheForm) {
   EXPECT_EQ(report.substr(report.rfind("\r\n") + 2), "BAR.ZIP  two" + std::string(58, ' '));
   EXPECT_EQ(rig.console.summaries(),
             std::vector<std::string>{"1 of 1 entry of your list reported in " +
-                                     std::filesystem::current_path().string() + "/QUENDRAL.TXT"});
+                                     std::filesystem::current_path().string() +
+                                     "/QUENDRAL.TXT; every entry of your list reported: none of "
+                                     "its files is in ALLFILES."});
+}
+
+// F2 in the form turns the listing round, and the form's last row says
+// which way it lists; a second F2 turns it back. The run then lists the
+// board's lines that your list lacks, and says whose lines it counted.
+TEST_F(RunTest, F2InTheFormListsTheBoardsFilesYouLack) {
+  WriteFile("ALLFILES", "FOO.ZIP  one\r\nBAR.ARC  also yours\r\n");
+  const std::string yours_row =
+      " Listing: your files the board lacks    F2: the board's files you lack ";
+  const std::string board_row =
+      " Listing: the board's files you lack    F2: your files the board lacks ";
+  for (int presses : {1, 2}) {
+    Rig rig;
+    std::vector<std::string> rows;
+    rig.console.OnRead([&] {
+      if (rig.screen.At(7, 28).ch != 'Y') return;
+      const std::string row = Cells(rig.screen, 24, 4, 71);
+      if (rows.empty() || rows.back() != row) rows.push_back(row);
+    });
+    rig.console.Type("allf");
+    for (int press = 0; press < presses; ++press) rig.console.Push(keys::FunctionKey(2));
+    rig.console.Type("iles\rmine.txt\r");
+    EXPECT_EQ(RunToEnd(rig), 0);
+    const std::vector<std::string> wanted =
+        presses == 1 ? std::vector<std::string>{yours_row, board_row}
+                     : std::vector<std::string>{yours_row, board_row, yours_row};
+    EXPECT_EQ(rows, wanted);
+    const std::string report = ReadFile("QUENDRAL.TXT");
+    const std::string summary = rig.console.summaries().at(0);
+    if (presses == 1) {
+      EXPECT_EQ(ListingLine(), " Listing of files in ALLFILES. that are not included in MINE.TXT");
+      EXPECT_EQ(report.substr(report.rfind("\r\n") + 2), "FOO.ZIP  one" + std::string(58, ' '));
+      EXPECT_EQ(summary.substr(0, 35), "1 of 2 lines of ALLFILES. reported ");
+    } else {
+      EXPECT_EQ(ListingLine(), " Listing of files in MINE.TXT that are not included in ALLFILES.");
+      EXPECT_EQ(summary.substr(0, 36), "0 of 1 line of your list reported in");
+    }
+  }
+}
+
+// Several boards from the command line: with -d each file once, from the
+// first board that lists it, named after its line; without, the lines of
+// yours that none of the boards lists.
+TEST_F(RunTest, SeveralBoards) {
+  WriteFile("B1.LST", "SAME.ZIP  first board\r\nONE.ZIP\r\n");
+  WriteFile("B2.LST", "SAME.ARC  second board\r\nTWO.ZIP\r\nFOO.ZIP\r\n");
+  WriteFile("MINE.TXT", "FOO.ZIP\r\nOWN.ZIP\r\nONE.LZH\r\n");
+  for (bool download : {false, true}) {
+    Rig rig;
+    GiveNames(rig, "B1.LST", "MINE.TXT");
+    rig.ctx.options.more_bbs_lists = {"b2.lst"};
+    rig.ctx.options.download = download;
+    EXPECT_EQ(RunToEnd(rig), 0);
+    const std::string report = ReadFile("QUENDRAL.TXT");
+    const std::string body = report.substr(report.find('\r', report.find(" Listing")) + 2);
+    if (download) {
+      EXPECT_EQ(ListingLine(),
+                " Listing of files in B1.LST, B2.LST that are not included in MINE.TXT");
+      EXPECT_EQ(body, "\r\nSAME.ZIP  first board  B1.LST\r\nTWO.ZIP  B2.LST");
+    } else {
+      EXPECT_EQ(ListingLine(),
+                " Listing of files in MINE.TXT that are not included in B1.LST, B2.LST");
+      EXPECT_EQ(body, "\r\nOWN.ZIP" + std::string(63, ' '));
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -124,6 +126,86 @@ TEST(UnmatchedRecords, ComparesLongKeysByteForByte) {
     EXPECT_EQ(UnmatchedRecords(*walk, *lookup, 1), expected)
         << "keys of " << c.walk_width << " and " << c.lookup_width;
   }
+}
+
+// The filter narrows both sides: uncounted lookup entries hide nothing,
+// uncounted walk entries are not found, and with the walk in parts the
+// entries of one key come from the first part that has a counted one.
+TEST(UnmatchedRecords, AsTheFilterNarrowsThem) {
+  TempDir dir;
+  auto walk_table = TableOf("W.DBF", {"A", "B", "B", "C", "C", "D"});
+  auto lookup_table = TableOf("L.DBF", {"A", "C", "E"});
+  auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
+  auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
+  const std::vector<bool> all_but_first{false, true, true, true, true, true};
+  const std::vector<bool> lookup_without_a{false, true, true};
+  const std::vector<uint32_t> parts{3, 5};  // records 1-2, 3-4, 5-6
+  struct Case {
+    const char* name;
+    UnmatchedFilter filter;
+    std::vector<uint32_t> found;
+  } cases[] = {
+      {"none", {}, {2, 3, 6}},
+      {"an uncounted lookup entry hides nothing",
+       {.lookup_counted = &lookup_without_a},
+       {1, 2, 3, 6}},
+      {"an uncounted walk entry is not found", {.walk_counted = &all_but_first}, {2, 3, 6}},
+      {"the first part of a key's entries", {.walk_parts = &parts}, {2, 6}},
+      {"the first part with a counted entry",
+       {.walk_counted = &all_but_first, .lookup_counted = &lookup_without_a, .walk_parts = &parts},
+       {2, 6}},
+  };
+  for (const Case& c : cases)
+    for (size_t threads : {1, 4})
+      EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads, c.filter), c.found) << c.name;
+  const std::vector<bool> second_b_only{true, false, true, true, true, true};
+  EXPECT_EQ(
+      UnmatchedRecords(*walk, *lookup, 1, {.walk_counted = &second_b_only, .walk_parts = &parts}),
+      (std::vector<uint32_t>{3, 6}));
+}
+
+// On many entries, split between threads: the same as a plain reading of
+// the rule, whatever runs of equal keys the slices' edges fall in.
+TEST(UnmatchedRecords, FilterOnManyParts) {
+  TempDir dir;
+  std::mt19937 random(26);
+  auto keys_of = [&](size_t n) {
+    std::vector<std::string> keys(n);
+    for (std::string& key : keys) key = std::string(1 + random() % 2, "ABCDEFGH"[random() % 8]);
+    return keys;
+  };
+  const std::vector<std::string> walk_keys = keys_of(300000), lookup_keys = keys_of(12);
+  auto walk_table = TableOf("W.DBF", walk_keys), lookup_table = TableOf("L.DBF", lookup_keys);
+  auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
+  auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
+  std::vector<bool> walk_counted(walk_keys.size()), lookup_counted(lookup_keys.size());
+  for (size_t i = 0; i < walk_counted.size(); ++i) walk_counted[i] = random() % 5 != 0;
+  for (size_t i = 0; i < lookup_counted.size(); ++i) lookup_counted[i] = random() % 2 != 0;
+  const std::vector<uint32_t> parts{1000, 150000, 150001, 299000};
+  auto part_of = [&](uint32_t recno) {
+    return std::upper_bound(parts.begin(), parts.end(), recno) - parts.begin();
+  };
+  std::set<std::string> hidden;
+  for (size_t i = 0; i < lookup_keys.size(); ++i)
+    if (lookup_counted[i]) hidden.insert(Pad(lookup_keys[i], 4));
+  std::map<std::string, long> first_part;
+  for (size_t i = 0; i < walk_keys.size(); ++i) {
+    const std::string key = Pad(walk_keys[i], 4);
+    const long part = part_of(static_cast<uint32_t>(i + 1));
+    if (walk_counted[i] && !hidden.count(key) && (!first_part.count(key) || part < first_part[key]))
+      first_part[key] = part;
+  }
+  std::vector<uint32_t> expected;
+  for (size_t pos = 0; pos < walk->size(); ++pos) {
+    const uint32_t recno = walk->RecNo(pos);
+    const std::string key(walk->Key(pos));
+    if (walk_counted[recno - 1] && first_part.count(key) && first_part[key] == part_of(recno))
+      expected.push_back(recno);
+  }
+  ASSERT_FALSE(expected.empty());
+  const UnmatchedFilter filter{&walk_counted, &lookup_counted, &parts};
+  for (size_t threads : {1, 4, 15})
+    EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads, filter), expected) << threads << " threads";
 }
 
 // The table is larger than its window, and changed records are not yet
