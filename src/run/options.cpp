@@ -67,7 +67,7 @@ constexpr const char* kHelp =
     "Form: letters (in upper case), Left, Right, Home, End, Backspace, Del,\n"
     "Ins (insert mode), Enter or Down (next field; Enter on the last ends the\n"
     "form), Up (previous field), PgUp, PgDn, Ctrl-W or Esc (end the form), F2\n"
-    "(list the other way round, as -d; the last row says which way).\n"
+    "(list the other way round, as -d; a row below the form says which way).\n"
     "Yes/No box: Y or N answer; Up, Down, Left, Right, Home, End move the bar;\n"
     "Enter, PgUp, PgDn or Ctrl-W take it; Esc is No. Ctrl-C ends the program.\n"
     "\n"

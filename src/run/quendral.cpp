@@ -29,9 +29,9 @@ void StartUp(RunContext& ctx) {
   ctx.screen.SETCOLOR(shared.NORMCOLOR);
 }
 
-// The form's last row tells which question the run answers and that F2
-// turns to the other.
-constexpr int kDirectionRow = 24;
+// A row below the form tells which question the run answers and that F2
+// turns to the other: the last row that an 80x24 terminal shows too.
+constexpr int kDirectionRow = 23;
 constexpr int kDirectionKey = keys::FunctionKey(2);
 
 void ShowDirection(RunContext& ctx) {

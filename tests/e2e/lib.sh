@@ -348,7 +348,7 @@ form_rows() {
       6) echo "$(rep $SHADE 16)║ BBS System's ALLFILE filename: $(rep ' ' 12) ║$(rep $SHADE 17)" ;;
       7) echo "$(rep $SHADE 16)║$(rep ' ' 11)Your files filename: $(rep ' ' 12) ║$(rep $SHADE 17)" ;;
       8) echo "$(rep $SHADE 16)╚$(rep ═ 45)╝$(rep $SHADE 17)" ;;
-      24) echo "$(rep $SHADE 4)${DIRECTION_ROW:-$YOUR_FILES_ROW}$(rep $SHADE 5)" ;;
+      23) echo "$(rep $SHADE 4)${DIRECTION_ROW:-$YOUR_FILES_ROW}$(rep $SHADE 5)" ;;
       *) rep $SHADE 80 && echo ;;
     esac
   done

@@ -182,10 +182,10 @@ expect_line_after 25 "* of * entries of your list reported in $WORK/QUENDRAL.TXT
 start_program 25
 expect_form_screen 25
 send_key F2
-wait_text 24 4 "$BOARD_FILES_ROW"
+wait_text 23 4 "$BOARD_FILES_ROW"
 wait_cursor 6 49 # back in the field
 send_key F2 F2
-wait_text 24 4 "$BOARD_FILES_ROW"
+wait_text 23 4 "$BOARD_FILES_ROW"
 send_text "BFDSOWN.BBS"
 send_key Enter
 send_text "BFDSLIST.TXT"

@@ -37,7 +37,7 @@ send_key BSpace BSpace BSpace
 expect_form_screen 24
 
 resize 100 30
-wait_text 24 0 "$(form_rows | sed -n 25p)" # the row that 80x24 had not: the new frame
+wait_text 24 0 "$(rep $SHADE 80)" # the row that 80x24 had not: the new frame
 wait_cursor 6 49
 form_rows >"$WORK/wanted"
 screen >"$WORK/wide"

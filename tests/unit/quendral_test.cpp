@@ -398,7 +398,7 @@ TEST_F(RunTest, F2InTheFormListsTheBoardsFilesYouLack) {
     std::vector<std::string> rows;
     rig.console.OnRead([&] {
       if (rig.screen.At(7, 28).ch != 'Y') return;
-      const std::string row = Cells(rig.screen, 24, 4, 71);
+      const std::string row = Cells(rig.screen, 23, 4, 71);
       if (rows.empty() || rows.back() != row) rows.push_back(row);
     });
     rig.console.Type("allf");
