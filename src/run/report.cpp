@@ -23,12 +23,14 @@ void BuildIndexes(RunContext& ctx, Comparison& lists) {
   }
 }
 
-// Each board's list name as the heading and the report lines show it.
+// A list's name as the heading, the report lines and the summary show it;
+// a line end in a name would split the line.
+std::string ShownName(const std::string& name) { return Printable(TRIM(UPPER(name))); }
+
+// Each board's list name as ShownName gives it.
 std::vector<std::string> BoardNames(const ListNames& names) {
-  std::vector<std::string> shown{names.BBSFILE};
-  shown.insert(shown.end(), names.more_bbs_files.begin(), names.more_bbs_files.end());
-  // A line end in a name would split the line.
-  for (std::string& name : shown) name = Printable(TRIM(UPPER(name)));
+  std::vector<std::string> shown{ShownName(names.BBSFILE)};
+  for (const std::string& name : names.more_bbs_files) shown.push_back(ShownName(name));
   return shown;
 }
 
@@ -41,7 +43,7 @@ std::string Joined(const std::vector<std::string>& names) {
 void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
   const CivilDate today = ctx.clock.Today();
-  const std::string yours = Printable(TRIM(UPPER(ctx.names.MYFILE)));
+  const std::string yours = ShownName(ctx.names.MYFILE);
   const std::string boards = Joined(BoardNames(ctx.names));
   const bool download = ctx.options.download;
   out.NewLine();
@@ -95,7 +97,7 @@ long WriteMissingLines(RunContext& ctx, Comparison& lists) {
 std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
                                   const ReportCounts& counts) {
   std::vector<std::string> warnings;
-  const std::string yours = Printable(TRIM(UPPER(ctx.names.MYFILE)));
+  const std::string yours = ShownName(ctx.names.MYFILE);
   const std::vector<std::string> boards = BoardNames(ctx.names);
   if (ctx.options.entries_only) {
     const std::vector<Comparison::PartCount> board_parts = lists.PartCounts(kBoards);
