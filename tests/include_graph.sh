@@ -5,8 +5,8 @@
 # without COMMIT the working tree is read, with one the files as they were
 # at COMMIT. With --check nothing is printed but the includes in src/ that
 # go against the layers, one per line, and the status is 1 when there is
-# one: tables and textutil include nothing of ours, services only tables,
-# terminal only services and tables, toolkit only services and textutil,
+# one: archives and textutil include nothing of ours, tables only
+# archives, services only tables, terminal only services and tables, toolkit only services and textutil,
 # run all but terminal, which only the program's main includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,8 @@ fi
 # a folder is one of the file's own folder.
 awk -F: -v check="$check" '
   BEGIN {
-    allowed["tables"] = ""
+    allowed["archives"] = ""
+    allowed["tables"] = " archives "
     allowed["textutil"] = ""
     allowed["services"] = " tables "
     allowed["terminal"] = " services tables "

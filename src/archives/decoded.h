@@ -1,0 +1,45 @@
+// The contract every decoder of src/archives/ keeps. A decoder turns the
+// bytes of one member (or of one stand-alone compressed file) into its
+// plain bytes, in memory, and checks the check value its format carries
+// before it says the member is sound. Its output is bounded: it stops with
+// kTooLarge as soon as the output would pass the length the header gives,
+// or kNoHeaderBound where no header gives one. It never throws: running
+// out of memory is kOutOfMemory.
+//
+// The decoders know nothing of one another nor of the rest of the
+// program; the list sources choose which one to call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quendral::archives {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The most a member may decode to when its header gives no length.
+inline constexpr std::uint64_t kNoHeaderBound = std::uint64_t{1} << 30;
+
+enum class DecodeError : std::uint8_t {
+  kNone,
+  kDamaged,      // cut short, inconsistent, or its check value differs
+  kTooLarge,     // the output would pass its bound
+  kUnsupported,  // a method this folder has no decoder for
+  kOutOfMemory,
+};
+
+struct Decoded {
+  DecodeError error = DecodeError::kNone;
+  std::string reason;  // what failed, in words: "CRC-16 differs", ...
+
+  bool ok() const { return error == DecodeError::kNone; }
+};
+
+// The usual results, so that every decoder words them alike.
+Decoded Damaged(std::string reason);
+Decoded TooLarge(std::uint64_t bound);
+Decoded OutOfMemory();
+
+}  // namespace quendral::archives
