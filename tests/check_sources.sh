@@ -13,7 +13,7 @@ status=0
 # first command runs in examples/): not shipped, so not listed.
 program_output='^(QUENDRAL\.TXT(\.partial)?|TEMPSTRU\.DBF|TEMP[12]\.(DBF|NTX))$'
 
-for folder in examples tests/data; do
+for folder in examples tests/data tests/data/archives; do
   dir=$source_dir/$folder
   # The hashes are the fenced block(s) of SOURCES.md: "HASH  NAME" lines.
   sums=$(sed -n '/^```$/,/^```$/p' "$dir/SOURCES.md" | grep -E '^[0-9a-f]{64}  ' || true)
@@ -27,12 +27,15 @@ for folder in examples tests/data; do
     status=1
   }
   listed=$(cut -c67- <<<"$sums" | sort)
+  # The archives keep the folders they are sorted in; the lists stand alone.
+  depth=1
+  [[ $folder == tests/data/archives ]] && depth=2
   while IFS= read -r name; do
     grep -qxF -- "$name" <<<"$listed" || {
       echo "FAIL: $folder/$name is not in $folder/SOURCES.md" >&2
       status=1
     }
-  done < <(cd "$dir" && find . -maxdepth 1 -type f ! -name SOURCES.md ! -name .gitattributes -printf '%f\n' |
+  done < <(cd "$dir" && find . -maxdepth "$depth" -type f ! -name SOURCES.md ! -name .gitattributes -printf '%P\n' |
     grep -vE "$program_output" | sort)
 done
 ((status == 0)) && echo "all passed"
