@@ -25,6 +25,10 @@ struct Member {
   int month = 0, day = 0, hour = 0, minute = 0;
   std::string method;    // the method as the format names it: "imploded"
   bool readable = true;  // one of the methods this folder decodes
+  std::uint32_t check = 0;  // the check value the directory gives (ZIP: its CRC-32)
+  std::uint16_t code = 0;   // the method's number in the format
+  std::uint16_t flags = 0;  // the format's flag bits for the member
+  bool link = false;        // a symbolic link, not a file
 };
 
 }  // namespace quendral::archives
