@@ -1,5 +1,6 @@
+#include "run/import_phase.h"
+
 #include "run/entries.h"
-#include "run/phases.h"
 #include "run/quendral.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
@@ -39,11 +40,6 @@ bool NamesWorkFile(const std::string& path, const char* name) {
 }
 
 }  // namespace
-
-void Require(RunContext& ctx, const std::function<FileStatus()>& step,
-             const SourceLocation& where) {
-  ctx.errors.RetryingStep(where, step);
-}
 
 std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role) {
   std::vector<std::string> files{names.*role.path};
@@ -85,13 +81,17 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
   for (const ListRole& role : kLists) {
-    jobs.push_back({ListFiles(ctx.names, role), role.table, role.index, {}, &ctx.list_sources});
-    if (options.entries_only) {
-      jobs.back().mark = IsEntry;
-      jobs.back().only_marked = true;
-    }
+    jobs.push_back({.lists = ListFiles(ctx.names, role),
+                    .table = role.table,
+                    .index = role.index,
+                    .mark = options.entries_only ? IsEntry : nullptr,
+                    .sources = &ctx.list_sources,
+                    .only_marked = options.entries_only});
   }
-  WorkLayout layout{WorkFields(options), "INPLINE", "KEY", "key"};
+  WorkLayout layout{.fields = WorkFields(options),
+                    .line_field = "INPLINE",
+                    .key_field = "KEY",
+                    .expression = "key"};
   const KeyRule rule = options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
                                      : KeyRule::NameBeforeBlankOrDot();
   return std::make_unique<Comparison>(std::move(jobs), rule, std::move(layout),

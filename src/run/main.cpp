@@ -4,7 +4,6 @@
 #include <new>
 
 #include "run/options.h"
-#include "run/phases.h"
 #include "run/quendral.h"
 #include "services/clock.h"
 #include "services/errors.h"
