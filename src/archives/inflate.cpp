@@ -45,7 +45,8 @@ Decoded Run(Bytes in, std::uint64_t size, std::string& out) {
       fed += take;
     }
     const std::uint64_t written = out.size() - start;
-    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, room - written));
+    const std::size_t block =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, room - written));
     if (block == 0) return TooLarge(size);
     out.resize(start + written + block);
     z.next_out = reinterpret_cast<Bytef*>(out.data() + start + written);
@@ -55,7 +56,8 @@ Decoded Run(Bytes in, std::uint64_t size, std::string& out) {
     if (result == Z_STREAM_END) break;
     if (result == Z_MEM_ERROR) return OutOfMemory();
     if (result == Z_BUF_ERROR && z.avail_in == 0 && fed == in.size()) return Damaged("cut short");
-    if (result != Z_OK && result != Z_BUF_ERROR) return Damaged(z.msg ? z.msg : "damaged deflate data");
+    if (result != Z_OK && result != Z_BUF_ERROR)
+      return Damaged(z.msg ? z.msg : "damaged deflate data");
   }
   if (out.size() - start > size) return TooLarge(size);
   return {};

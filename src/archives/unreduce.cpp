@@ -83,7 +83,9 @@ Decoded Run(Bytes in, int factor, std::uint64_t size, std::string& out) {
   const std::uint8_t length_mask = static_cast<std::uint8_t>(0xFF >> factor);
   const std::size_t start = out.size();
   const std::uint64_t end = start + size;
-  const auto cut = [&] { return Damaged(stream.bad_index() ? "a follower index past its set" : "cut short"); };
+  const auto cut = [&] {
+    return Damaged(stream.bad_index() ? "a follower index past its set" : "cut short");
+  };
   while (out.size() < end) {
     std::uint8_t c = 0;
     if (!stream.Next(c)) return cut();

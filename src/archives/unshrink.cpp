@@ -110,7 +110,8 @@ Decoded Run(Bytes in, std::uint64_t size, std::string& out) {
     }
     const int length = table->Resolve(static_cast<int>(code), stack);
     if (length == 0) return Damaged("shrink table loops");
-    for (int i = length - 1; i >= 0 && out.size() < end; --i) out.push_back(static_cast<char>(stack[i]));
+    for (int i = length - 1; i >= 0 && out.size() < end; --i)
+      out.push_back(static_cast<char>(stack[i]));
     if (previous != kNone && has_slot) {
       table->Fill(slot, previous, stack[length - 1]);
       table->Take(slot);

@@ -7,8 +7,10 @@
 #include <new>
 #include <optional>
 
+#include "archives/dostime.h"
 #include "archives/explode.h"
 #include "archives/inflate.h"
+#include "archives/littleendian.h"
 #include "archives/unreduce.h"
 #include "archives/unshrink.h"
 
@@ -31,30 +33,53 @@ constexpr std::uint8_t kUnixHost = 3;           // "version made by", high byte
 constexpr std::uint32_t kUnixTypeMask = 0170000;
 constexpr std::uint32_t kUnixLink = 0120000;
 
-enum Method : std::uint16_t { kStored = 0, kShrunk = 1, kReducedLast = 5, kImploded = 6, kDeflated = 8 };
-
-std::uint32_t Get16(Bytes b, std::size_t at) { return b[at] | (std::uint32_t{b[at + 1]} << 8); }
-std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
+enum Method : std::uint16_t {
+  kStored = 0,
+  kShrunk = 1,
+  kReducedLast = 5,
+  kImploded = 6,
+  kDeflated = 8
+};
 
 const char* MethodName(std::uint16_t code) {
   switch (code) {
-    case 0: return "stored";
-    case 1: return "shrunk";
-    case 2: case 3: case 4: case 5: return "reduced";
-    case 6: return "imploded";
-    case 7: return "tokenized";
-    case 8: return "deflated";
-    case 9: return "deflate64";
-    case 10: return "old IBM TERSE";
-    case 12: return "bzip2";
-    case 14: return "LZMA";
-    case 93: return "Zstandard";
-    case 95: return "xz";
-    case 96: return "JPEG";
-    case 97: return "WavPack";
-    case 98: return "PPMd";
-    case 99: return "AES-encrypted";
-    default: return "unknown";
+    case 0:
+      return "stored";
+    case 1:
+      return "shrunk";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      return "reduced";
+    case 6:
+      return "imploded";
+    case 7:
+      return "tokenized";
+    case 8:
+      return "deflated";
+    case 9:
+      return "deflate64";
+    case 10:
+      return "old IBM TERSE";
+    case 12:
+      return "bzip2";
+    case 14:
+      return "LZMA";
+    case 93:
+      return "Zstandard";
+    case 95:
+      return "xz";
+    case 96:
+      return "JPEG";
+    case 97:
+      return "WavPack";
+    case 98:
+      return "PPMd";
+    case 99:
+      return "AES-encrypted";
+    default:
+      return "unknown";
   }
 }
 
@@ -65,41 +90,33 @@ bool Decodable(std::uint16_t code) { return code <= kImploded || code == kDeflat
 std::optional<std::size_t> FindEnd(Bytes archive) {
   if (archive.size() < kEndLength) return std::nullopt;
   for (std::size_t at = archive.size() - kEndLength + 1; at-- > 0;) {
-    if (archive[at] != 0x50 || Get32(archive, at) != kEndSignature) continue;
-    if (at + kEndLength + Get16(archive, at + 20) <= archive.size()) return at;
+    if (archive[at] != 0x50 || Le32(archive, at) != kEndSignature) continue;
+    if (at + kEndLength + Le16(archive, at + 20) <= archive.size()) return at;
   }
   return std::nullopt;
-}
-
-void TakeDate(std::uint32_t time, std::uint32_t date, Member& member) {
-  member.year = static_cast<int>(1980 + (date >> 9));
-  member.month = static_cast<int>((date >> 5) & 15);
-  member.day = static_cast<int>(date & 31);
-  member.hour = static_cast<int>(time >> 11);
-  member.minute = static_cast<int>((time >> 5) & 63);
 }
 
 // One central directory entry at `at`; its length, or 0 when it is cut
 // or not one.
 std::size_t ReadEntry(Bytes archive, std::size_t at, std::size_t directory_end, Member& member) {
-  if (at + kCentralLength > directory_end || Get32(archive, at) != kCentralSignature) return 0;
-  const std::size_t name_length = Get16(archive, at + 28);
+  if (at + kCentralLength > directory_end || Le32(archive, at) != kCentralSignature) return 0;
+  const std::size_t name_length = Le16(archive, at + 28);
   const std::size_t length =
-      kCentralLength + name_length + Get16(archive, at + 30) + Get16(archive, at + 32);
+      kCentralLength + name_length + Le16(archive, at + 30) + Le16(archive, at + 32);
   if (at + length > directory_end) return 0;
   member.name.assign(reinterpret_cast<const char*>(archive.data() + at + kCentralLength),
                      name_length);
-  member.flags = static_cast<std::uint16_t>(Get16(archive, at + 8));
-  member.code = static_cast<std::uint16_t>(Get16(archive, at + 10));
-  TakeDate(Get16(archive, at + 12), Get16(archive, at + 14), member);
-  member.check = Get32(archive, at + 16);
-  member.packed = Get32(archive, at + 20);
-  member.size = Get32(archive, at + 24);
-  member.offset = Get32(archive, at + 42);
+  member.flags = Le16(archive, at + 8);
+  member.code = Le16(archive, at + 10);
+  SetDosStamp(member, Le16(archive, at + 14), Le16(archive, at + 12));
+  member.check = Le32(archive, at + 16);
+  member.packed = Le32(archive, at + 20);
+  member.size = Le32(archive, at + 24);
+  member.offset = Le32(archive, at + 42);
   member.method = MethodName(member.code);
   member.readable = Decodable(member.code) && !(member.flags & kEncrypted);
-  member.link = archive[at + 5] == kUnixHost &&
-                ((Get32(archive, at + 38) >> 16) & kUnixTypeMask) == kUnixLink;
+  member.link =
+      archive[at + 5] == kUnixHost && ((Le32(archive, at + 38) >> 16) & kUnixTypeMask) == kUnixLink;
   return length;
 }
 
@@ -149,7 +166,7 @@ Decoded Decode(Bytes data, const Member& member, std::string& out) {
 
 bool Recognised(Bytes archive) {
   return archive.size() >= 4 &&
-         (Get32(archive, 0) == kLocalSignature || Get32(archive, 0) == kEndSignature);
+         (Le32(archive, 0) == kLocalSignature || Le32(archive, 0) == kEndSignature);
 }
 
 Decoded List(Bytes archive, std::vector<Member>& members) {
@@ -157,11 +174,11 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
     members.clear();
     const std::optional<std::size_t> end = FindEnd(archive);
     if (!end) return Damaged("cut short: no end of the directory");
-    const std::uint32_t entries = Get16(archive, *end + 10);
-    const std::uint32_t directory_size = Get32(archive, *end + 12);
-    const std::uint32_t directory_start = Get32(archive, *end + 16);
-    if (Get16(archive, *end + 4) != 0 || Get16(archive, *end + 6) != 0 ||
-        entries != Get16(archive, *end + 8))
+    const std::uint32_t entries = Le16(archive, *end + 10);
+    const std::uint32_t directory_size = Le32(archive, *end + 12);
+    const std::uint32_t directory_start = Le32(archive, *end + 16);
+    if (Le16(archive, *end + 4) != 0 || Le16(archive, *end + 6) != 0 ||
+        entries != Le16(archive, *end + 8))
       return {DecodeError::kUnsupported, "split over several disks"};
     if (entries == 0xFFFF || directory_start == 0xFFFFFFFF || directory_size == 0xFFFFFFFF)
       return {DecodeError::kUnsupported, "ZIP64"};
@@ -190,10 +207,10 @@ Decoded Extract(Bytes archive, const Member& member, std::string& out) {
     return {DecodeError::kTooLarge, "claims " + std::to_string(member.size) +
                                         " bytes, more than the 1 GiB a member may decode to"};
   const std::uint64_t at = member.offset;
-  if (at + kLocalLength > archive.size() || Get32(archive, at) != kLocalSignature)
+  if (at + kLocalLength > archive.size() || Le32(archive, at) != kLocalSignature)
     return Damaged("its local header is missing");
   const std::uint64_t data_start =
-      at + kLocalLength + Get16(archive, at + 26) + Get16(archive, at + 28);
+      at + kLocalLength + Le16(archive, at + 26) + Le16(archive, at + 28);
   if (data_start + member.packed > archive.size()) return Damaged("cut short");
   const Bytes data = archive.subspan(data_start, member.packed);
   const std::size_t start = out.size();
