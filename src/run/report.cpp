@@ -29,9 +29,16 @@ std::string ShownName(const std::string& name) { return Printable(TRIM(UPPER(nam
 
 // Each board's list name as ShownName gives it.
 std::vector<std::string> BoardNames(const ListNames& names) {
-  std::vector<std::string> shown{ShownName(names.BBSFILE)};
-  for (const std::string& name : names.more_bbs_files) shown.push_back(ShownName(name));
+  std::vector<std::string> shown;
+  for (const ListName& board : names.boards) shown.push_back(ShownName(board.held));
   return shown;
+}
+
+// Each board's list as messages name it.
+std::vector<std::string> BoardPaths(const ListNames& names) {
+  std::vector<std::string> paths;
+  for (const ListName& board : names.boards) paths.push_back(NamedInMessages(board));
+  return paths;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -43,7 +50,7 @@ std::string Joined(const std::vector<std::string>& names) {
 void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
   const CivilDate today = ctx.clock.Today();
-  const std::string yours = ShownName(ctx.names.MYFILE);
+  const std::string yours = ShownName(ctx.names.MYFILE());
   const std::string boards = Joined(BoardNames(ctx.names));
   const bool download = ctx.options.download;
   out.NewLine();
@@ -69,7 +76,7 @@ void WriteModeNotes(RunContext& ctx) {
 
 // With several boards, a line of the download mode says whose it is.
 bool NamesTheBoard(const RunContext& ctx) {
-  return ctx.options.download && !ctx.names.more_bbs_files.empty();
+  return ctx.options.download && ctx.names.boards.size() > 1;
 }
 
 // Every line of the walk list, in key order, whose key the other lacks;
@@ -97,8 +104,8 @@ long WriteMissingLines(RunContext& ctx, Comparison& lists) {
 std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
                                   const ReportCounts& counts) {
   std::vector<std::string> warnings;
-  const std::string yours = ShownName(ctx.names.MYFILE);
-  const std::vector<std::string> boards = BoardNames(ctx.names);
+  const std::string yours = NamedInMessages(ctx.names.mine);
+  const std::vector<std::string> boards = BoardPaths(ctx.names);
   if (ctx.options.entries_only) {
     const std::vector<Comparison::PartCount> board_parts = lists.PartCounts(kBoards);
     for (size_t part = 0; part < board_parts.size(); ++part)
@@ -122,7 +129,7 @@ ReportCounts CountReport(const RunContext& ctx, Comparison& lists, long reported
   counts.reported = reported;
   counts.out_of = static_cast<long>(ctx.options.entries_only ? lists.MarkedCount(walk)
                                                              : lists.RecordCount(walk));
-  if (ctx.options.download) counts.of = Joined(BoardNames(ctx.names));
+  if (ctx.options.download) counts.of = Joined(BoardPaths(ctx.names));
   counts.warnings = Warnings(ctx, lists, counts);
   return counts;
 }
