@@ -97,6 +97,11 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   return {};
 }
 
+KeyRule KeyRuleOf(const RunOptions& options) {
+  return options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
+                       : KeyRule::NameBeforeBlankOrDot();
+}
+
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
@@ -109,9 +114,7 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
     }
   }
   WorkLayout layout{WorkFields(options), "INPLINE", "KEY", "key"};
-  const KeyRule rule = options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
-                                     : KeyRule::NameBeforeBlankOrDot();
-  return std::make_unique<Comparison>(std::move(jobs), rule, std::move(layout),
+  return std::make_unique<Comparison>(std::move(jobs), KeyRuleOf(options), std::move(layout),
                                       ReportedDifference(options), ctx.clock.Today(),
                                       [&ctx] { ctx.console.Flush(); });
 }

@@ -69,6 +69,9 @@ std::string ReportPath(const RunOptions& options);
 // report that a run without -o removes; else what to tell the user.
 std::string ListClash(const ListNames& names, const std::string& report);
 
+// The rule that gives a line its key in a run with these options.
+KeyRule KeyRuleOf(const RunOptions& options);
+
 // The comparison of the lists ctx.names found, in kLists' order, each line
 // given the design's key; in the entries-only mode your list's entries
 // (IsEntry) are marked.

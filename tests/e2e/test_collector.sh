@@ -127,7 +127,19 @@ else:
     wanted = [(key(line), 0, n, line.ljust(70)) for n, line in enumerate(mine_lines)
               if key(line) not in board_keys]
     heading = mine + " that are not included in " + ", ".join(boards)
-wanted = [w[3] for w in sorted(wanted)]
+wanted = sorted(wanted)
+if download:
+    # Each file once: its first line, and how many more its board has.
+    files = []
+    for w in wanted:
+        if files and files[-1][0] == w[0]:
+            files[-1][2] += 1
+        else:
+            files.append([w[0], w[3], 0])
+    wanted = [line + (b" (and %d more line%s there)" % (more, b"" if more == 1 else b"s")
+                      if more else b"") for _, line, more in files]
+else:
+    wanted = [w[3] for w in wanted]
 report = open("QUENDRAL.TXT", "rb").read().split(b"\r\n")
 if report[4] != b" Listing of files in " + heading.encode():
     sys.exit("heading " + repr(report[4]))
