@@ -1,5 +1,6 @@
+#include "run/import_phase.h"
+
 #include "run/entries.h"
-#include "run/phases.h"
 #include "run/quendral.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
@@ -39,11 +40,6 @@ bool NamesWorkFile(const std::string& path, const char* name) {
 }
 
 }  // namespace
-
-void Require(RunContext& ctx, const std::function<FileStatus()>& step,
-             const SourceLocation& where) {
-  ctx.errors.RetryingStep(where, step);
-}
 
 std::vector<const ListName*> ListsOf(const ListNames& names, size_t list) {
   if (list == kYours) return {&names.mine};
@@ -106,14 +102,17 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
   for (size_t list = 0; list < std::size(kLists); ++list) {
-    jobs.push_back(
-        {PathsOf(ctx.names, list), kLists[list].table, kLists[list].index, {}, &ctx.list_sources});
-    if (options.entries_only) {
-      jobs.back().mark = IsEntry;
-      jobs.back().only_marked = true;
-    }
+    jobs.push_back({.lists = PathsOf(ctx.names, list),
+                    .table = kLists[list].table,
+                    .index = kLists[list].index,
+                    .mark = options.entries_only ? IsEntry : nullptr,
+                    .sources = &ctx.list_sources,
+                    .only_marked = options.entries_only});
   }
-  WorkLayout layout{WorkFields(options), "INPLINE", "KEY", "key"};
+  WorkLayout layout{.fields = WorkFields(options),
+                    .line_field = "INPLINE",
+                    .key_field = "KEY",
+                    .expression = "key"};
   return std::make_unique<Comparison>(std::move(jobs), KeyRuleOf(options), std::move(layout),
                                       ReportedDifference(options), ctx.clock.Today(),
                                       [&ctx] { ctx.console.Flush(); });

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "run/options.h"
-#include "run/phases.h"
 #include "run/quendral.h"
 #include "services/clock.h"
 #include "services/errors.h"
@@ -39,9 +38,9 @@ int RunToTheEnd(RunContext& ctx) {
 ConsoleStreams StreamsOf(const RunOptions& options) {
   const auto on_input = [](const std::string& list) { return list == kStandardInput; };
   const bool list_on_input =
-      options.names_given && (std::any_of(options.bbs_lists.begin(), options.bbs_lists.end(),
-                                          on_input) ||
-                              on_input(options.my_list));
+      options.names_given &&
+      (std::any_of(options.bbs_lists.begin(), options.bbs_lists.end(), on_input) ||
+       on_input(options.my_list));
   return {!list_on_input, options.output != kStandardOutput};
 }
 

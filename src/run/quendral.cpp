@@ -4,7 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "run/import_phase.h"
+#include "run/key_pass.h"
 #include "run/phases.h"
+#include "run/report.h"
 #include "run/summary.h"
 #include "services/keys.h"
 #include "services/quit.h"

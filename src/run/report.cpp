@@ -1,3 +1,5 @@
+#include "run/report.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>

@@ -20,7 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "run/import_phase.h"
+#include "run/key_pass.h"
 #include "run/phases.h"
+#include "run/report.h"
 #include "services/quit.h"
 #include "support/rig.h"
 #include "tables/table.h"

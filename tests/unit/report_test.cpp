@@ -1,3 +1,5 @@
+#include "run/report.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

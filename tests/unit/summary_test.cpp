@@ -30,9 +30,9 @@ TEST(SummaryLine, CountsUnitsAndPath) {
       {2, 5, false, "-", "/home/me", "2 of 5 lines of your list reported on standard output"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(
-        SummaryLine({c.reported, c.out_of, "your list", {}, {}}, c.entries_only, c.output, c.folder),
-        c.line);
+    EXPECT_EQ(SummaryLine({c.reported, c.out_of, "your list", {}, {}}, c.entries_only, c.output,
+                          c.folder),
+              c.line);
 }
 
 // The list reported from is named as given, and each warning follows the
