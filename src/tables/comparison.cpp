@@ -37,13 +37,15 @@ constexpr auto kProgressPoll = std::chrono::milliseconds(2);
 // the overlap gave back.
 bool WritesGoBehind() { return UsableCpus() > 2; }
 
+static_assert(kLineHeadBytes % TextImport::kHeadStore == 0);
+
 // Imports the list open on `fd` into `table`, its writes overlapping the
 // reading; 0, or the errno of a read that failed. A table failure stops it
 // too: table.status() tells. `read_on_line` is the import's.
 int ReadList(int fd, Table& table, const TextImport::LineDone& done, std::vector<char>& block,
              const std::atomic<bool>* stop, uint32_t& read_on_line) {
   table.WriteBehind(WritesGoBehind());
-  TextImport import(table, done);
+  TextImport import(table, done, kLineHeadBytes);
   const int error = ImportRest(fd, import, block, stop);
   table.WriteBehind(false);
   read_on_line = import.read_on_line();

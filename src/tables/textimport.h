@@ -51,8 +51,17 @@ class TextImport {
   // is complete, before the record is written out.
   using LineDone = std::function<void(char* record)>;
 
-  explicit TextImport(Table& table, LineDone done = {})
-      : table_(table), width_(table.RecordLength() - 1), done_(std::move(done)) {}
+  // `head_bytes` of a whole line's start (a multiple of kHeadStore, 0 for
+  // none) are stored once more after its copy, kHeadStore bytes a store:
+  // a reader that loads them next in such loads, as `done` may, then need
+  // not wait for the copy's stores that one load would span.
+  explicit TextImport(Table& table, LineDone done = {}, size_t head_bytes = 0)
+      : table_(table),
+        width_(table.RecordLength() - 1),
+        done_(std::move(done)),
+        head_bytes_(head_bytes) {}
+
+  static constexpr size_t kHeadStore = 16;  // bytes of one vector store
 
   // Takes the next block of the file. False once the table failed
   // (table.status() says which); nothing more is taken then.
@@ -86,6 +95,7 @@ class TextImport {
   Table& table_;
   size_t width_;  // characters a record takes
   LineDone done_;
+  size_t head_bytes_;
   bool in_line_ = false;
   bool stopped_ = false;
   uint32_t recno_ = 0;  // record of the line being read
