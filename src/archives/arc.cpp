@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "archives/crc16.h"
+#include "archives/checksum.h"
+#include "archives/dostime.h"
+#include "archives/littleendian.h"
 #include "archives/lzwblock.h"
 #include "archives/rle90.h"
 #include "archives/sink.h"
@@ -64,11 +66,6 @@ bool Readable(int method) {
          method == kCrunched || method == kSquashed;
 }
 
-std::uint32_t Le16(Bytes bytes, std::size_t at) { return bytes[at] | bytes[at + 1] << 8; }
-std::uint32_t Le32(Bytes bytes, std::size_t at) {
-  return Le16(bytes, at) | Le16(bytes, at + 2) << 16;
-}
-
 // One header as it stands in the archive at `at`.
 struct Header {
   int method = 0;
@@ -103,9 +100,9 @@ Decoded ReadHeader(Bytes archive, std::size_t at, int number, Header& header, St
   header.name.clear();
   for (const auto* c = field; c != field_end; ++c) header.name.push_back(char(*c & 0x7F));
   header.packed = Le32(archive, at + 15);
-  header.date = static_cast<std::uint16_t>(Le16(archive, at + 19));
-  header.time = static_cast<std::uint16_t>(Le16(archive, at + 21));
-  header.crc = static_cast<std::uint16_t>(Le16(archive, at + 23));
+  header.date = Le16(archive, at + 19);
+  header.time = Le16(archive, at + 21);
+  header.crc = Le16(archive, at + 23);
   header.size = header.method == kOldStored ? header.packed : Le32(archive, at + 25);
   if (header.packed > left - header.length) {
     return Damaged("cut short in member " + header.name + ": " +
@@ -121,13 +118,7 @@ Member ToMember(const Header& header, std::size_t at) {
   member.size = header.size;
   member.packed = header.packed;
   member.offset = at;
-  if (header.date != 0) {
-    member.year = 1980 + (header.date >> 9);
-    member.month = (header.date >> 5) & 0x0F;
-    member.day = header.date & 0x1F;
-    member.hour = header.time >> 11;
-    member.minute = (header.time >> 5) & 0x3F;
-  }
+  SetDosStamp(member, header.date, header.time);
   member.method = MethodName(header.method);
   member.readable = Readable(header.method);
   return member;

@@ -1,5 +1,5 @@
-// SHA-256 as sha256sum prints it, for the tests that hold what a decoder
-// gives to the digests a reference tool's output had.
+// SHA-256 of bytes in memory, as lower-case hex: the tests compare what a
+// decoder extracts with what a reference tool extracted once.
 #pragma once
 
 #include <string>
@@ -7,7 +7,6 @@
 
 namespace quendral::test {
 
-// The digest of `bytes` in 64 lower-case hex digits.
-std::string Sha256Hex(std::string_view bytes);
+std::string Sha256Hex(std::string_view data);
 
 }  // namespace quendral::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archives/crc16.h"
+#include "archives/checksum.h"
 #include "support/reference.h"
 #include "support/sha256.h"
 #include "support/tempdir.h"
@@ -74,8 +74,6 @@ Outcome ListAndExtractFirst(const std::string& archive) {
   }
   return outcome;
 }
-
-TEST(Arc, Crc16CheckValue) { EXPECT_EQ(Crc("123456789"), 0xBB3D); }
 
 // Every member of the real archives decodes to the bytes the reference
 // tool extracted from it.
