@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,71 +21,96 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
-constexpr const char* kUsage = "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]";
+void Set(bool RunOptions::*flag, CommandLine& line) { line.options.*flag = true; }
 
-constexpr const char* kHelp =
-    "usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n"
-    "\n"
-    "Compares a board's list of all its files (BBSLIST) with your own list\n"
-    "(MYLIST) and writes to QUENDRAL.TXT, in the current folder, the lines of\n"
-    "your list whose file the board lacks, to answer\n"
-    "  which of my files does this board lack?\n"
-    "With several boards' lists before yours, the lines of yours that none of\n"
-    "them lists. Files are matched by name without extension. Without names,\n"
-    "a form asks for them.\n"
-    "\n"
-    "  -e, --entries-only  only the lines that start with a file name (NAME.EXT,\n"
-    "                      or a name with its size and date) name files, in\n"
-    "                      both lists: descriptions and headings are neither\n"
-    "                      reported nor hide a file\n"
-    "  -x, --exact         match whole names with their extensions, letter case\n"
-    "                      ignored, not cut at 12 characters; implies -e\n"
-    "  -d, --download      the other direction, to answer\n"
-    "                        which of its files do I lack, and where can I get them?\n"
-    "                      the board's lines whose file your list lacks; with\n"
-    "                      several boards each file once, from the first board\n"
-    "                      that lists it, followed by that board's name\n"
-    "  -o, --output FILE   write the report to FILE instead of QUENDRAL.TXT;\n"
-    "                      -o - writes it to standard output\n"
-    "  -h, --help          show this help and exit\n"
-    "      --version       show the version and exit\n"
-    "\n"
-    "  quendral -e BBS.LST MY.LST\n"
-    "  quendral -x BBS.LST MY.LST\n"
-    "  quendral -d BOARD1.LST BOARD2.LST MY.LST\n"
-    "\n"
-    "When standard input or output is not a terminal nothing is drawn, keys\n"
-    "are read from standard input, and a complete run prints one summary line.\n"
-    "A list named - is read from standard input (no keys are read then). A\n"
-    "list may be a FIFO, /dev/fd/N, or a ZIP, LZH, 7z, gzip, bzip2 or xz file,\n"
-    "read from inside; ARCHIVE.ZIP:MEMBER names the member to read.\n"
-    "  quendral ALLFILES.ZIP MYFILES.TXT\n"
-    "  unzip -p MY.ZIP | quendral -o NEW.TXT ALLFILES.TXT -\n"
-    "\n"
-    "A terminal that cannot address the cursor (TERM=dumb or unset, or a\n"
-    "terminfo entry without cup) is asked and told in plain lines instead.\n"
-    "\n"
-    "Form: letters (in upper case), Left, Right, Home, End, Backspace, Del,\n"
-    "Ins (insert mode), Enter or Down (next field; Enter on the last ends the\n"
-    "form), Up (previous field), PgUp, PgDn, Ctrl-W or Esc (end the form), F2\n"
-    "(list the other way round, as -d; a row below the form says which way).\n"
-    "Yes/No box: Y or N answer; Up, Down, Left, Right, Home, End move the bar;\n"
-    "Enter, PgUp, PgDn or Ctrl-W take it; Esc is No. Ctrl-C ends the program.\n"
-    "\n"
-    "One run at a time works in a folder (an advisory lock on the folder, let\n"
-    "go of before the farewell). The report is written unnamed (where the file\n"
-    "system allows) and, once complete, named QUENDRAL.TXT.partial and renamed\n"
-    "over QUENDRAL.TXT: a stopped run leaves the old report as it was.\n"
-    "\n"
-    "Exit status: 0 a complete run, or No at \"Try again?\"; 1 a run stopped\n"
-    "by an error; 2 a usage error; 128+N a run ended by signal N.\n"
-    "See quendral(1) for the keys, the list format and the exit status.\n";
+constexpr Option kOptions[] = {
+    {'e', "entries-only", "", "Only lines that start with a file name take part",
+     [](CommandLine& line, std::string_view) { Set(&RunOptions::entries_only, line); }},
+    {'x', "exact", "", "Match whole names, extensions too; implies -e",
+     [](CommandLine& line, std::string_view) {
+       Set(&RunOptions::exact, line);
+       Set(&RunOptions::entries_only, line);
+     }},
+    {'d', "download", "", "The board's files you lack, and where to get them",
+     [](CommandLine& line, std::string_view) { Set(&RunOptions::download, line); }},
+    {'o', "output", "FILE", "Write the report to FILE (- for standard output)",
+     [](CommandLine& line, std::string_view file) { line.options.output = file; }},
+    {'h', "help", "", "Show the usage and the options, and exit",
+     [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::kHelp; }},
+    {'\0', "version", "", "Show the version and exit",
+     [](CommandLine& line, std::string_view) { line.action = CommandLine::Action::kVersion; }},
+};
+
+bool EndsTheWords(const Option& option) {
+  return option.long_name == "help" || option.long_name == "version";
+}
+
+std::string Tag(const Option& option) {
+  std::string tag = option.short_name != '\0' ? std::string{'-', option.short_name} + ", " : "    ";
+  tag += "--" + std::string(option.long_name);
+  if (!option.argument.empty()) tag += " " + std::string(option.argument);
+  return tag;
+}
+
+std::string Usage() {
+  std::string usage = "usage: quendral";
+  for (const Option& option : kOptions) {
+    if (EndsTheWords(option)) continue;
+    usage += option.short_name != '\0' ? std::string(" [-") + option.short_name
+                                       : " [--" + std::string(option.long_name);
+    if (!option.argument.empty()) usage += " " + std::string(option.argument);
+    usage += "]";
+  }
+  return usage + " [BBSLIST... MYLIST]";
+}
+
+// The whole help fits a terminal of 24 rows with the command above it and
+// the prompt below; what does not fit is in the manual page.
+std::string Help() {
+  size_t width = 0;
+  for (const Option& option : kOptions) width = std::max(width, Tag(option).size());
+  std::string help = Usage() +
+                     "\n"
+                     "   or: quendral --help | --version\n"
+                     "Writes to QUENDRAL.TXT the lines of your list (MYLIST) whose file a\n"
+                     "board's list of all its files (BBSLIST) lacks; names match without\n"
+                     "their extension. Without names, a form asks for them.\n"
+                     "\n";
+  for (const Option& option : kOptions) {
+    const std::string tag = Tag(option);
+    help += "  " + tag + std::string(width - tag.size() + 2, ' ') + std::string(option.text) + "\n";
+  }
+  return help +
+         "\n"
+         "A list may be - (standard input), a FIFO, <(command), or a ZIP, LZH, 7z,\n"
+         "gzip, bzip2 or xz file (ARCHIVE.ZIP:MEMBER names the member to read).\n"
+         "Without a terminal nothing is drawn and keys come from standard input.\n"
+         "Exit status: 0 done, 1 error, 2 usage error, 128+N ended by signal N.\n"
+         "Keys, list rules, work files and examples: man quendral\n";
+}
 
 CommandLine UsageError(std::string error) {
   CommandLine line;
   line.action = CommandLine::Action::kUsageError;
   line.error = std::move(error);
   return line;
+}
+
+// The row a word names, and where its argument starts when the word holds
+// it ("--output=FILE"); nullptr for no option of ours.
+const Option* Find(std::string_view word, size_t& argument_at) {
+  argument_at = 0;
+  for (const Option& option : kOptions) {
+    if (word.size() == 2 && word[1] == option.short_name) return &option;
+    if (!word.starts_with("--") || !word.substr(2).starts_with(option.long_name)) continue;
+    const std::string_view rest = word.substr(2 + option.long_name.size());
+    if (rest.empty()) return &option;
+    if (rest.front() == '=' && !option.argument.empty()) {
+      argument_at = word.size() - rest.size() + 1;
+      return &option;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -96,42 +122,41 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
   for (auto word = words.begin(); word != words.end(); ++word) {
     if (options_ended || word->size() < 2 || word->front() != '-') {
       names.push_back(*word);
-    } else if (*word == "-o" || *word == "--output") {
-      const std::string_view option = *word;
-      if (++word == words.end() || word->empty())
-        return UsageError("option '" + std::string(option) + "' needs a file name");
-      line.options.output = *word;
-    } else if (word->starts_with("--output=")) {
-      line.options.output = word->substr(word->find('=') + 1);
-      if (line.options.output.empty()) return UsageError("option '--output' needs a file name");
-    } else if (*word == "--") {
-      options_ended = true;
-    } else if (*word == "-e" || *word == "--entries-only") {
-      line.options.entries_only = true;
-    } else if (*word == "-x" || *word == "--exact") {
-      line.options.exact = true;
-      line.options.entries_only = true;
-    } else if (*word == "-d" || *word == "--download") {
-      line.options.download = true;
-    } else if (*word == "-h" || *word == "--help") {
-      line.action = CommandLine::Action::kHelp;
-      return line;
-    } else if (*word == "--version") {
-      line.action = CommandLine::Action::kVersion;
-      return line;
-    } else {
-      return UsageError("unknown option '" + std::string(*word) + "'");
+      continue;
     }
+    if (*word == "--") {
+      options_ended = true;
+      continue;
+    }
+    size_t argument_at = 0;
+    const Option* option = Find(*word, argument_at);
+    if (option == nullptr) return UsageError("unknown option '" + std::string(*word) + "'");
+    std::string_view argument;
+    if (argument_at != 0) {
+      argument = word->substr(argument_at);
+    } else if (!option->argument.empty()) {
+      const std::string_view named = *word;
+      if (++word == words.end())
+        return UsageError("option '" + std::string(named) + "' needs a " +
+                          std::string(option->argument));
+      argument = *word;
+    }
+    if (!option->argument.empty() && argument.empty())
+      return UsageError("option '--" + std::string(option->long_name) + "' needs a " +
+                        std::string(option->argument));
+    option->apply(line, argument);
+    if (EndsTheWords(*option)) return line;
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
   if (names.size() >= 2) {
     line.options.names_given = true;
-    line.options.bbs_list = names.front();
-    line.options.more_bbs_lists.assign(names.begin() + 1, names.end() - 1);
+    line.options.bbs_lists.assign(names.begin(), names.end() - 1);
     line.options.my_list = names.back();
   }
   return line;
 }
+
+std::span<const Option> Options() { return kOptions; }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::vector<std::string_view> words;
@@ -142,11 +167,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 Reply ReplyWithoutRunning(const CommandLine& line) {
   switch (line.action) {
     case CommandLine::Action::kHelp:
-      return {kHelp, "", 0};
+      return {Help(), "", 0};
     case CommandLine::Action::kVersion:
       return {std::string("quendral ") + QUENDRAL_VERSION + "\n" + kLicence, "", 0};
     case CommandLine::Action::kUsageError:
-      return {"", "quendral: " + Printable(line.error) + " (" + kUsage + "; see quendral --help)\n",
+      return {"",
+              "quendral: " + Printable(line.error) + " (" + Usage() + "; see quendral --help)\n",
               2};
     case CommandLine::Action::kRun:
       break;

@@ -13,6 +13,7 @@
 // error.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,12 @@ namespace quendral {
 inline constexpr std::string_view kStandardOutput = "-";
 
 struct RunOptions {
-  bool entries_only = false;  // only the lines that start with a file name name files
-  bool exact = false;         // whole names compared, extensions too; implies entries_only
-  bool download = false;      // report the board's files the user lacks instead
-  bool names_given = false;   // the names below come from the command line
-  std::string bbs_list;       // the (first) board's list, exactly as given
-  std::vector<std::string> more_bbs_lists;  // the other boards' lists, in the order given
-  std::string my_list;                      // the user's list, exactly as given
+  bool entries_only = false;           // only the lines that start with a file name name files
+  bool exact = false;                  // whole names compared, extensions too; implies entries_only
+  bool download = false;               // report the board's files the user lacks instead
+  bool names_given = false;            // the names below come from the command line
+  std::vector<std::string> bbs_lists;  // the boards' lists, exactly as given, in order
+  std::string my_list;                 // the user's list, exactly as given
   // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
   // standard output.
   std::string output;
@@ -41,6 +41,22 @@ struct CommandLine {
   RunOptions options;
   std::string error;  // for kUsageError: what is wrong, in a few words
 };
+
+// One row for each option: the names the parser takes, its argument, what
+// it sets, and the one line that --help, the manual page and the README
+// give it. An option is added as a row of the table in options.cpp; then
+// `cmake --build build --target option_texts` writes its line into
+// README.md and docs/quendral.1, and the docs.option_texts test holds the
+// three equal.
+struct Option {
+  char short_name;             // '\0' for a long name alone
+  std::string_view long_name;  // without the leading "--"
+  std::string_view argument;   // what the option takes, in capitals ("FILE"); empty for a switch
+  std::string_view text;       // one line, of at most kOptionTextWidth characters
+  void (*apply)(CommandLine& line, std::string_view argument);
+};
+inline constexpr size_t kOptionTextWidth = 54;
+std::span<const Option> Options();
 
 // Reads the words after the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& words);

@@ -75,10 +75,11 @@ for error in "${!usage_errors[@]}"; do
   [[ ! -e $WORK/QUENDRAL.TXT && ! -e $WORK/TEMPSTRU.DBF ]] || fail "$error: the run started"
 done
 
-# In a terminal (one tall enough for the whole help): the text and nothing
-# else, the modes as they were.
+# In a terminal of 24 rows: the text and nothing else, the modes as they
+# were; the whole help is on the screen, with a row for the command above
+# it and one for the prompt below it.
 for args in --help --version --bogus; do
-  PROGRAM_ARGS=$args start_program 60
+  PROGRAM_ARGS=$args start_program 24
   status=$(wait_exit)
   wanted=0
   [[ $args == --bogus ]] && wanted=2
@@ -87,6 +88,8 @@ for args in --help --version --bogus; do
   first=$(screen | head -1)
   [[ $first == "usage: quendral"* || $first == "quendral "* || $first == "quendral: "* ]] ||
     fail "$args in a terminal: first row '$(screen | head -1)'"
+  prompt_row=$(screen | grep -n '^END' | cut -d: -f1)
+  ((prompt_row <= 23)) || fail "$args in a terminal: the prompt comes on row $prompt_row of 24"
   expect_modes_restored
 done
 

@@ -58,6 +58,10 @@ TEST(Options, CommandLines) {
       {{"-o"}, Action::kUsageError, false, false, "", ""},
       {{"a", "b", "--output"}, Action::kUsageError, false, false, "", ""},
       {{"-o", "", "a", "b"}, Action::kUsageError, false, false, "", ""},
+      {{"--out", "x", "a", "b"}, Action::kUsageError, false, false, "", ""},
+      {{"--exactly", "a", "b"}, Action::kUsageError, false, false, "", ""},
+      {{"--output=x=y", "a", "b"}, Action::kRun, false, true, "a", "b", "x=y"},
+      {{"--help=x"}, Action::kUsageError, false, false, "", ""},
       {{"--output=", "a", "b"}, Action::kUsageError, false, false, "", ""},
       {{"--help"}, Action::kHelp, false, false, "", ""},
       {{"-h"}, Action::kHelp, false, false, "", ""},
@@ -80,12 +84,14 @@ TEST(Options, CommandLines) {
     if (line.action != Action::kRun) continue;
     EXPECT_EQ(line.options.entries_only, c.entries_only) << row;
     EXPECT_EQ(line.options.names_given, c.names_given) << row;
-    EXPECT_EQ(line.options.bbs_list, c.bbs) << row;
+    std::vector<std::string> boards;
+    if (c.names_given) boards.push_back(c.bbs);
+    boards.insert(boards.end(), c.more_bbs.begin(), c.more_bbs.end());
+    EXPECT_EQ(line.options.bbs_lists, boards) << row;
     EXPECT_EQ(line.options.my_list, c.mine) << row;
     EXPECT_EQ(line.options.output, c.output) << row;
     EXPECT_EQ(line.options.exact, c.exact) << row;
     EXPECT_EQ(line.options.download, c.download) << row;
-    EXPECT_EQ(line.options.more_bbs_lists, c.more_bbs) << row;
   }
 }
 
@@ -94,7 +100,7 @@ TEST(Options, FromArgv) {
   const CommandLine line = ParseCommandLine(4, argv);
   EXPECT_EQ(line.action, Action::kRun);
   EXPECT_TRUE(line.options.entries_only);
-  EXPECT_EQ(line.options.bbs_list, "A.TXT");
+  EXPECT_EQ(line.options.bbs_lists, std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(line.options.my_list, "B.TXT");
 }
 
@@ -104,15 +110,28 @@ TEST(Options, Replies) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n", 0), 0u)
       << help.out;
-  for (const char* said :
-       {"--entries-only", "--exact", "--download", "which of my files does this board lack?",
-        "which of its files do I lack, and where can I get them?", "TERM=dumb",
-        "PgUp, PgDn or Ctrl-W take it", "Ctrl-W or Esc (end the form)", "QUENDRAL.TXT.partial",
-        "advisory lock", "128+N"})
+  for (const char* said : {"--entries-only", "--exact", "--download", "--output FILE", "<(command)",
+                           "ARCHIVE.ZIP:MEMBER", "128+N", "man quendral"})
     EXPECT_NE(help.out.find(said), std::string::npos) << said;
+  // The whole help on a terminal of 24 rows, with the command that asked
+  // for it above and the prompt below; no line wider than 79 columns.
+  size_t rows = 0;
   for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
-       start = end + 1)
+       start = end + 1, ++rows)
     EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
+  EXPECT_LE(rows + 2, 24u) << help.out;
+  // Each option on one line of its own, its text as the table gives it.
+  for (const Option& option : Options()) {
+    EXPECT_LE(option.text.size(), kOptionTextWidth) << option.long_name;
+    const std::string line = "--" + std::string(option.long_name) +
+                             (option.argument.empty() ? "" : " " + std::string(option.argument)) +
+                             "  ";
+    const size_t at = help.out.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    const size_t end = help.out.find('\n', at);
+    EXPECT_TRUE(help.out.substr(0, end).ends_with(std::string("  ") + std::string(option.text)))
+        << option.long_name;
+  }
 
   const Reply version = ReplyWithoutRunning(ParseCommandLine({"--version"}));
   EXPECT_EQ(version.status, 0);
