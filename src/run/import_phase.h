@@ -28,8 +28,9 @@ std::string ListClash(const ListNames& names, const std::string& report);
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx);
 
 // Takes the folder's lock (and that of the report's folder), removes a
-// report a stopped run left unfinished, creates TEMPSTRU and a work table per list and imports each list into
-// its own, each record given its key as its line is imported.
+// report a stopped run left unfinished, creates TEMPSTRU and a work table
+// per list and imports each list into its own, each record given its key
+// as its line is imported.
 void CreateWorkTables(RunContext& ctx, Comparison& lists);
 
 }  // namespace quendral
