@@ -1,3 +1,5 @@
+#include "run/key_pass.h"
+
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "toolkit/box.h"

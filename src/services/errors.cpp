@@ -35,7 +35,7 @@ std::string FunctionName(const SourceLocation& where) {
 }  // namespace
 
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
-                      const SourceLocation& where, const char* reason) {
+                      const SourceLocation& where, std::string_view reason) {
   std::string text = FunctionName(where) + "(" + std::to_string(where.line()) + ")  ";
   text += what;
   if (!file.empty()) {
@@ -45,7 +45,7 @@ std::string ErrorText(std::string_view what, std::string_view file, int error_nu
   if (error_number != 0) {
     text += ": ";
     text += ReasonText(error_number);
-  } else if (reason) {
+  } else if (!reason.empty()) {
     text += ": ";
     text += reason;
   }

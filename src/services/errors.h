@@ -37,7 +37,7 @@ class SourceLocation {
 // error in words with its number (nothing when `error_number` is 0), or
 // else `reason` when one is given.
 std::string ErrorText(std::string_view what, std::string_view file, int error_number,
-                      const SourceLocation& where, const char* reason = nullptr);
+                      const SourceLocation& where, std::string_view reason = {});
 std::string ErrorText(const IoStatus& status, std::string_view file, const SourceLocation& where);
 // The system's words for `error_number` and the number: "Input/output
 // error (5)".

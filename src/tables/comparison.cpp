@@ -37,13 +37,15 @@ constexpr auto kProgressPoll = std::chrono::milliseconds(2);
 // the overlap gave back.
 bool WritesGoBehind() { return UsableCpus() > 2; }
 
+static_assert(kLineHeadBytes % TextImport::kHeadStore == 0);
+
 // Imports the rest of the list open on `fd` into `table`, its writes
 // overlapping the reading; 0, or the errno of a read that failed. A table
 // failure stops it too: table.status() tells.
 int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& done,
              std::vector<char>& block, const std::atomic<bool>* stop) {
   table.WriteBehind(WritesGoBehind());
-  TextImport import(table, line_end, done);
+  TextImport import(table, line_end, done, kLineHeadBytes);
   const int error = ImportRest(fd, import, block, stop);
   table.WriteBehind(false);
   return error;

@@ -24,9 +24,10 @@
 
 namespace quendral {
 
-// The vector form reads a line's first 16 bytes in one load; the import
-// stores them once more in one store, so that the load need not wait for
-// the two stores of the line's copy it would otherwise span.
+// The vector form reads a line's first 16 bytes in one load; the engine
+// asks the import to store them once more in one store, so that the load
+// need not wait for the two stores of the line's copy it would otherwise
+// span.
 inline constexpr size_t kLineHeadBytes = 16;
 
 class KeyRule {

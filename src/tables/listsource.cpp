@@ -225,8 +225,7 @@ std::string MemberList(const std::vector<std::string>& names) {
 // The archive at `archive_path` (open as `fd`) read for its list.
 class ArchiveList {
  public:
-  ArchiveList(int fd, std::string archive_path, std::string& reason)
-      : fd_(fd), archive_path_(std::move(archive_path)), reason_(reason) {}
+  ArchiveList(int fd, std::string archive_path) : fd_(fd), archive_path_(std::move(archive_path)) {}
 
   // Finds the members; plain() then tells whether it is an archive at all.
   IoStatus Survey() {
@@ -260,22 +259,14 @@ class ArchiveList {
     status = CopyInto(memory, [&pass](char* data, size_t size) { return pass.Read(data, size); });
     if (status.code == StatusCode::kReadError) return Damaged(pass);
     if (!status.ok()) return status;
-    if (const std::string damage = GzipDamage(fd_); !damage.empty()) {
-      reason_ = "damaged archive (" + damage + ")";
-      return {kOpenError, 0, reason_.c_str()};
-    }
+    if (const std::string damage = GzipDamage(fd_); !damage.empty())
+      return {kOpenError, 0, "damaged archive (" + damage + ")"};
     return status;
   }
 
  private:
-  IoStatus Damaged(const ArchivePass& pass) {
-    reason_ = pass.Failure();
-    return {kOpenError, 0, reason_.c_str()};
-  }
-  IoStatus NoList(std::string words) {
-    reason_ = std::move(words);
-    return {StatusCode::kNoList, 0, reason_.c_str()};
-  }
+  static IoStatus Damaged(const ArchivePass& pass) { return {kOpenError, 0, pass.Failure()}; }
+  static IoStatus NoList(std::string words) { return {StatusCode::kNoList, 0, std::move(words)}; }
   std::string HowToName() const { return "; name one as " + archive_path_ + ":MEMBER"; }
 
   std::optional<size_t> Named(const std::string& member, IoStatus& status) {
@@ -338,7 +329,6 @@ class ArchiveList {
 
   int fd_;
   std::string archive_path_;
-  std::string& reason_;
   bool plain_ = false;
   bool single_stream_ = false;
   std::vector<std::string> names_;  // of the members that are files, in order
@@ -375,13 +365,11 @@ IoStatus ListSources::Prepare(const std::string& path) {
     if (IoStatus status = CopyStream(file.fd, memory); !status.ok()) return status;
     file = std::move(memory);
   }
-  ArchiveList archive(file.fd, located->file, reason_);
+  ArchiveList archive(file.fd, located->file);
   if (IoStatus status = archive.Survey(); !status.ok()) return status;
   if (archive.plain()) {
-    if (located->member) {
-      reason_ = "not an archive, so it has no member " + *located->member;
-      return {StatusCode::kNoList, 0, reason_.c_str()};
-    }
+    if (located->member)
+      return {StatusCode::kNoList, 0, "not an archive, so it has no member " + *located->member};
     if (stream) copies_.push_back({path, std::move(file)});
     return {};
   }

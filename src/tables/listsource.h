@@ -11,7 +11,7 @@
 // member) is read once, when it is made ready, into an anonymous file in
 // memory, which the import then reads like any regular file: its work
 // files are what the same bytes in a regular file give. A plain regular
-// file is read straight from the disk, as before.
+// file is read straight from the disk.
 #pragma once
 
 #include <sys/types.h>
@@ -59,8 +59,7 @@ class ListSources {
   // error (errno, or a damaged archive with its reason in words), which a
   // retry may mend; a read error; kNoList when an archive holds no member
   // that can be taken (empty, no such member, several text members), its
-  // reason naming the members and how to name one. A reason stays valid
-  // until the next Prepare.
+  // reason naming the members and how to name one.
   IoStatus Prepare(const std::string& path);
 
   // Opens the list at `path` for reading from its start; `fd` then holds a
@@ -75,7 +74,6 @@ class ListSources {
     FileCloser memory;  // the list's bytes, in an anonymous file
   };
   std::vector<Copy> copies_;
-  std::string reason_;  // the words of the last failure without an errno
 };
 
 }  // namespace quendral

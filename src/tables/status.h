@@ -28,10 +28,12 @@ const char* StatusWords(StatusCode code);
 // True for the failures the user can mend and then retry.
 bool RetryOffered(StatusCode code);
 
+// A value: it owns its words, so that a status kept or passed on stays
+// whole whatever becomes of the object that failed.
 struct IoStatus {
   StatusCode code = StatusCode::kOk;
-  int error = 0;                 // errno, 0 when none applies
-  const char* reason = nullptr;  // the cause in words when there is no errno
+  int error = 0;            // errno, 0 when none applies
+  std::string reason = {};  // the cause in words when there is no errno; empty when none
 
   bool ok() const { return code == StatusCode::kOk; }
   bool retry_offered() const { return RetryOffered(code); }

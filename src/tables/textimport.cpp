@@ -11,7 +11,6 @@
 #endif
 
 #include "tables/fileio.h"
-#include "tables/keyrule.h"
 
 namespace quendral {
 
@@ -115,10 +114,9 @@ bool TextImport::TakeLine(const char* from, const char* to) {
   record[0] = ' ';
   std::memcpy(record + 1, from, n);
   std::memset(record + 1 + n, ' ', width_ - n);
-  // The line's head once more, in one store: a key rule's vector form
-  // reads it next in one load, which would wait for both of memcpy's
-  // stores it spans.
-  if (n >= kLineHeadBytes) std::memcpy(record + 1, from, kLineHeadBytes);
+  if (n >= head_bytes_)
+    for (size_t at = 0; at < head_bytes_; at += kHeadStore)
+      std::memcpy(record + 1 + at, from + at, kHeadStore);
   if (done_) done_(record);
   return true;
 }

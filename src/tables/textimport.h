@@ -48,11 +48,19 @@ class TextImport {
   // is complete, before the record is written out.
   using LineDone = std::function<void(char* record)>;
 
-  TextImport(Table& table, char line_end = kCarriageReturn, LineDone done = {})
+  // `head_bytes` of a whole line's start (a multiple of kHeadStore, 0 for
+  // none) are stored once more after its copy, kHeadStore bytes a store:
+  // a reader that loads them next in such loads, as `done` may, then need
+  // not wait for the copy's stores that one load would span.
+  TextImport(Table& table, char line_end = kCarriageReturn, LineDone done = {},
+             size_t head_bytes = 0)
       : table_(table),
         width_(table.RecordLength() - 1),
         line_end_(line_end),
-        done_(std::move(done)) {}
+        done_(std::move(done)),
+        head_bytes_(head_bytes) {}
+
+  static constexpr size_t kHeadStore = 16;  // bytes of one vector store
 
   // Takes the next block of the file. False once the file's text has ended
   // (a Ctrl-Z) or the table failed (table.status() says which); nothing
@@ -74,6 +82,7 @@ class TextImport {
   size_t width_;  // characters a record takes
   char line_end_;
   LineDone done_;
+  size_t head_bytes_;
   bool in_line_ = false;
   bool stopped_ = false;
   uint32_t recno_ = 0;  // record of the line being read

@@ -20,7 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "run/import_phase.h"
+#include "run/key_pass.h"
 #include "run/phases.h"
+#include "run/report.h"
 #include "services/quit.h"
 #include "support/rig.h"
 #include "tables/table.h"
@@ -165,8 +168,8 @@ inline std::string RunJob(std::string& failure) {
   test::Rig rig;
   RunContext& ctx = rig.ctx;
   ctx.screen.SETCOLOR("GB+/B,N/BG");
-  ctx.names.BBSFILE = ctx.names.bbs_path = kBoardFile;
-  ctx.names.MYFILE = ctx.names.my_path = kMyFile;
+  ctx.names.boards = {{kBoardFile, kBoardFile, kBoardFile}};
+  ctx.names.mine = {kMyFile, kMyFile, kMyFile};
   try {
     const std::unique_ptr<Comparison> lists = NewComparison(ctx);
     CreateWorkTables(ctx, *lists);

@@ -210,7 +210,7 @@ TEST(OpenRegular, RefusesAllButARegularFile) {
       EXPECT_EQ(fd, -1) << c.path;
       EXPECT_TRUE(status.retry_offered()) << c.path;
       if (c.error == 0) {
-        EXPECT_STREQ(status.reason, "not a regular file") << c.path;
+        EXPECT_EQ(status.reason, "not a regular file") << c.path;
       }
     }
   }

@@ -1,8 +1,9 @@
+#include "run/import_phase.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "run/phases.h"
 #include "support/phase_rig.h"
 
 namespace quendral {

@@ -1,6 +1,8 @@
+#include "run/key_pass.h"
+
 #include <gtest/gtest.h>
 
-#include "run/phases.h"
+#include "run/import_phase.h"
 #include "support/phase_rig.h"
 
 namespace quendral {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -77,7 +78,7 @@ struct Outcome {
 };
 Outcome ReadList(ListSources& sources, const std::string& path) {
   IoStatus status = sources.Prepare(path);
-  if (!status.ok()) return {status.code, status.reason ? status.reason : ""};
+  if (!status.ok()) return {status.code, status.reason};
   int fd = -1;
   status = sources.Open(path, fd);
   if (!status.ok()) return {status.code, "open failed"};
@@ -231,8 +232,7 @@ TEST(ListSources, DamagedArchiveIsAnOpenErrorWithItsReason) {
     const IoStatus status = sources.Prepare("CUT.ZIP");
     EXPECT_EQ(status.code, StatusCode::kOpenError) << cut;
     EXPECT_TRUE(status.retry_offered()) << cut;
-    ASSERT_NE(status.reason, nullptr) << cut;
-    EXPECT_TRUE(std::string(status.reason).starts_with("damaged archive (")) << status.reason;
+    EXPECT_TRUE(status.reason.starts_with("damaged archive (")) << status.reason;
   }
 }
 
@@ -283,8 +283,7 @@ TEST(ListSources, UnreadableArchiveSaysWhy) {
     ListSources sources;
     const IoStatus status = sources.Prepare(c.path);
     EXPECT_EQ(status.code, StatusCode::kOpenError) << c.path;
-    ASSERT_NE(status.reason, nullptr) << c.path;
-    const std::string reason = status.reason;
+    const std::string& reason = status.reason;
     EXPECT_TRUE(reason.starts_with(c.starts)) << c.path << ": " << reason;
     EXPECT_TRUE(reason.ends_with(")")) << c.path << ": " << reason;
     EXPECT_EQ(reason.find('\n'), std::string::npos) << c.path << ": " << reason;
@@ -298,6 +297,24 @@ TEST(ListSources, MemberOfWhatIsNoArchive) {
   const Outcome outcome = ReadList(sources, "LIST.TXT:X");
   EXPECT_EQ(outcome.code, StatusCode::kNoList);
   EXPECT_EQ(outcome.bytes_or_reason, "not an archive, so it has no member X");
+}
+
+// A failure's words belong to its status: a second failure, and the end
+// of the sources that gave them, leave a status kept before as it was.
+TEST(ListSources, StatusOutlivesTheSourcesItCameFrom) {
+  TempDir dir;
+  WriteFile("LIST.TXT", kList);
+  IoStatus kept;
+  {
+    auto sources = std::make_unique<ListSources>();
+    kept = sources->Prepare("LIST.TXT:X");
+    const IoStatus second = sources->Prepare("LIST.TXT:SOMETHING.ELSE");
+    EXPECT_NE(second.reason, kept.reason);
+  }
+  const IoStatus copy = kept;
+  kept = {};
+  EXPECT_EQ(copy.code, StatusCode::kNoList);
+  EXPECT_EQ(copy.reason, "not an archive, so it has no member X");
 }
 
 TEST(ListSources, FileWithTheColonInItsNameIsTakenFirst) {

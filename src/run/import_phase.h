@@ -1,0 +1,33 @@
+// The first phase of a comparison run: the folder taken, the work tables
+// created and each list imported into its own, with the checks on the
+// lists' names that come before it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/phases.h"
+#include "run/run_context.h"
+#include "tables/comparison.h"
+
+namespace quendral {
+
+// Empty when neither list is one of the files a run writes or removes (the
+// same file, by device and inode, whatever its name): the work files, the
+// report `report` (a ReportPath) and a stopped run's unfinished report
+// beside it; and when `report` is neither a work file nor the unfinished
+// report that a run without -o removes; else what to tell the user.
+std::string ListClash(const ListNames& names, const std::string& report);
+
+// The comparison of the lists ctx.names found, in kLists' order, each line
+// given the design's key; in the entries-only mode your list's entries
+// (IsEntry) are marked.
+std::unique_ptr<Comparison> NewComparison(RunContext& ctx);
+
+// Takes the folder's lock, removes a report a stopped run left unfinished,
+// creates TEMPSTRU and a work table per list and imports each list into
+// its own, each record given its key as its line is imported.
+void CreateWorkTables(RunContext& ctx, Comparison& lists);
+
+}  // namespace quendral

@@ -1,0 +1,20 @@
+// The last phase of a comparison run: the indexes, the report and the
+// clean-up of the work files, then the commit.
+#pragma once
+
+#include "run/run_context.h"
+#include "run/summary.h"
+#include "tables/comparison.h"
+
+namespace quendral {
+
+// Writes the indexes and the new QUENDRAL.TXT, closes the work tables and
+// erases the work files: everything of a run that can fail but putting the
+// report in place, which waits, so that a failure leaves the old report as
+// it was. What the report holds.
+ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
+// The commit of a run: the new report replaces the old one in one step, and
+// the folder's lock is let go of. Nothing after it can fail the run.
+void PutReportInPlace(RunContext& ctx);
+
+}  // namespace quendral
