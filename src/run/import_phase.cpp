@@ -2,6 +2,7 @@
 
 #include "run/entries.h"
 #include "run/quendral.h"
+#include "run/report.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
 #include "tables/filenames.h"
@@ -29,34 +30,47 @@ void DescribeField(WorkAreas& db, const FieldDef& field) {
   db.Store("FIELD_DEC", field.decimals);
 }
 
-// True when `path` names the entry `name` of the current folder, whether
-// or not it exists yet.
+// True when the last component of `path` is `name`: in whatever folder it
+// stands, a run there would erase it.
 bool NamesWorkFile(const std::string& path, const char* name) {
   const size_t slash = path.rfind('/');
-  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
-    return false;
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return SameFile(folder.c_str(), ".");
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0;
 }
 
 }  // namespace
 
-std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role) {
-  std::vector<std::string> files{names.*role.path};
-  if (role.more_paths)
-    files.insert(files.end(), (names.*role.more_paths).begin(), (names.*role.more_paths).end());
-  return files;
+std::vector<const ListName*> ListsOf(const ListNames& names, size_t list) {
+  if (list == kYours) return {&names.mine};
+  std::vector<const ListName*> boards;
+  for (const ListName& board : names.boards) boards.push_back(&board);
+  return boards;
 }
+
+std::vector<const ListName*> AllLists(const ListNames& names) {
+  std::vector<const ListName*> lists = ListsOf(names, kBoards);
+  lists.push_back(&names.mine);
+  return lists;
+}
+
+std::string NamedInMessages(const ListName& list) {
+  return list.given == kStandardInput ? list.given : list.path;
+}
+
+namespace {
+
+std::vector<std::string> PathsOf(const ListNames& names, size_t list) {
+  std::vector<std::string> paths;
+  for (const ListName* name : ListsOf(names, list)) paths.push_back(name->path);
+  return paths;
+}
+
+}  // namespace
 
 std::string ListClash(const ListNames& names, const std::string& report) {
   // The clean-up of a stopped run's report removes this one before the import.
   const std::string leftover = report.empty() ? "" : LineOutput::PartialNameAt(report);
-  std::vector<std::string> lists;
-  for (const ListRole& role : kLists) {
-    const std::vector<std::string> files = ListFiles(names, role);
-    lists.insert(lists.end(), files.begin(), files.end());
-  }
-  for (const std::string& list : lists) {
+  for (const ListName* name : AllLists(names)) {
+    const std::string& list = name->path;
     // The file on disk the import will read.
     const std::string path = ListDiskPath(list);
     for (const char* work : kWorkFiles)
@@ -69,7 +83,7 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))
       return "The report " + report + " would replace the work file " + work;
-  // Every run without -o removes this name here as a stopped run's leftover.
+  // Every run without -o removes this name as a stopped run's leftover.
   const std::string default_leftover = LineOutput::PartialNameAt(kReportFile);
   if (!report.empty() && NamesWorkFile(report, default_leftover.c_str()))
     return "The report " + report + " would be removed by the next run as an unfinished " +
@@ -77,13 +91,18 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   return {};
 }
 
+KeyRule KeyRuleOf(const RunOptions& options) {
+  return options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
+                       : KeyRule::NameBeforeBlankOrDot();
+}
+
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
-  for (const ListRole& role : kLists) {
-    jobs.push_back({.lists = ListFiles(ctx.names, role),
-                    .table = role.table,
-                    .index = role.index,
+  for (size_t list = 0; list < std::size(kLists); ++list) {
+    jobs.push_back({.lists = PathsOf(ctx.names, list),
+                    .table = kLists[list].table,
+                    .index = kLists[list].index,
                     .mark = options.entries_only ? IsEntry : nullptr,
                     .sources = &ctx.list_sources,
                     .only_marked = options.entries_only});
@@ -92,9 +111,7 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
                     .line_field = "INPLINE",
                     .key_field = "KEY",
                     .expression = "key"};
-  const KeyRule rule = options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
-                                     : KeyRule::NameBeforeBlankOrDot();
-  return std::make_unique<Comparison>(std::move(jobs), rule, std::move(layout),
+  return std::make_unique<Comparison>(std::move(jobs), KeyRuleOf(options), std::move(layout),
                                       ReportedDifference(options), ctx.clock.Today(),
                                       [&ctx] { ctx.console.Flush(); });
 }
@@ -106,8 +123,10 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
-  if (const std::string report = ReportPath(ctx.options); !report.empty())
-    LineOutput::RemoveLeftoverAt(report);
+  if (const std::string report = ReportPath(ctx.options); !report.empty()) {
+    db.LockFolderOf(report);
+    LineOutput::RemoveLeftoverAt(report, ReportFileStart());
+  }
   db.CreateStructure(kStructureFile);
   for (const FieldDef& field : WorkFields(ctx.options)) DescribeField(db, field);
   db.Close();

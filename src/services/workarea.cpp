@@ -111,6 +111,16 @@ void WorkAreas::LockFolder(const SourceLocation& where) {
   });
 }
 
+void WorkAreas::LockFolderOf(const std::string& path, const SourceLocation& where) {
+  const std::string folder = FolderOf(path);
+  // The current folder's lock is held already: a second descriptor of it
+  // would find it taken, by this very run.
+  if (other_folder_lock_.fd >= 0 || SameFile(folder.c_str(), ".")) return;
+  errors_.RetryingStep(where, [&]() -> FileStatus {
+    return {quendral::LockFolder(folder.c_str(), other_folder_lock_), folder};
+  });
+}
+
 void WorkAreas::Put(WorkArea& area, std::unique_ptr<Table> table, const SourceLocation& where) {
   CloseArea(area, where);
   area.table = std::move(table);
@@ -259,12 +269,8 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   FileCloser closer{fd};
   BeforePass();
   std::vector<char> block(kImportBlock);
-  char line_end = kCarriageReturn;
-  int error = ProbeLineEnd(fd, block, line_end);
-  if (error == 0) {
-    TextImport import(table, line_end, done);
-    error = ImportRest(fd, import, block);
-  }
+  TextImport import(table, done);
+  const int error = ImportRest(fd, import, block);
   if (error != 0) errors_.Fail({StatusCode::kReadError, error}, path, where);
   Check(table, where);
   area.index_current = false;
