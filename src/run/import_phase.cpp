@@ -2,6 +2,7 @@
 
 #include "run/entries.h"
 #include "run/quendral.h"
+#include "run/report.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
 #include "tables/filenames.h"
@@ -29,14 +30,11 @@ void DescribeField(WorkAreas& db, const FieldDef& field) {
   db.Store("FIELD_DEC", field.decimals);
 }
 
-// True when `path` names the entry `name` of the current folder, whether
-// or not it exists yet.
+// True when the last component of `path` is `name`: in whatever folder it
+// stands, a run there would erase it.
 bool NamesWorkFile(const std::string& path, const char* name) {
   const size_t slash = path.rfind('/');
-  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
-    return false;
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return SameFile(folder.c_str(), ".");
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0;
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))
       return "The report " + report + " would replace the work file " + work;
-  // Every run without -o removes this name here as a stopped run's leftover.
+  // Every run without -o removes this name as a stopped run's leftover.
   const std::string default_leftover = LineOutput::PartialNameAt(kReportFile);
   if (!report.empty() && NamesWorkFile(report, default_leftover.c_str()))
     return "The report " + report + " would be removed by the next run as an unfinished " +
@@ -125,8 +123,10 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
-  if (const std::string report = ReportPath(ctx.options); !report.empty())
-    LineOutput::RemoveLeftoverAt(report);
+  if (const std::string report = ReportPath(ctx.options); !report.empty()) {
+    db.LockFolderOf(report);
+    LineOutput::RemoveLeftoverAt(report, ReportFileStart());
+  }
   db.CreateStructure(kStructureFile);
   for (const FieldDef& field : WorkFields(ctx.options)) DescribeField(db, field);
   db.Close();

@@ -2,11 +2,16 @@
 // clean-up of the work files, then the commit.
 #pragma once
 
+#include <string>
+
 #include "run/run_context.h"
 #include "run/summary.h"
 #include "tables/comparison.h"
 
 namespace quendral {
+
+// What every report file begins with: two line ends and kHeadingStart.
+std::string ReportFileStart();
 
 // Writes the indexes and the new QUENDRAL.TXT, closes the work tables and
 // erases the work files: everything of a run that can fail but putting the

@@ -111,6 +111,16 @@ void WorkAreas::LockFolder(const SourceLocation& where) {
   });
 }
 
+void WorkAreas::LockFolderOf(const std::string& path, const SourceLocation& where) {
+  const std::string folder = FolderOf(path);
+  // The current folder's lock is held already: a second descriptor of it
+  // would find it taken, by this very run.
+  if (other_folder_lock_.fd >= 0 || SameFile(folder.c_str(), ".")) return;
+  errors_.RetryingStep(where, [&]() -> FileStatus {
+    return {quendral::LockFolder(folder.c_str(), other_folder_lock_), folder};
+  });
+}
+
 void WorkAreas::Put(WorkArea& area, std::unique_ptr<Table> table, const SourceLocation& where) {
   CloseArea(area, where);
   area.table = std::move(table);

@@ -56,9 +56,19 @@ class WorkAreas {
   // its work files until this one ends; while another run holds it, row 0
   // says "another run is using this folder" and offers a retry.
   void LockFolder(const SourceLocation& where = SourceLocation::current());
-  // Lets another run into the folder: for once this run's files are dealt
+  // Takes the same lock on the folder that holds the file at `path` as
+  // well, unless that is the current folder (or a lock of this kind is
+  // held already): a file written there is kept from a run in that folder,
+  // and from another run writing the same file. While another run holds
+  // it, row 0 says so, names the folder and offers a retry.
+  void LockFolderOf(const std::string& path,
+                    const SourceLocation& where = SourceLocation::current());
+  // Lets other runs into the folders: for once this run's files are dealt
   // with, so that one started during the farewell need not wait.
-  void UnlockFolder() { folder_lock_.Reset(); }
+  void UnlockFolder() {
+    folder_lock_.Reset();
+    other_folder_lock_.Reset();
+  }
 
   // Closes the area's table and opens the named one at its first record.
   void USE(std::string_view name, const SourceLocation& where = SourceLocation::current());
@@ -176,6 +186,7 @@ class WorkAreas {
   };
   std::vector<Created> created_;
   FileCloser folder_lock_;
+  FileCloser other_folder_lock_;  // the folder of a file written elsewhere
 };
 
 // Erases the file of exactly that name: 0, or the system's error number
