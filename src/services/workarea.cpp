@@ -269,12 +269,8 @@ void WorkAreas::ImportText(std::string_view file, const TextImport::LineDone& do
   FileCloser closer{fd};
   BeforePass();
   std::vector<char> block(kImportBlock);
-  char line_end = kCarriageReturn;
-  int error = ProbeLineEnd(fd, block, line_end);
-  if (error == 0) {
-    TextImport import(table, line_end, done);
-    error = ImportRest(fd, import, block);
-  }
+  TextImport import(table, done);
+  const int error = ImportRest(fd, import, block);
   if (error != 0) errors_.Fail({StatusCode::kReadError, error}, path, where);
   Check(table, where);
   area.index_current = false;
