@@ -55,22 +55,38 @@ bool NamesWorkFile(const std::string& path, const char* name) {
 
 }  // namespace
 
-std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role) {
-  std::vector<std::string> files{names.*role.path};
-  if (role.more_paths)
-    files.insert(files.end(), (names.*role.more_paths).begin(), (names.*role.more_paths).end());
-  return files;
+std::vector<const ListName*> ListsOf(const ListNames& names, size_t list) {
+  if (list == kYours) return {&names.mine};
+  std::vector<const ListName*> boards;
+  for (const ListName& board : names.boards) boards.push_back(&board);
+  return boards;
 }
+
+std::vector<const ListName*> AllLists(const ListNames& names) {
+  std::vector<const ListName*> lists = ListsOf(names, kBoards);
+  lists.push_back(&names.mine);
+  return lists;
+}
+
+std::string NamedInMessages(const ListName& list) {
+  return list.given == kStandardInput ? list.given : list.path;
+}
+
+namespace {
+
+std::vector<std::string> PathsOf(const ListNames& names, size_t list) {
+  std::vector<std::string> paths;
+  for (const ListName* name : ListsOf(names, list)) paths.push_back(name->path);
+  return paths;
+}
+
+}  // namespace
 
 std::string ListClash(const ListNames& names, const std::string& report) {
   // The clean-up of a stopped run's report removes this one before the import.
   const std::string leftover = report.empty() ? "" : LineOutput::PartialNameAt(report);
-  std::vector<std::string> lists;
-  for (const ListRole& role : kLists) {
-    const std::vector<std::string> files = ListFiles(names, role);
-    lists.insert(lists.end(), files.begin(), files.end());
-  }
-  for (const std::string& list : lists) {
+  for (const ListName* name : AllLists(names)) {
+    const std::string& list = name->path;
     // The file on disk the import will read.
     const std::string path = ListDiskPath(list);
     for (const char* work : kWorkFiles)
@@ -91,13 +107,18 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   return {};
 }
 
+KeyRule KeyRuleOf(const RunOptions& options) {
+  return options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
+                       : KeyRule::NameBeforeBlankOrDot();
+}
+
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
   const RunOptions& options = ctx.options;
   std::vector<ListJob> jobs;
-  for (const ListRole& role : kLists) {
-    jobs.push_back({.lists = ListFiles(ctx.names, role),
-                    .table = role.table,
-                    .index = role.index,
+  for (size_t list = 0; list < std::size(kLists); ++list) {
+    jobs.push_back({.lists = PathsOf(ctx.names, list),
+                    .table = kLists[list].table,
+                    .index = kLists[list].index,
                     .mark = options.entries_only ? IsEntry : nullptr,
                     .sources = &ctx.list_sources,
                     .only_marked = options.entries_only});
@@ -106,9 +127,7 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
                     .line_field = "INPLINE",
                     .key_field = "KEY",
                     .expression = "key"};
-  const KeyRule rule = options.exact ? KeyRule::WholeName(static_cast<size_t>(kLineWidth))
-                                     : KeyRule::NameBeforeBlankOrDot();
-  return std::make_unique<Comparison>(std::move(jobs), rule, std::move(layout),
+  return std::make_unique<Comparison>(std::move(jobs), KeyRuleOf(options), std::move(layout),
                                       ReportedDifference(options), ctx.clock.Today(),
                                       [&ctx] { ctx.console.Flush(); });
 }

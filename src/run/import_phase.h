@@ -13,9 +13,6 @@
 
 namespace quendral {
 
-// The list files of a role, in the order they are imported.
-std::vector<std::string> ListFiles(const ListNames& names, const ListRole& role);
-
 // Empty when neither list is one of the files a run writes or removes (the
 // same file, by device and inode, whatever its name): the work files, the
 // report `report` (a ReportPath) and a stopped run's unfinished report

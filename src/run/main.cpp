@@ -1,5 +1,6 @@
 // The program: the real terminal or script under the main procedure, and
 // the way out.
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -35,8 +36,11 @@ int RunToTheEnd(RunContext& ctx) {
 // Standard input that holds a list gives no keys; standard output that
 // takes the report shows no screen.
 ConsoleStreams StreamsOf(const RunOptions& options) {
-  const bool list_on_input = options.names_given && (options.bbs_list == kStandardInput ||
-                                                     options.my_list == kStandardInput);
+  const auto on_input = [](const std::string& list) { return list == kStandardInput; };
+  const bool list_on_input =
+      options.names_given &&
+      (std::any_of(options.bbs_lists.begin(), options.bbs_lists.end(), on_input) ||
+       on_input(options.my_list));
   return {!list_on_input, options.output != kStandardOutput};
 }
 

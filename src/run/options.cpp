@@ -150,8 +150,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
   if (names.size() >= 2) {
     line.options.names_given = true;
-    line.options.bbs_list = names.front();
-    line.options.more_bbs_lists.assign(names.begin() + 1, names.end() - 1);
+    line.options.bbs_lists.assign(names.begin(), names.end() - 1);
     line.options.my_list = names.back();
   }
   return line;

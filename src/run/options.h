@@ -24,13 +24,12 @@ namespace quendral {
 inline constexpr std::string_view kStandardOutput = "-";
 
 struct RunOptions {
-  bool entries_only = false;  // only the lines that start with a file name name files
-  bool exact = false;         // whole names compared, extensions too; implies entries_only
-  bool download = false;      // report the board's files the user lacks instead
-  bool names_given = false;   // the names below come from the command line
-  std::string bbs_list;       // the (first) board's list, exactly as given
-  std::vector<std::string> more_bbs_lists;  // the other boards' lists, in the order given
-  std::string my_list;                      // the user's list, exactly as given
+  bool entries_only = false;           // only the lines that start with a file name name files
+  bool exact = false;                  // whole names compared, extensions too; implies entries_only
+  bool download = false;               // report the board's files the user lacks instead
+  bool names_given = false;            // the names below come from the command line
+  std::vector<std::string> bbs_lists;  // the boards' lists, exactly as given, in order
+  std::string my_list;                 // the user's list, exactly as given
   // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
   // standard output.
   std::string output;

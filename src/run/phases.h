@@ -14,12 +14,9 @@
 
 namespace quendral {
 
-// One list the run compares: where its name comes from, its work files and
-// the messages of its phases. Every phase loops over kLists.
+// One list the run compares: its work files and the messages of its
+// phases. Every phase loops over kLists.
 struct ListRole {
-  std::string ListNames::*path;  // the list file the import reads
-  // More list files imported after it into the same table, or null.
-  std::vector<std::string> ListNames::*more_paths;
   const char* table;       // its work table
   const char* index;       // its index
   const char* importing;   // the message while it is imported
@@ -28,12 +25,10 @@ struct ListRole {
 };
 
 inline constexpr ListRole kLists[] = {
-    {&ListNames::bbs_path, &ListNames::more_bbs_paths, "TEMP1.DBF", "TEMP1.NTX",
-     " Importing into BBS ALLFILE database.  ", " Processing BBS file list. ",
-     " Building index for BBS master list.  "},
-    {&ListNames::my_path, nullptr, "TEMP2.DBF", "TEMP2.NTX",
-     " Importing into your ALLFILE database. ", " Processing YOUR file list. ",
-     " Building index for YOUR master list. "},
+    {"TEMP1.DBF", "TEMP1.NTX", " Importing into BBS ALLFILE database.  ",
+     " Processing BBS file list. ", " Building index for BBS master list.  "},
+    {"TEMP2.DBF", "TEMP2.NTX", " Importing into your ALLFILE database. ",
+     " Processing YOUR file list. ", " Building index for YOUR master list. "},
 };
 inline constexpr size_t kBoards = 0;  // the boards' list, all of them in one table
 inline constexpr size_t kYours = 1;
@@ -44,6 +39,18 @@ inline Difference ReportedDifference(const RunOptions& options) {
   if (options.download) return {.walk = kBoards, .lookup = kYours};
   return {.walk = kYours, .lookup = kBoards};
 }
+
+// The lists of kLists[list] (kBoards or kYours), in the order they are
+// imported into its table.
+std::vector<const ListName*> ListsOf(const ListNames& names, size_t list);
+// Every list of the run: the boards in order, then yours.
+std::vector<const ListName*> AllLists(const ListNames& names);
+// A list as messages and the summary name it: by its path as the system
+// has it (the report's heading shows the name as the form holds it).
+std::string NamedInMessages(const ListName& list);
+
+// The rule that gives a line its key in a run with these options.
+KeyRule KeyRuleOf(const RunOptions& options);
 
 // The files a run writes in the current folder, under these exact names.
 inline constexpr const char* kStructureFile = "TEMPSTRU.DBF";

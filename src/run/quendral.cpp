@@ -1,7 +1,6 @@
 #include "run/quendral.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,15 +47,15 @@ void ShowDirection(RunContext& ctx) {
 
 void ShowFileNameForm(RunContext& ctx) {
   ListNames& names = ctx.names;
-  names.BBSFILE = SPACE(12);
-  names.MYFILE = SPACE(12);
+  names.BBSFILE() = SPACE(12);
+  names.MYFILE() = SPACE(12);
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   MAKE_BOX(ctx, 5, 16, 8, 62, 3);
   ctx.form.Label(6, 18, "BBS System's ALLFILE filename:");
-  ctx.form.Get(names.BBSFILE, "@!", kLongestName);
+  ctx.form.Get(names.BBSFILE(), "@!", kLongestName);
   ctx.form.Label(7, 28, "Your files filename:");
-  ctx.form.Get(names.MYFILE, "@!", kLongestName);
+  ctx.form.Get(names.MYFILE(), "@!", kLongestName);
   ShowDirection(ctx);
   ctx.form.SetKey(kDirectionKey, [&ctx] {
     ctx.options.download = !ctx.options.download;
@@ -65,8 +64,8 @@ void ShowFileNameForm(RunContext& ctx) {
   ctx.form.Read();
   ctx.form.SetKey(kDirectionKey, {});
   // Typed as the code page's characters; looked up in the system's encoding.
-  names.BBSFILE = ctx.console.SystemName(names.BBSFILE);
-  names.MYFILE = ctx.console.SystemName(names.MYFILE);
+  for (ListName* name : {&names.boards.front(), &names.mine})
+    name->held = name->given = ctx.console.SystemName(name->held);
 }
 
 // A name whose last component has no dot has no extension: the dot makes
@@ -107,37 +106,31 @@ std::string GivenListPath(const std::string& given) {
   return given == kStandardInput ? std::string(kStandardInputPath) : ResolveGivenPath(given);
 }
 
+ListName FromCommandLine(const std::string& given) {
+  return {given, AsTheFormHoldsIt(given), GivenListPath(given)};
+}
+
 // The names given on the command line take the form's place.
 void TakeNamesFromCommandLine(RunContext& ctx) {
-  ListNames& names = ctx.names;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
-  names.BBSFILE = AsTheFormHoldsIt(ctx.options.bbs_list);
-  names.MYFILE = AsTheFormHoldsIt(ctx.options.my_list);
-  names.bbs_path = GivenListPath(ctx.options.bbs_list);
-  names.my_path = GivenListPath(ctx.options.my_list);
-  names.more_bbs_files.clear();
-  names.more_bbs_paths.clear();
-  for (const std::string& board : ctx.options.more_bbs_lists) {
-    names.more_bbs_files.push_back(AsTheFormHoldsIt(board));
-    names.more_bbs_paths.push_back(GivenListPath(board));
+  ctx.names.boards.clear();
+  for (const std::string& board : ctx.options.bbs_lists)
+    ctx.names.boards.push_back(FromCommandLine(board));
+  ctx.names.mine = FromCommandLine(ctx.options.my_list);
+}
+
+// The names typed in the form, by its name rules: one board.
+void TakeNamesFromTheForm(RunContext& ctx) {
+  ctx.names.boards.resize(1);
+  ShowFileNameForm(ctx);
+  for (ListName* name : {&ctx.names.boards.front(), &ctx.names.mine}) {
+    CompleteName(name->held);
+    name->path = ResolvePath(WithDefaultExtension(name->held, ".TXT"));
   }
 }
 
-// The names typed in the form, by its name rules.
-void TakeNamesFromTheForm(RunContext& ctx) {
-  ListNames& names = ctx.names;
-  names.more_bbs_files.clear();
-  names.more_bbs_paths.clear();
-  ShowFileNameForm(ctx);
-  CompleteName(names.BBSFILE);
-  CompleteName(names.MYFILE);
-  names.bbs_path = ResolvePath(WithDefaultExtension(names.BBSFILE, ".TXT"));
-  names.my_path = ResolvePath(WithDefaultExtension(names.MYFILE, ".TXT"));
-}
-
 void AskForFileNames(RunContext& ctx) {
-  ListNames& names = ctx.names;
   bool BADFILE = true;
   bool from_command_line = ctx.options.names_given;
   while (BADFILE) {
@@ -145,20 +138,12 @@ void AskForFileNames(RunContext& ctx) {
       TakeNamesFromCommandLine(ctx);
     else
       TakeNamesFromTheForm(ctx);
-    // Each list with the name it was given: the boards in order, then yours.
-    std::vector<std::tuple<bool, const std::string*, const std::string*>> lists;
-    lists.emplace_back(ListExists(names.bbs_path),
-                       from_command_line ? &ctx.options.bbs_list : &names.BBSFILE, &names.bbs_path);
-    for (size_t board = 0; board < names.more_bbs_paths.size(); ++board)
-      lists.emplace_back(ListExists(names.more_bbs_paths[board]),
-                         &ctx.options.more_bbs_lists[board], &names.more_bbs_paths[board]);
-    lists.emplace_back(ListExists(names.my_path),
-                       from_command_line ? &ctx.options.my_list : &names.MYFILE, &names.my_path);
     from_command_line = false;  // a retry shows the form
+    const std::vector<const ListName*> lists = AllLists(ctx.names);
     if (std::all_of(lists.begin(), lists.end(),
-                    [](const auto& list) { return std::get<0>(list); })) {
+                    [](const ListName* list) { return ListExists(list->path); })) {
       // A list that is a file the run writes would be lost before it is read.
-      const std::string clash = ListClash(names, ReportPath(ctx.options));
+      const std::string clash = ListClash(ctx.names, ReportPath(ctx.options));
       if (clash.empty()) {
         BADFILE = false;
         continue;
@@ -175,13 +160,14 @@ void AskForFileNames(RunContext& ctx) {
       continue;
     }
     // The question names no file: the top row says which while it asks,
-    // and a script's log too, each name as it was given, with the reason
-    // where the system gives one for more than a missing name.
+    // and a script's log too, with the reason where the system gives one
+    // for more than a missing name.
     std::string missing = "Unable to access file(s):";
-    for (const auto& [exists, given, path] : lists) {
-      if (exists) continue;
-      std::string named = *given;
-      if (const int error = ListAccessError(*path); error != 0) named += ": " + ReasonText(error);
+    for (const ListName* list : lists) {
+      if (ListExists(list->path)) continue;
+      std::string named = NamedInMessages(*list);
+      if (const int error = ListAccessError(list->path); error != 0)
+        named += ": " + ReasonText(error);
       ctx.console.Diagnostic("Unable to access file(s): " + named);
       missing += missing.back() == ':' ? " " : "  ";
       missing += named;
@@ -197,11 +183,10 @@ void AskForFileNames(RunContext& ctx) {
 // A stream is read and an archive's member found before any file is
 // written, so that what stops the run leaves the folder as it was.
 void ReadListSources(RunContext& ctx) {
-  for (const ListRole& role : kLists)
-    for (const std::string& path : ListFiles(ctx.names, role))
-      ctx.errors.RetryingStep(SourceLocation::current(), [&] {
-        return FileStatus{ctx.list_sources.Prepare(path), path};
-      });
+  for (const ListName* list : AllLists(ctx.names))
+    ctx.errors.RetryingStep(SourceLocation::current(), [&] {
+      return FileStatus{ctx.list_sources.Prepare(list->path), list->path};
+    });
 }
 
 void SayFarewell(RunContext& ctx) {

@@ -31,9 +31,16 @@ std::string ShownName(const std::string& name) { return Printable(TRIM(UPPER(nam
 
 // Each board's list name as ShownName gives it.
 std::vector<std::string> BoardNames(const ListNames& names) {
-  std::vector<std::string> shown{ShownName(names.BBSFILE)};
-  for (const std::string& name : names.more_bbs_files) shown.push_back(ShownName(name));
+  std::vector<std::string> shown;
+  for (const ListName& board : names.boards) shown.push_back(ShownName(board.held));
   return shown;
+}
+
+// Each board's list as messages name it.
+std::vector<std::string> BoardPaths(const ListNames& names) {
+  std::vector<std::string> paths;
+  for (const ListName& board : names.boards) paths.push_back(NamedInMessages(board));
+  return paths;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -45,7 +52,7 @@ std::string Joined(const std::vector<std::string>& names) {
 void WriteHeading(RunContext& ctx) {
   LineOutput& out = ctx.out;
   const CivilDate today = ctx.clock.Today();
-  const std::string yours = ShownName(ctx.names.MYFILE);
+  const std::string yours = ShownName(ctx.names.MYFILE());
   const std::string boards = Joined(BoardNames(ctx.names));
   const bool download = ctx.options.download;
   out.NewLine();
@@ -71,26 +78,69 @@ void WriteModeNotes(RunContext& ctx) {
 
 // With several boards, a line of the download mode says whose it is.
 bool NamesTheBoard(const RunContext& ctx) {
-  return ctx.options.download && !ctx.names.more_bbs_files.empty();
+  return ctx.options.download && ctx.names.boards.size() > 1;
+}
+
+// A file of the report: its line and, with several boards in the download
+// mode, the board that lists it and how many more lines of it that board
+// has (a file in several of its folders).
+struct ReportedFile {
+  std::string_view line;  // INPLINE as stored
+  size_t board = 0;       // the board's number, the first 0
+  long more = 0;          // further lines of the file on that board
+};
+
+void WriteFile(RunContext& ctx, const ReportedFile& file, const std::vector<std::string>* boards) {
+  ctx.out.NewLine();
+  if (!boards) return ctx.out.Out(file.line);
+  std::string text = TRIM(std::string(file.line)) + "  " + (*boards)[file.board];
+  if (file.more > 0)
+    text += " (and " + std::to_string(file.more) + " more line" + (file.more == 1 ? "" : "s") +
+            " there)";
+  ctx.out.Out(text);
 }
 
 // Every line of the walk list, in key order, whose key the other lacks;
-// in the entries-only mode only the entries among them.
-long WriteMissingLines(RunContext& ctx, Comparison& lists) {
+// in the entries-only mode only the entries among them. With several
+// boards in the download mode each file once: its lines come together,
+// all from the first board that lists it, and the first stands for them.
+// The files reported, by board.
+std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
   const size_t walk = ReportedDifference(ctx.options).walk;
   const bool name_board = NamesTheBoard(ctx);
   const std::vector<std::string> boards = BoardNames(ctx.names);
-  long reported = 0;
+  std::vector<long> reported(walk == kBoards ? boards.size() : 1);
+  const KeyRule rule = KeyRuleOf(ctx.options);
+  std::string held_line, held_key, key(rule.width(), ' '), line;
+  ReportedFile held;
+  bool holding = false;
+  const auto write_held = [&] {
+    if (holding) WriteFile(ctx, held, &boards);
+    holding = false;
+  };
   Require(ctx, [&] {
     return lists.ForEachUnmatched([&](uint32_t recno, std::string_view INPLINE) {
-      ctx.out.NewLine();
-      if (name_board)
-        ctx.out.Out(TRIM(std::string(INPLINE)) + "  " + boards[lists.PartOf(walk, recno)]);
-      else
-        ctx.out.Out(INPLINE);
-      ++reported;
+      const size_t board = walk == kBoards ? lists.PartOf(walk, recno) : 0;
+      if (!name_board) {
+        WriteFile(ctx, {INPLINE, board, 0}, nullptr);
+        ++reported[board];
+        return;
+      }
+      line.assign(INPLINE);
+      rule.Apply(line.data(), line.size(), key.data());
+      if (holding && key == held_key) {
+        ++held.more;
+        return;
+      }
+      write_held();
+      held_line.assign(INPLINE);
+      held_key = key;
+      held = {held_line, board, 0};
+      holding = true;
+      ++reported[board];
     });
   });
+  write_held();
   return reported;
 }
 
@@ -99,8 +149,8 @@ long WriteMissingLines(RunContext& ctx, Comparison& lists) {
 std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
                                   const ReportCounts& counts) {
   std::vector<std::string> warnings;
-  const std::string yours = ShownName(ctx.names.MYFILE);
-  const std::vector<std::string> boards = BoardNames(ctx.names);
+  const std::string yours = NamedInMessages(ctx.names.mine);
+  const std::vector<std::string> boards = BoardPaths(ctx.names);
   if (ctx.options.entries_only) {
     const std::vector<Comparison::PartCount> board_parts = lists.PartCounts(kBoards);
     for (size_t part = 0; part < board_parts.size(); ++part)
@@ -118,13 +168,19 @@ std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
   return warnings;
 }
 
-ReportCounts CountReport(const RunContext& ctx, Comparison& lists, long reported) {
+ReportCounts CountReport(const RunContext& ctx, Comparison& lists,
+                         const std::vector<long>& by_board) {
   const size_t walk = ReportedDifference(ctx.options).walk;
   ReportCounts counts;
-  counts.reported = reported;
+  for (long files : by_board) counts.reported += files;
+  if (NamesTheBoard(ctx)) {
+    const std::vector<std::string> boards = BoardPaths(ctx.names);
+    for (size_t board = 0; board < boards.size(); ++board)
+      counts.by_board.push_back({by_board[board], boards[board]});
+  }
   counts.out_of = static_cast<long>(ctx.options.entries_only ? lists.MarkedCount(walk)
                                                              : lists.RecordCount(walk));
-  if (ctx.options.download) counts.of = Joined(BoardNames(ctx.names));
+  if (ctx.options.download) counts.of = Joined(BoardPaths(ctx.names));
   counts.warnings = Warnings(ctx, lists, counts);
   return counts;
 }

@@ -1,5 +1,5 @@
-// The toolkit's context with the run's own values: the names of the two
-// list files and the command line's options.
+// The toolkit's context with the run's own values: the lists it compares
+// and the command line's options.
 #pragma once
 
 #include <string>
@@ -11,17 +11,28 @@
 
 namespace quendral {
 
-struct ListNames {
-  std::string BBSFILE;  // name of the board's list file, as the form holds it
-  std::string MYFILE;   // name of the user's list file, as the form holds it
-  // The files the import reads, found when the names are checked: by the
+// One list file of a run.
+struct ListName {
+  std::string given;  // as typed in the form or given on the command line
+  // As the form holds it: upper case, trailing blanks removed, a dot added
+  // when it had none; the report's heading shows it.
+  std::string held;
+  // The file the import reads, found when the names are checked: by the
   // form's name rules, or a name from the command line exactly as given.
-  std::string bbs_path;
-  std::string my_path;
-  // The boards after the first (from the command line only): each name as
-  // BBSFILE would hold it, and the file the import reads, in the order given.
-  std::vector<std::string> more_bbs_files;
-  std::vector<std::string> more_bbs_paths;
+  // Messages name the list by it, as the system has it.
+  std::string path;
+};
+
+// The boards' lists, in the order given (the form gives one), and yours.
+struct ListNames {
+  std::vector<ListName> boards{1};
+  ListName mine;
+
+  // The design's names for the first board's and the user's list.
+  std::string& BBSFILE() { return boards.front().held; }
+  const std::string& BBSFILE() const { return boards.front().held; }
+  std::string& MYFILE() { return mine.held; }
+  const std::string& MYFILE() const { return mine.held; }
 };
 
 class RunContext : public ToolkitContext {

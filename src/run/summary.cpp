@@ -15,6 +15,9 @@ std::string SummaryLine(const ReportCounts& counts, bool entries_only, std::stri
                               std::to_string(counts.out_of) + " " + unit + " of " + counts.of +
                               " reported";
   std::string warnings;
+  for (size_t board = 0; board < counts.by_board.size(); ++board)
+    warnings += (board == 0 ? ": " : ", ") + std::to_string(counts.by_board[board].reported) +
+                " from " + counts.by_board[board].board;
   for (const std::string& warning : counts.warnings) warnings += "; " + warning;
   if (output == kStandardOutput) return counted + " on standard output" + warnings;
   if (output.starts_with('/')) return counted + " in " + std::string(output) + warnings;

@@ -14,10 +14,18 @@ struct ReportCounts {
   std::string of = "your list";  // the list reported from, as the line names it
   // What the counts suggest went wrong, each in a few plain words.
   std::vector<std::string> warnings;
+  // With several boards in the download mode: the lines reported from each
+  // board, with its name.
+  struct FromBoard {
+    long reported = 0;
+    std::string board;
+  };
+  std::vector<FromBoard> by_board;
 };
 
 // "14 of 1856 lines of your list reported in /home/me/QUENDRAL.TXT"; in the
 // entries-only mode it counts entries; each warning follows after "; ".
+// With counts by board, ": 61 from A.LST, 18445 from B.LST" follows.
 // `output` is -o's file as given (empty for QUENDRAL.TXT); a relative one,
 // like QUENDRAL.TXT, was written from `folder`, the current folder. With
 // -o - the lines were "reported on standard output".

@@ -110,10 +110,10 @@ long=$(peak_kb 'LONG.TXT\nLONG.TXT\n')
 # A directory fails the existence test: the question comes, the end of the
 # input gives no answer (status 1, nothing created), Yes gives the form again.
 rm -f QUENDRAL.TXT
-run "ADIR\nMY.LST\n" "a directory as the board's list" 1 "Unable to access file(s): ADIR."
+run "ADIR\nMY.LST\n" "a directory as the board's list" 1 "Unable to access file(s): ADIR"
 [[ ! -e QUENDRAL.TXT ]] || fail "a directory as the board's list: a report was made"
 run "MY.LST\nADIR\nYBBS.LST\nMY.LST\n" "a directory, then the right names" 0 \
-  "Unable to access file(s): ADIR."
+  "Unable to access file(s): ADIR"
 cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
   fail "a directory, then the right names: the report differs from small_expected.txt"
 

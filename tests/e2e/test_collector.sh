@@ -127,7 +127,19 @@ else:
     wanted = [(key(line), 0, n, line.ljust(70)) for n, line in enumerate(mine_lines)
               if key(line) not in board_keys]
     heading = mine + " that are not included in " + ", ".join(boards)
-wanted = [w[3] for w in sorted(wanted)]
+wanted = sorted(wanted)
+if download:
+    # Each file once: its first line, and how many more its board has.
+    files = []
+    for w in wanted:
+        if files and files[-1][0] == w[0]:
+            files[-1][2] += 1
+        else:
+            files.append([w[0], w[3], 0])
+    wanted = [line + (b" (and %d more line%s there)" % (more, b"" if more == 1 else b"s")
+                      if more else b"") for _, line, more in files]
+else:
+    wanted = [w[3] for w in wanted]
 report = open("QUENDRAL.TXT", "rb").read().split(b"\r\n")
 if report[4] != b" Listing of files in " + heading.encode():
     sys.exit("heading " + repr(report[4]))
@@ -149,6 +161,21 @@ for line in '^2ALL\.ZIP +11,449 +07-22-92 +00:00:00  BFDSLIST\.TXT'$'\r$' \
   '^BBS9112\.LZH +162866 12-01-91  December, 1991 BBS Listings  BEEHIV92\.LST'$'\r$'; do
   grep -E "$line" "$WORK/QUENDRAL.TXT" >/dev/null || fail "three boards with -d: no line $line"
 done
+# A board that lists a file in several folders gives it once, with the
+# count of its other lines; the summary counts the files of each board.
+cp "$DATA"/ZN3UPPCB.PCB "$DATA"/CDALLDIR.DIR "$DATA"/ZN3FOLD.OLD "$WORK"/
+run_args -d -x ZN3UPPCB.PCB CDALLDIR.DIR ZN3FOLD.OLD
+expect_stdout "16288 of 20012 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 61 from ZN3UPPCB.PCB, 16227 from CDALLDIR.DIR" \
+  "-d -x with a board of many folders"
+[[ $(reported | wc -l) == 16288 ]] || fail "-d -x with a board of many folders: $(reported | wc -l) lines"
+for line in 'SIG-M.LIB        1788  04-29-84  CDALLDIR.DIR (and 156 more lines there)' \
+  'JOIN.ACG         4096  02-09-85  CDALLDIR.DIR (and 105 more lines there)'; do
+  [[ $(reported | grep -c "^${line%% *} ") == 1 ]] && reported | grep -xF "$line" >/dev/null ||
+    fail "-d -x with a board of many folders: not once as '$line'"
+done
+[[ $(reported | awk '{ print toupper($1) }' | sort | uniq -d | wc -l) == 0 ]] ||
+  fail "-d -x with a board of many folders: a file twice"
+
 # Every board must be there.
 status=0
 (cd "$WORK" && timeout 90 "$QUENDRAL" -d BEEHIV92.LST NOT-HERE.LST BEEHIV94.LST </dev/null \

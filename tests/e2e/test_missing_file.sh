@@ -52,7 +52,7 @@ for rows in 25 24; do
   send_text "nope"
   send_key Enter
   send_key Enter
-  expect_question_box "NOPE.  ."
+  expect_question_box "NOPE  ."
   expect_text 6 49 "NOPE        "
 
   send_key Enter # Yes: the default
@@ -62,7 +62,7 @@ for rows in 25 24; do
   send_key Enter
   send_text "missing"
   send_key Enter
-  expect_question_box "MISSING."
+  expect_question_box "MISSING"
   send_text "N"
   LINES_AFTER=0
   status=$(wait_exit)

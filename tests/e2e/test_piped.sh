@@ -34,12 +34,12 @@ expect_nothing_created() { # DESCRIPTION
 
 # answer|keys|status|the names said to be missing, in order
 cases=(
-  'No|nope\n\nN|0|NOPE. .'
-  'Esc|nope\n\n\033|0|NOPE. .'
-  'Down and Enter|nope\r\n\r\n\033[B\r|0|NOPE. .'
-  'the end of the input|nope\n\n|1|NOPE. .'
+  'No|nope\n\nN|0|NOPE .'
+  'Esc|nope\n\n\033|0|NOPE .'
+  'Down and Enter|nope\r\n\r\n\033[B\r|0|NOPE .'
+  'the end of the input|nope\n\n|1|NOPE .'
   'no input at all||1|. .'
-  'Yes, then the end of the input|ALLFILES.TXT\nnope\nYnope\nMYFILES.TXT\n|1|NOPE. NOPE.'
+  'Yes, then the end of the input|ALLFILES.TXT\nnope\nYnope\nMYFILES.TXT\n|1|NOPE NOPE'
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r answer keys status names <<<"$case"
@@ -73,7 +73,7 @@ Unable to access file(s): ."
 [[ ! -e $WORK/QUENDRAL.TXT ]] || fail "two names in one field: a report was written"
 
 run_piped 'x\n\nYALLFILES.TXT\rMYFILES.TXT\r\n'
-expect_complete_run "a retry after a missing file" 14 1856 "Unable to access file(s): X.
+expect_complete_run "a retry after a missing file" 14 1856 "Unable to access file(s): X
 Unable to access file(s): ."
 ((RUN_MS < 3000)) || fail "the farewell waited at the end of the input ($RUN_MS ms)"
 
@@ -83,7 +83,7 @@ printf 'nope\n\nN' >"$WORK/keys"
 STDIN_FILE=$WORK/keys start_program 25
 status=$(wait_exit)
 ((status == 0)) || fail "keys from a file on a terminal: exit status $status"
-[[ $(screen | sed 's/ *$//' | grep .) == "Unable to access file(s): NOPE.
+[[ $(screen | sed 's/ *$//' | grep .) == "Unable to access file(s): NOPE
 Unable to access file(s): .
 END" ]] || fail "keys from a file on a terminal: something drawn"
 expect_modes_restored

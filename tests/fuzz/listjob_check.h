@@ -171,8 +171,8 @@ inline std::string RunJob(std::string& failure) {
   test::Rig rig;
   RunContext& ctx = rig.ctx;
   ctx.screen.SETCOLOR("GB+/B,N/BG");
-  ctx.names.BBSFILE = ctx.names.bbs_path = kBoardFile;
-  ctx.names.MYFILE = ctx.names.my_path = kMyFile;
+  ctx.names.boards = {{kBoardFile, kBoardFile, kBoardFile}};
+  ctx.names.mine = {kMyFile, kMyFile, kMyFile};
   const int status = QuitStatus([&] {
     const std::unique_ptr<Comparison> lists = NewComparison(ctx);
     CreateWorkTables(ctx, *lists);

@@ -22,8 +22,8 @@ class PhaseTest : public ::testing::Test {
  protected:
   PhaseTest() {
     ctx.screen.SETCOLOR("GB+/B,N/BG");
-    ctx.names.BBSFILE = ctx.names.bbs_path = "BBS.TXT";
-    ctx.names.MYFILE = ctx.names.my_path = "MY.TXT";
+    ctx.names.boards = {{"BBS.TXT", "BBS.TXT", "BBS.TXT"}};
+    ctx.names.mine = {"MY.TXT", "MY.TXT", "MY.TXT"};
   }
 
   // Writes both lists, each line ended by CR LF.

@@ -84,12 +84,14 @@ TEST(Options, CommandLines) {
     if (line.action != Action::kRun) continue;
     EXPECT_EQ(line.options.entries_only, c.entries_only) << row;
     EXPECT_EQ(line.options.names_given, c.names_given) << row;
-    EXPECT_EQ(line.options.bbs_list, c.bbs) << row;
+    std::vector<std::string> boards;
+    if (c.names_given) boards.push_back(c.bbs);
+    boards.insert(boards.end(), c.more_bbs.begin(), c.more_bbs.end());
+    EXPECT_EQ(line.options.bbs_lists, boards) << row;
     EXPECT_EQ(line.options.my_list, c.mine) << row;
     EXPECT_EQ(line.options.output, c.output) << row;
     EXPECT_EQ(line.options.exact, c.exact) << row;
     EXPECT_EQ(line.options.download, c.download) << row;
-    EXPECT_EQ(line.options.more_bbs_lists, c.more_bbs) << row;
   }
 }
 
@@ -98,7 +100,7 @@ TEST(Options, FromArgv) {
   const CommandLine line = ParseCommandLine(4, argv);
   EXPECT_EQ(line.action, Action::kRun);
   EXPECT_TRUE(line.options.entries_only);
-  EXPECT_EQ(line.options.bbs_list, "A.TXT");
+  EXPECT_EQ(line.options.bbs_lists, std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(line.options.my_list, "B.TXT");
 }
 

@@ -90,9 +90,9 @@ TEST_F(RunTest, MissingNamesStandOnTheTopRowWhileTheQuestionAsks) {
     std::string typed;  // both names, each ended by Enter
     std::string top_row;
   } cases[] = {
-      {"the board's list", "nothere\rmine.txt\r", "Unable to access file(s): NOTHERE."},
+      {"the board's list", "nothere\rmine.txt\r", "Unable to access file(s): NOTHERE"},
       {"your list", "allfiles\rmissing.txt\r", "Unable to access file(s): MISSING.TXT"},
-      {"both", "nothere\rmissing.txt\r", "Unable to access file(s): NOTHERE.  MISSING.TXT"},
+      {"both", "nothere\rmissing.txt\r", "Unable to access file(s): NOTHERE  MISSING.TXT"},
       {"a long name, cut", "allfiles\r" + long_name + "\r",
        "Unable to access file(s): " + std::string(54, 'X')},
   };
@@ -139,8 +139,8 @@ TEST_F(RunTest, YesShowsEmptyFieldsAgainAndFarewellFollows) {
   ASSERT_GE(fields_seen.size(), 2u);
   EXPECT_EQ(fields_seen.back(), std::string(24, ' ')) << "a new pass starts with empty fields";
   EXPECT_TRUE(farewell);
-  EXPECT_EQ(rig.ctx.names.BBSFILE, "ALLFILES.");
-  EXPECT_EQ(rig.ctx.names.MYFILE, "MINE.TXT");
+  EXPECT_EQ(rig.ctx.names.BBSFILE(), "ALLFILES.");
+  EXPECT_EQ(rig.ctx.names.MYFILE(), "MINE.TXT");
 }
 
 TEST_F(RunTest, FarewellEndsAfterThreeSecondsWithoutAKey) {
@@ -197,10 +197,10 @@ TEST_F(RunTest, NameRules) {
     rig.console.Push('N');
     RunToEnd(rig);
     const std::string shown = c.typed.substr(0, 40);
-    EXPECT_EQ(rig.ctx.names.BBSFILE, c.name) << shown;
-    EXPECT_EQ(rig.ctx.names.MYFILE, c.name) << shown;
-    EXPECT_EQ(rig.ctx.names.bbs_path, c.path) << shown;
-    EXPECT_EQ(rig.ctx.names.my_path, c.path) << shown;
+    EXPECT_EQ(rig.ctx.names.BBSFILE(), c.name) << shown;
+    EXPECT_EQ(rig.ctx.names.MYFILE(), c.name) << shown;
+    EXPECT_EQ(rig.ctx.names.boards.front().path, c.path) << shown;
+    EXPECT_EQ(rig.ctx.names.mine.path, c.path) << shown;
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(RunTest, AListThatIsAWorkFileIsRefused) {
       << question;
   ASSERT_FALSE(rig.console.diagnostics().empty());
   EXPECT_EQ(rig.console.diagnostics()[0], "TEMP2.NTX is the same file as the work file TEMP2.NTX");
-  EXPECT_EQ(rig.ctx.names.MYFILE, "MINE.TXT");
+  EXPECT_EQ(rig.ctx.names.MYFILE(), "MINE.TXT");
 }
 
 // The report's listing line (the sixth line of text).
@@ -235,7 +235,7 @@ std::string ListingLine() {
 
 void GiveNames(Rig& rig, std::string bbs, std::string mine) {
   rig.ctx.options.names_given = true;
-  rig.ctx.options.bbs_list = std::move(bbs);
+  rig.ctx.options.bbs_lists = {std::move(bbs)};
   rig.ctx.options.my_list = std::move(mine);
 }
 
@@ -252,7 +252,7 @@ TEST_F(RunTest, NamesFromTheCommandLineSkipTheForm) {
             std::vector<std::string>{"1 of 1 line of your list reported in " +
                                      std::filesystem::current_path().string() +
                                      "/QUENDRAL.TXT; every line of your list reported: none of "
-                                     "its files is in ALLFILES."});
+                                     "its files is in ALLFILES"});
 }
 
 TEST_F(RunTest, CommandLineNamesAreReadExactlyAsGiven) {
@@ -377,7 +377,7 @@ TEST_F(RunTest, EntriesOnlyThroughTheForm) {
             std::vector<std::string>{"1 of 1 entry of your list reported in " +
                                      std::filesystem::current_path().string() +
                                      "/QUENDRAL.TXT; every entry of your list reported: none of "
-                                     "its files is in ALLFILES."});
+                                     "its files is in ALLFILES"});
 }
 
 // F2 in the form turns the listing round, and the form's last row says
@@ -410,7 +410,7 @@ TEST_F(RunTest, F2InTheFormListsTheBoardsFilesYouLack) {
     if (presses == 1) {
       EXPECT_EQ(ListingLine(), " Listing of files in ALLFILES. that are not included in MINE.TXT");
       EXPECT_EQ(report.substr(report.rfind("\r\n") + 2), "FOO.ZIP  one" + std::string(58, ' '));
-      EXPECT_EQ(summary.substr(0, 35), "1 of 2 lines of ALLFILES. reported ");
+      EXPECT_EQ(summary.substr(0, 35), "1 of 2 lines of ALLFILES reported i");
     } else {
       EXPECT_EQ(ListingLine(), " Listing of files in MINE.TXT that are not included in ALLFILES.");
       EXPECT_EQ(summary.substr(0, 36), "0 of 1 line of your list reported in");
@@ -428,7 +428,7 @@ TEST_F(RunTest, SeveralBoards) {
   for (bool download : {false, true}) {
     Rig rig;
     GiveNames(rig, "B1.LST", "MINE.TXT");
-    rig.ctx.options.more_bbs_lists = {"b2.lst"};
+    rig.ctx.options.bbs_lists.push_back("b2.lst");
     rig.ctx.options.download = download;
     EXPECT_EQ(RunToEnd(rig), 0);
     const std::string report = ReadFile("QUENDRAL.TXT");

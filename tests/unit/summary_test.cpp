@@ -30,19 +30,23 @@ TEST(SummaryLine, CountsUnitsAndPath) {
       {2, 5, false, "-", "/home/me", "2 of 5 lines of your list reported on standard output"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(
-        SummaryLine({c.reported, c.out_of, "your list", {}}, c.entries_only, c.output, c.folder),
-        c.line);
+    EXPECT_EQ(SummaryLine({c.reported, c.out_of, "your list", {}, {}}, c.entries_only, c.output,
+                          c.folder),
+              c.line);
 }
 
 // The list reported from is named as given, and each warning follows the
 // line after "; ", wherever the report went.
 TEST(SummaryLine, NamesTheListAndEndsWithTheWarnings) {
-  const ReportCounts download{3, 7, "A.LST, B.LST", {}};
+  const ReportCounts download{3, 7, "A.LST, B.LST", {}, {}};
   EXPECT_EQ(SummaryLine(download, false, "", "/m"),
             "3 of 7 lines of A.LST, B.LST reported in /m/QUENDRAL.TXT");
+  const ReportCounts by_board{3, 7, "A.LST, B.LST", {"a warning"}, {{1, "A.LST"}, {2, "B.LST"}}};
+  EXPECT_EQ(SummaryLine(by_board, false, "-", "/m"),
+            "3 of 7 lines of A.LST, B.LST reported on standard output: 1 from A.LST, 2 from "
+            "B.LST; a warning");
   const ReportCounts warned{
-      0, 0, "your list", {"no file entries found in X.TXT: is it a file list?", "second"}};
+      0, 0, "your list", {"no file entries found in X.TXT: is it a file list?", "second"}, {}};
   EXPECT_EQ(SummaryLine(warned, true, "-", "/m"),
             "0 of 0 entries of your list reported on standard output; no file entries found in "
             "X.TXT: is it a file list?; second");

@@ -1,0 +1,143 @@
+#include "archives/lbr.h"
+
+#include <new>
+
+#include "archives/checksum.h"
+#include "archives/dostime.h"
+#include "archives/littleendian.h"
+
+namespace quendral::archives::lbr {
+namespace {
+
+// A directory entry: status(1) name(8) extension(3) index(2) length(2)
+// crc(2) created(2) changed(2) created time(2) changed time(2) pad(1)
+// reserved(5). Index and length count 128-byte sectors; dates count days
+// from 1977-12-31.
+constexpr std::size_t kSector = 128;
+constexpr std::size_t kEntry = 32;
+constexpr std::uint8_t kActive = 0x00;
+constexpr std::uint8_t kUnused = 0xFF;  // this and every entry after it
+constexpr std::size_t kCrcAt = 16;
+
+struct Entry {
+  std::size_t start = 0;  // byte offset of the member
+  std::size_t sectors = 0;
+  std::uint16_t crc = 0;  // 0: not computed
+  unsigned pad = 0;
+};
+
+Entry ReadEntry(Bytes entry) {
+  return {std::size_t{Le16(entry, 12)} * kSector, Le16(entry, 14), Le16(entry, kCrcAt), entry[26]};
+}
+
+std::string EntryName(Bytes entry) {
+  // CP/M keeps attributes in bit 7 of the name's letters.
+  auto field = [&](std::size_t from, std::size_t count) {
+    std::string text;
+    for (std::size_t i = from; i < from + count; ++i) text += static_cast<char>(entry[i] & 0x7F);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  std::string name = field(1, 8);
+  std::string extension = field(9, 3);
+  return extension.empty() ? name : name + "." + extension;
+}
+
+// The directory's sectors, once its own entry has been checked.
+Decoded Directory(Bytes archive, Bytes& directory) {
+  const Entry own = ReadEntry(archive.first(kEntry));
+  const std::size_t length = own.sectors * kSector;
+  if (length > archive.size()) return Damaged("cut short in the directory");
+  directory = archive.first(length);
+  if (own.crc != 0) {
+    const std::uint8_t zeros[2] = {0, 0};
+    std::uint16_t crc = Crc16Xmodem(directory.first(kCrcAt));
+    crc = Crc16Xmodem(zeros, crc);
+    crc = Crc16Xmodem(directory.subspan(kCrcAt + 2), crc);
+    if (crc != own.crc) return Damaged("the directory's CRC-16 differs");
+  }
+  return {};
+}
+
+Decoded CheckedRange(Bytes archive, Bytes entry, const std::string& name, Bytes& data) {
+  const Entry e = ReadEntry(entry);
+  const std::size_t length = e.sectors * kSector;
+  if (e.sectors == 0) {
+    data = {};
+    return {};
+  }
+  if (e.pad >= kSector) return Damaged(name + " has a pad count of " + std::to_string(e.pad));
+  if (e.start > archive.size() || length > archive.size() - e.start) {
+    return Damaged("cut short in " + name);
+  }
+  data = archive.subspan(e.start, length);
+  return {};
+}
+
+}  // namespace
+
+bool Recognised(Bytes archive) {
+  if (archive.size() < kSector || archive[0] != kActive) return false;
+  for (std::size_t i = 1; i < 12; ++i) {
+    if (archive[i] != ' ') return false;
+  }
+  return Le16(archive, 12) == 0 && Le16(archive, 14) != 0;
+}
+
+Decoded List(Bytes archive, std::vector<Member>& members) {
+  members.clear();
+  if (!Recognised(archive)) return Damaged("not a library directory");
+  Bytes directory;
+  if (Decoded d = Directory(archive, directory); !d.ok()) return d;
+  try {
+    for (std::size_t at = kEntry; at + kEntry <= directory.size(); at += kEntry) {
+      const Bytes entry = directory.subspan(at, kEntry);
+      if (entry[0] == kUnused) break;
+      if (entry[0] != kActive) continue;  // deleted
+      Member member;
+      member.name = EntryName(entry);
+      Bytes data;
+      if (Decoded d = CheckedRange(archive, entry, member.name, data); !d.ok()) return d;
+      const Entry e = ReadEntry(entry);
+      member.size = data.empty() ? 0 : data.size() - e.pad;
+      member.packed = data.size();
+      member.offset = at;
+      const std::uint16_t changed = Le16(entry, 20);
+      SetCpmDay(member, changed != 0 ? changed : Le16(entry, 18));
+      const std::uint16_t time = Le16(entry, changed != 0 ? 24 : 22);
+      if (member.year != 0) {
+        member.hour = time >> 11;
+        member.minute = (time >> 5) & 0x3F;
+      }
+      member.method = "stored";
+      members.push_back(std::move(member));
+    }
+  } catch (const std::bad_alloc&) {
+    members.clear();
+    return OutOfMemory();
+  }
+  return {};
+}
+
+Decoded Extract(Bytes archive, const Member& member, std::string& out) {
+  out.clear();
+  if (!Recognised(archive)) return Damaged("not a library directory");
+  Bytes directory;
+  if (Decoded d = Directory(archive, directory); !d.ok()) return d;
+  if (member.offset < kEntry || member.offset % kEntry != 0 ||
+      member.offset + kEntry > directory.size()) {
+    return Damaged(member.name + " is not in the directory");
+  }
+  const Bytes entry = directory.subspan(member.offset, kEntry);
+  Bytes data;
+  if (Decoded d = CheckedRange(archive, entry, member.name, data); !d.ok()) return d;
+  const Entry e = ReadEntry(entry);
+  if (e.crc != 0 && Crc16Xmodem(data) != e.crc) return Damaged("CRC-16 differs");
+  try {
+    out.assign(reinterpret_cast<const char*>(data.data()), data.empty() ? 0 : data.size() - e.pad);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
+  return {};
+}
+
+}  // namespace quendral::archives::lbr
