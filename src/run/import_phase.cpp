@@ -6,6 +6,7 @@
 
 #include "run/entries.h"
 #include "run/quendral.h"
+#include "run/report.h"
 #include "tables/fileio.h"
 #include "tables/filenames.h"
 #include "tables/listsource.h"
@@ -43,14 +44,27 @@ void TakeFolder(RunContext& ctx, const SourceLocation& where = SourceLocation::c
       where);
 }
 
-// True when `path` names the entry `name` of the current folder, whether
-// or not it exists yet.
+// Takes the same lock on the folder that holds the file at `path` as well,
+// unless that is the current folder (or it is held already): a file
+// written there is kept from a run in that folder, and from another run
+// writing the same file. While another run holds it, row 0 says so, names
+// the folder and offers a retry.
+void TakeFolderOf(RunContext& ctx, const std::string& path,
+                  const SourceLocation& where = SourceLocation::current()) {
+  const std::string folder = FolderOf(path);
+  // The current folder's lock is held already: a second descriptor of it
+  // would find it taken, by this very run.
+  if (ctx.other_folder_lock.held() || SameFile(folder.c_str(), ".")) return;
+  Require(
+      ctx, [&]() -> FileStatus { return {ctx.other_folder_lock.Take(folder.c_str()), folder}; },
+      where);
+}
+
+// True when the last component of `path` is `name`: in whatever folder it
+// stands, a run there would erase it.
 bool NamesWorkFile(const std::string& path, const char* name) {
   const size_t slash = path.rfind('/');
-  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
-    return false;
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return SameFile(folder.c_str(), ".");
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0;
 }
 
 }  // namespace
@@ -99,7 +113,7 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))
       return "The report " + report + " would replace the work file " + work;
-  // Every run without -o removes this name here as a stopped run's leftover.
+  // Every run without -o removes this name as a stopped run's leftover.
   const std::string default_leftover = LineOutput::PartialNameAt(kReportFile);
   if (!report.empty() && NamesWorkFile(report, default_leftover.c_str()))
     return "The report " + report + " would be removed by the next run as an unfinished " +
@@ -138,8 +152,10 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   TakeFolder(ctx);
-  if (const std::string report = ReportPath(ctx.options); !report.empty())
-    LineOutput::RemoveLeftoverAt(report);
+  if (const std::string report = ReportPath(ctx.options); !report.empty()) {
+    TakeFolderOf(ctx, report);
+    LineOutput::RemoveLeftoverAt(report, ReportFileStart());
+  }
   Require(ctx, [&] {
     return FileStatus{WriteStructure(kStructureFile, WorkFields(ctx.options), ctx.clock.Today()),
                       kStructureFile};

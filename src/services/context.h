@@ -40,9 +40,10 @@ class Context {
   Keyboard keyboard;
   Form form;
   ErrorHandler errors;
-  // Declared here, so that the folder's lock goes after the line output:
-  // the lock lasts until the report and work files are dealt with.
-  FolderLock folder_lock;
+  // Declared here, so that the folders' locks go after the line output:
+  // the locks last until the report and work files are dealt with.
+  FolderLock folder_lock;        // the current folder's
+  FolderLock other_folder_lock;  // the folder of a file written elsewhere
   LineOutput out;
 };
 
