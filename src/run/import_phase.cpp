@@ -56,7 +56,10 @@ void TakeFolderOf(RunContext& ctx, const std::string& path,
   // would find it taken, by this very run.
   if (ctx.other_folder_lock.held() || SameFile(folder.c_str(), ".")) return;
   Require(
-      ctx, [&]() -> FileStatus { return {ctx.other_folder_lock.Take(folder.c_str()), folder}; },
+      ctx,
+      [&]() -> FileStatus {
+        return {ctx.other_folder_lock.Take(folder.c_str()), folder};
+      },
       where);
 }
 

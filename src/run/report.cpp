@@ -144,8 +144,20 @@ std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
   return reported;
 }
 
+// Where a list was read on past a Ctrl-Z that ends a list's text in the
+// design's byte rules: the lines after it would have been lost there.
+void ReadOnWarnings(Comparison& lists, size_t list, const std::vector<std::string>& names,
+                    std::vector<std::string>& warnings) {
+  const std::vector<Comparison::PartCount> parts = lists.PartCounts(list);
+  for (size_t part = 0; part < parts.size() && part < names.size(); ++part)
+    if (parts[part].read_on_line != 0)
+      warnings.push_back(names[part] + ": read on past a Ctrl-Z at line " +
+                         std::to_string(parts[part].read_on_line));
+}
+
 // What the counts tell of lists that may not be file lists: one that gave
-// no entries, or a report of every line.
+// no entries, or a report of every line; and of lists read on past a
+// Ctrl-Z.
 std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
                                   const ReportCounts& counts) {
   std::vector<std::string> warnings;
@@ -165,6 +177,8 @@ std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
                        " of " + counts.of + " reported: none of its files is in " +
                        (download ? yours : Joined(boards)));
   }
+  ReadOnWarnings(lists, kBoards, boards, warnings);
+  ReadOnWarnings(lists, kYours, {yours}, warnings);
   return warnings;
 }
 

@@ -142,10 +142,12 @@ class Comparison {
   // came from. Waits for its import.
   size_t PartOf(size_t list, uint32_t recno);
   // How many records and marked records each part of the list gave, the
-  // first part's first. Waits for its import.
+  // first part's first, and the line of the first Ctrl-Z it was read on
+  // past (TextImport::read_on_line; 0 for none). Waits for its import.
   struct PartCount {
     uint32_t records = 0;
     size_t marked = 0;
+    uint32_t read_on_line = 0;
   };
   std::vector<PartCount> PartCounts(size_t list);
 
@@ -162,10 +164,9 @@ class Comparison {
   // The LineDone that applies the key rule, marks and gathers, made once
   // for all of the job's files.
   const std::function<void(char* record)>& LineDone(Job& job);
-  // Imports the next list file, open on `fd`, its line end found with
-  // `block`; 0 or the errno of a read that failed.
-  int ImportFile(Job& job, int fd, char line_end, std::vector<char>& block,
-                 const std::atomic<bool>* stop);
+  // Imports the next list file, open on `fd`, read with `block`; 0 or the
+  // errno of a read that failed.
+  int ImportFile(Job& job, int fd, std::vector<char>& block, const std::atomic<bool>* stop);
   // Which records of the difference's lists take part in it.
   UnmatchedFilter Filter() const;
   // Starts finding the difference's unmatched records, and reading their
