@@ -8,7 +8,7 @@
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "services/printable.h"
-#include "services/workarea.h"
+#include "tables/workarea.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 
@@ -241,7 +241,6 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   out.SetScreenEcho(true);
 
   Require(ctx, [&] { return lists.Close(); });
-  ctx.tables.CloseAll();
   EraseWorkFiles(ctx);
   out.FinishPrinter();
   return counts;
@@ -249,7 +248,8 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
 
 void PutReportInPlace(RunContext& ctx) {
   ctx.out.ClosePrinter();
-  ctx.tables.UnlockFolder();
+  ctx.folder_lock.Release();
+  ctx.other_folder_lock.Release();
 }
 
 }  // namespace quendral
