@@ -24,9 +24,9 @@
 //
 // Each list's records are given their key by the key rule as they are
 // imported (the line field may change with it), and their keys gathered
-// for the sort. A call that reads a list (RecordCount, Marked, PartOf,
-// Field, and every step) first waits for any background work on it: no call reads
-// what a thread still writes.
+// for the sort. A call that reads a list (RecordCount, MarkedCount, PartOf,
+// PartCounts, and every step) first waits for any background work on it:
+// no call reads what a thread still writes.
 //
 // Threads: StartImports starts one thread per list after the first, each
 // ending with its list's import (of all its files, or up to the first it
@@ -74,7 +74,7 @@ struct ListJob {
   std::string table;               // its work table file, created anew
   std::string index;               // its index file, created anew
   // When given, tells for each line as imported (before the key rule
-  // changes it) whether it is marked; Marked() answers for its record.
+  // changes it) whether it is marked.
   std::function<bool(std::string_view line)> mark;
   // Where the lists were made ready (a stream or an archive's member read
   // once); without one each is opened as a regular file.
@@ -136,9 +136,6 @@ class Comparison {
 
   // Records of the list's table; waits for its import.
   uint32_t RecordCount(size_t list);
-  // Whether record `recno` of the list was marked by its job's `mark`;
-  // false without one. Waits for its import.
-  bool Marked(size_t list, uint32_t recno);
   // How many of the list's records were marked. Waits for its import.
   size_t MarkedCount(size_t list);
   // The part (0 for the first list file) that record `recno` of the list
@@ -153,10 +150,6 @@ class Comparison {
     uint32_t read_on_line = 0;
   };
   std::vector<PartCount> PartCounts(size_t list);
-  // Field `field` of record `recno` (1 to RecordCount) of the list's
-  // table, valid until the next call; waits for its import. Empty after a
-  // read failure, which the next step reports.
-  std::string_view Field(size_t list, uint32_t recno, std::string_view field);
 
  private:
   struct Job;
