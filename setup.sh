@@ -13,7 +13,8 @@ set -euo pipefail
 
 build=(cmake make g++ libarchive-dev zlib1g-dev libncurses-dev)
 tests=(libgtest-dev libgmock-dev tmux python3 python3-pyte python3-dbfread perl time
-  util-linux procps gawk coreutils man-db groff-base ncurses-bin zip xz-utils psf-unifont)
+  util-linux procps gawk coreutils man-db groff-base ncurses-bin zip xz-utils psf-unifont
+  lhasa unar)
 package=(dpkg-dev file binutils)
 ci=(clang libclang-rt-14-dev clang-format lintian)
 
