@@ -1,11 +1,15 @@
 #include "run/import_phase.h"
 
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
 #include "run/quendral.h"
 #include "run/report.h"
-#include "services/workarea.h"
 #include "tables/fileio.h"
 #include "tables/filenames.h"
 #include "tables/listsource.h"
+#include "tables/structure.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -21,12 +25,41 @@ std::vector<FieldDef> WorkFields(const RunOptions& options) {
   return {{"INPLINE", 'C', kLineWidth, 0}, {"KEY", 'C', key_width, 0}};
 }
 
-void DescribeField(WorkAreas& db, const FieldDef& field) {
-  db.AppendBlank();
-  db.Store("FIELD_NAME", field.name);
-  db.Store("FIELD_TYPE", std::string(1, field.type));
-  db.Store("FIELD_LEN", field.length);
-  db.Store("FIELD_DEC", field.decimals);
+// Takes the lock on the current folder that keeps a second run out of its
+// work files until this one ends; while another run holds it, row 0 says
+// "another run is using this folder" and offers a retry. That message
+// names no folder; one that cannot be opened or locked is named, as the
+// system names the current folder.
+void TakeFolder(RunContext& ctx, const SourceLocation& where = SourceLocation::current()) {
+  Require(
+      ctx,
+      [&]() -> FileStatus {
+        IoStatus status = ctx.folder_lock.Take(".");
+        if (status.ok() || status.code == StatusCode::kFolderInUse) return {std::move(status), ""};
+        std::error_code unknown;
+        const std::filesystem::path folder = std::filesystem::current_path(unknown);
+        return {std::move(status), unknown ? std::string(".") : folder.string()};
+      },
+      where);
+}
+
+// Takes the same lock on the folder that holds the file at `path` as well,
+// unless that is the current folder (or it is held already): a file
+// written there is kept from a run in that folder, and from another run
+// writing the same file. While another run holds it, row 0 says so, names
+// the folder and offers a retry.
+void TakeFolderOf(RunContext& ctx, const std::string& path,
+                  const SourceLocation& where = SourceLocation::current()) {
+  const std::string folder = FolderOf(path);
+  // The current folder's lock is held already: a second descriptor of it
+  // would find it taken, by this very run.
+  if (ctx.other_folder_lock.held() || SameFile(folder.c_str(), ".")) return;
+  Require(
+      ctx,
+      [&]() -> FileStatus {
+        return {ctx.other_folder_lock.Take(folder.c_str()), folder};
+      },
+      where);
 }
 
 // True when the last component of `path` is `name`: in whatever folder it
@@ -116,19 +149,19 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
 }
 
 void CreateWorkTables(RunContext& ctx, Comparison& lists) {
-  WorkAreas& db = ctx.tables;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   CENTER2(ctx, " Creating databases. ", 7);
 
-  db.LockFolder();
+  TakeFolder(ctx);
   if (const std::string report = ReportPath(ctx.options); !report.empty()) {
-    db.LockFolderOf(report);
+    TakeFolderOf(ctx, report);
     LineOutput::RemoveLeftoverAt(report, ReportFileStart());
   }
-  db.CreateStructure(kStructureFile);
-  for (const FieldDef& field : WorkFields(ctx.options)) DescribeField(db, field);
-  db.Close();
+  Require(ctx, [&] {
+    return FileStatus{WriteStructure(kStructureFile, WorkFields(ctx.options), ctx.clock.Today()),
+                      kStructureFile};
+  });
   for (size_t list = 0; list < lists.size(); ++list)
     Require(ctx, [&] { return lists.CreateTable(list); });
 

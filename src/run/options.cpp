@@ -21,6 +21,13 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
+CommandLine UsageError(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::move(error);
+  return line;
+}
+
 void Set(bool RunOptions::*flag, CommandLine& line) { line.options.*flag = true; }
 
 constexpr Option kOptions[] = {
@@ -33,6 +40,13 @@ constexpr Option kOptions[] = {
      }},
     {'d', "download", "", "The board's files you lack, and where to get them",
      [](CommandLine& line, std::string_view) { Set(&RunOptions::download, line); }},
+    {'\0', "format", "FORMAT", "Report format: report (the default), names, tsv, json",
+     [](CommandLine& line, std::string_view name) {
+       line.options.format = FindReportFormat(name);
+       if (!line.options.format)
+         line =
+             UsageError("unknown format '" + std::string(name) + "': give " + ReportFormatNames());
+     }},
     {'o', "output", "FILE", "Write the report to FILE (- for standard output)",
      [](CommandLine& line, std::string_view file) { line.options.output = file; }},
     {'h', "help", "", "Show the usage and the options, and exit",
@@ -89,13 +103,6 @@ std::string Help() {
          "Keys, list rules, work files and examples: man quendral\n";
 }
 
-CommandLine UsageError(std::string error) {
-  CommandLine line;
-  line.action = CommandLine::Action::kUsageError;
-  line.error = std::move(error);
-  return line;
-}
-
 // The row a word names, and where its argument starts when the word holds
 // it ("--output=FILE"); nullptr for no option of ours.
 const Option* Find(std::string_view word, size_t& argument_at) {
@@ -145,7 +152,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
       return UsageError("option '--" + std::string(option->long_name) + "' needs a " +
                         std::string(option->argument));
     option->apply(line, argument);
-    if (EndsTheWords(*option)) return line;
+    if (EndsTheWords(*option) || line.action == CommandLine::Action::kUsageError) return line;
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
   if (names.size() >= 2) {

@@ -3,7 +3,7 @@
 // terminal untouched.
 //
 //   quendral [-e | --entries-only] [-x | --exact] [-d | --download]
-//            [-o FILE | --output FILE] [BBSLIST... MYLIST]
+//            [--format FORMAT] [-o FILE | --output FILE] [BBSLIST... MYLIST]
 //   quendral --help | -h
 //   quendral --version
 //
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/formats.h"
 
 namespace quendral {
 
@@ -33,6 +35,7 @@ struct RunOptions {
   // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
   // standard output.
   std::string output;
+  const ReportFormat* format = ReportFormats().data();  // the design's report by default
 };
 
 struct CommandLine {

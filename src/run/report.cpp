@@ -8,7 +8,7 @@
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "services/printable.h"
-#include "services/workarea.h"
+#include "tables/workarea.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
 
@@ -81,22 +81,13 @@ bool NamesTheBoard(const RunContext& ctx) {
   return ctx.options.download && ctx.names.boards.size() > 1;
 }
 
-// A file of the report: its line and, with several boards in the download
-// mode, the board that lists it and how many more lines of it that board
-// has (a file in several of its folders).
-struct ReportedFile {
-  std::string_view line;  // INPLINE as stored
-  size_t board = 0;       // the board's number, the first 0
-  long more = 0;          // further lines of the file on that board
-};
-
-void WriteFile(RunContext& ctx, const ReportedFile& file, const std::vector<std::string>* boards) {
-  ctx.out.NewLine();
-  if (!boards) return ctx.out.Out(file.line);
-  std::string text = TRIM(std::string(file.line)) + "  " + (*boards)[file.board];
-  if (file.more > 0)
-    text += " (and " + std::to_string(file.more) + " more line" + (file.more == 1 ? "" : "s") +
-            " there)";
+// Writes a file's line in the run's format; `text` is the line's buffer,
+// kept from one line to the next.
+void WriteFile(RunContext& ctx, const ReportedFile& file, std::string& text) {
+  const ReportFormat& format = *ctx.options.format;
+  text = format.line_start;
+  format.write(file, text);
+  text += format.line_end;
   ctx.out.Out(text);
 }
 
@@ -107,37 +98,35 @@ void WriteFile(RunContext& ctx, const ReportedFile& file, const std::vector<std:
 // The files reported, by board.
 std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
   const size_t walk = ReportedDifference(ctx.options).walk;
-  const bool name_board = NamesTheBoard(ctx);
+  const bool once_a_file = NamesTheBoard(ctx);
   const std::vector<std::string> boards = BoardNames(ctx.names);
   std::vector<long> reported(walk == kBoards ? boards.size() : 1);
   const KeyRule rule = KeyRuleOf(ctx.options);
-  std::string held_line, held_key, key(rule.width(), ' '), line;
+  std::string text, held_line, held_key, key(rule.width(), ' '), line;
   ReportedFile held;
   bool holding = false;
   const auto write_held = [&] {
-    if (holding) WriteFile(ctx, held, &boards);
+    if (holding) WriteFile(ctx, held, text);
     holding = false;
   };
   Require(ctx, [&] {
     return lists.ForEachUnmatched([&](uint32_t recno, std::string_view INPLINE) {
       const size_t board = walk == kBoards ? lists.PartOf(walk, recno) : 0;
-      if (!name_board) {
-        WriteFile(ctx, {INPLINE, board, 0}, nullptr);
-        ++reported[board];
-        return;
-      }
+      const std::string_view board_name = walk == kBoards ? std::string_view(boards[board]) : "";
+      ++reported[board];
+      if (!once_a_file) return WriteFile(ctx, {INPLINE, board_name, false, 0}, text);
       line.assign(INPLINE);
       rule.Apply(line.data(), line.size(), key.data());
       if (holding && key == held_key) {
+        --reported[board];
         ++held.more;
         return;
       }
       write_held();
       held_line.assign(INPLINE);
       held_key = key;
-      held = {held_line, board, 0};
+      held = {held_line, board_name, true, 0};
       holding = true;
-      ++reported[board];
     });
   });
   write_held();
@@ -237,14 +226,16 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
     out.SetPrinterPath(report);
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
-  WriteHeading(ctx);
-  WriteModeNotes(ctx);
+  if (ctx.options.format->design_heading) {
+    WriteHeading(ctx);
+    WriteModeNotes(ctx);
+  }
+  out.Out(ctx.options.format->header);
   const ReportCounts counts = CountReport(ctx, lists, WriteMissingLines(ctx, lists));
   out.SetPrinterEcho(false);
   out.SetScreenEcho(true);
 
   Require(ctx, [&] { return lists.Close(); });
-  ctx.tables.CloseAll();
   EraseWorkFiles(ctx);
   out.FinishPrinter();
   return counts;
@@ -252,7 +243,8 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
 
 void PutReportInPlace(RunContext& ctx) {
   ctx.out.ClosePrinter();
-  ctx.tables.UnlockFolder();
+  ctx.folder_lock.Release();
+  ctx.other_folder_lock.Release();
 }
 
 }  // namespace quendral

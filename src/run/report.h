@@ -19,7 +19,7 @@ std::string ReportFileStart();
 // it was. What the report holds.
 ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
 // The commit of a run: the new report replaces the old one in one step, and
-// the folder's lock is let go of. Nothing after it can fail the run.
+// the folders' locks are let go of. Nothing after it can fail the run.
 void PutReportInPlace(RunContext& ctx);
 
 }  // namespace quendral

@@ -249,12 +249,6 @@ uint32_t Comparison::RecordCount(size_t list) {
   return job.table ? job.table->RecordCount() : 0;
 }
 
-bool Comparison::Marked(size_t list, uint32_t recno) {
-  Job& job = At(list);
-  Settle(job);
-  return recno >= 1 && recno <= job.marks.size() && job.marks[recno - 1];
-}
-
 size_t Comparison::MarkedCount(size_t list) {
   Job& job = At(list);
   Settle(job);
@@ -286,17 +280,6 @@ std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
           static_cast<size_t>(std::count(marks + first - 1, marks + end - 1, true));
   }
   return counts;
-}
-
-std::string_view Comparison::Field(size_t list, uint32_t recno, std::string_view field) {
-  Job& job = At(list);
-  Settle(job);
-  const int index = job.table->FieldIndex(field);
-  assert(index >= 0 && recno >= 1 && recno <= job.table->RecordCount());
-  const char* record = job.table->Record(recno);
-  if (!record) return {};
-  const FieldInfo& info = job.table->fields()[static_cast<size_t>(index)];
-  return {record + info.offset, static_cast<size_t>(info.def.length)};
 }
 
 FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {

@@ -24,9 +24,9 @@
 //
 // Each list's records are given their key by the key rule as they are
 // imported (the line field may change with it), and their keys gathered
-// for the sort. A call that reads a list (RecordCount, Marked, PartOf,
-// Field, and every step) first waits for any background work on it: no call reads
-// what a thread still writes.
+// for the sort. A call that reads a list (RecordCount, MarkedCount, PartOf,
+// PartCounts, and every step) first waits for any background work on it:
+// no call reads what a thread still writes.
 //
 // Threads: StartImports starts one thread per list after the first, each
 // ending with its list's import (of all its files, or up to the first it
@@ -136,9 +136,6 @@ class Comparison {
 
   // Records of the list's table; waits for its import.
   uint32_t RecordCount(size_t list);
-  // Whether record `recno` of the list is an entry by the entry rule;
-  // false without one. Waits for its import.
-  bool Marked(size_t list, uint32_t recno);
   // How many of the list's records were marked. Waits for its import.
   size_t MarkedCount(size_t list);
   // The part (0 for the first list file) that record `recno` of the list
@@ -155,10 +152,6 @@ class Comparison {
     std::string_view problem;
   };
   std::vector<PartCount> PartCounts(size_t list);
-  // Field `field` of record `recno` (1 to RecordCount) of the list's
-  // table, valid until the next call; waits for its import. Empty after a
-  // read failure, which the next step reports.
-  std::string_view Field(size_t list, uint32_t recno, std::string_view field);
 
  private:
   struct Job;

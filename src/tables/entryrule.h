@@ -80,4 +80,18 @@ class EntryRule {
   EntryLayout Layout(std::string_view head) const { return EntryLayout::Read(head); }
 };
 
+// The columns of a line as far as its layout gives them: the name (the
+// first word, after any leading blanks), the size and date columns when
+// both follow it as the first-column rule reads them (the size as written,
+// thousands commas kept; a date's new-file '*' left out), and the rest,
+// without its leading and trailing blanks, as the description. Views into
+// `line`.
+struct EntryColumns {
+  std::string_view name;
+  std::string_view size;
+  std::string_view date;
+  std::string_view description;
+};
+EntryColumns ColumnsOf(std::string_view line);
+
 }  // namespace quendral

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace quendral {
 
@@ -192,14 +193,15 @@ void FileReplacement::Discard() {
   pending_ = named_ = false;
 }
 
-IoStatus LockFolder(const char* dir, FileCloser& held) {
+IoStatus FolderLock::Take(const char* dir) {
+  if (held()) return {};
   FileCloser folder{::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (folder.fd < 0) return {kOpenError, errno};
   if (RetryOnEintr([&] { return ::flock(folder.fd, LOCK_EX | LOCK_NB); }) != 0) {
     if (errno == EWOULDBLOCK) return {StatusCode::kFolderInUse, 0};
     return {kOpenError, errno};
   }
-  held.Reset(folder.Release());
+  folder_ = std::move(folder);
   return {};
 }
 

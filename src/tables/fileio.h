@@ -141,11 +141,25 @@ IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links = f
 // folder with the sticky bit): "another user's file stands there".
 IoStatus CreateNew(const char* path, int flags, int& fd);
 
-// Takes an advisory lock on the folder `dir` itself, which the system
-// drops when the process ends, however it ends: ok with `held` holding the
-// locked descriptor, kFolderInUse while another process holds it, or an
-// open error when the folder cannot be opened.
-IoStatus LockFolder(const char* dir, FileCloser& held);
+// An advisory lock on a folder itself, which keeps a second run out of its
+// work files: the system drops it when the process ends, however it ends.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Takes the lock on `dir`: ok (at once when it is held already),
+  // kFolderInUse while another holder has it, or an open error when the
+  // folder cannot be opened.
+  IoStatus Take(const char* dir);
+  // Lets another holder in; nothing when none is held.
+  void Release() { folder_.Reset(); }
+  bool held() const { return folder_.fd >= 0; }
+
+ private:
+  FileCloser folder_;  // the locked folder, open for reading
+};
 
 // The folder part of `path` with its final '/' ("dir/" for "dir/FILE"),
 // or "." for a name without one.

@@ -121,9 +121,9 @@ expect_stopped() { # DESCRIPTION STDERR
 failures=(
   'several text members and no name|TWO.ZIP|no list found in TWO.ZIP: several text members (ALLFILES.TXT, MYFILES.TXT); name one as TWO.ZIP:MEMBER'
   'a member that does not exist|TWO.ZIP:NOSUCH.TXT|no list found in TWO.ZIP:NOSUCH.TXT: no member NOSUCH.TXT (members: ALLFILES.TXT, MYFILES.TXT)'
-  'a truncated ZIP|CUT.ZIP|open error CUT.ZIP: damaged archive ('
-  'a gzip file with a wrong CRC|CHANGED.GZ|open error CHANGED.GZ: damaged archive (incorrect data check)'
-  'a ZIP locked with a passphrase|LOCKED.ZIP|open error LOCKED.ZIP: encrypted archive, which needs a passphrase ('
+  'a truncated ZIP|CUT.ZIP|damaged archive CUT.ZIP: cut short'
+  'a gzip file with a wrong CRC|CHANGED.GZ|damaged archive CHANGED.GZ: incorrect data check'
+  'a ZIP locked with a passphrase|LOCKED.ZIP|unreadable member in LOCKED.ZIP: MYFILES.TXT is encrypted ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
 )
 for row in "${failures[@]}"; do

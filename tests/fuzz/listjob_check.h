@@ -24,12 +24,15 @@
 #include "run/key_pass.h"
 #include "run/phases.h"
 #include "run/report.h"
-#include "services/quit.h"
+#include "support/quit_status.h"
 #include "support/rig.h"
 #include "tables/table.h"
 #include "tables/textimport.h"
 
 namespace quendral::fuzzing {
+
+using test::kReturned;
+using test::QuitStatus;
 
 inline constexpr std::string_view kListSeparator = "\n--8<--\n";
 inline constexpr size_t kMaxListJobInput = 4096;
@@ -190,14 +193,15 @@ inline std::string RunJob(std::string& failure) {
   ctx.screen.SETCOLOR("GB+/B,N/BG");
   ctx.names.boards = {{kBoardFile, kBoardFile, kBoardFile}};
   ctx.names.mine = {kMyFile, kMyFile, kMyFile};
-  try {
+  const int status = QuitStatus([&] {
     const std::unique_ptr<Comparison> lists = NewComparison(ctx);
     CreateWorkTables(ctx, *lists);
     ExtractKeys(ctx, *lists);
     WriteReport(ctx, *lists);
     PutReportInPlace(ctx);
-  } catch (const QuitProgram& quit) {
-    failure = "the job quit with status " + std::to_string(quit.status);
+  });
+  if (status != kReturned) {
+    failure = "the job quit with status " + std::to_string(status);
     for (const std::string& message : rig.console.diagnostics()) failure += "; " + message;
     return "";
   }

@@ -13,6 +13,7 @@
 
 #include "services/quit.h"
 #include "support/cpu_limit.h"
+#include "support/quit_status.h"
 #include "support/rig.h"
 #include "support/tempdir.h"
 
@@ -196,12 +197,7 @@ TEST(LineOutput, AnswerNEndsWithStatusOne) {
   std::filesystem::create_directory("OUT.TXT");
   Rig rig;
   rig.console.Push('N');
-  try {
-    rig.ctx.out.SetPrinterFile("OUT.TXT");
-    FAIL() << "no quit";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-  }
+  EXPECT_EQ(test::QuitStatus([&] { rig.ctx.out.SetPrinterFile("OUT.TXT"); }), 1);
 }
 
 // What holds the partial name and is no leftover of ours (a folder, a link)
@@ -237,12 +233,7 @@ TEST(LineOutput, APartialNameHeldIsAnOpenErrorOfThatName) {
 TEST(LineOutput, ADeviceIsAnOpenError) {
   Rig rig;
   rig.console.Push('N');
-  try {
-    rig.ctx.out.SetPrinterFile("/dev/null.");
-    FAIL() << "no quit";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-  }
+  EXPECT_EQ(test::QuitStatus([&] { rig.ctx.out.SetPrinterFile("/dev/null."); }), 1);
   EXPECT_NE(rig.screen.RowText(0).find("open error /dev/null: not a regular file"),
             std::string::npos)
       << rig.screen.RowText(0);
@@ -316,10 +307,10 @@ TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
       TempDir dir;
       WriteFile("OUT.TXT", "old");
       Rig rig;
-      int status = -1;
+      int status = test::kReturned;
       {
         FileSizeLimit limit(limit_bytes);
-        try {
+        status = test::QuitStatus([&] {
           rig.ctx.out.SetPrinterFile("OUT.TXT");
           rig.ctx.out.SetPrinterEcho(true);
           const std::string line(70, 'x');
@@ -328,9 +319,7 @@ TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
             rig.ctx.out.Out(line);
           }
           rig.ctx.out.SetPrinterEcho(false);
-        } catch (const QuitProgram& quit) {
-          status = quit.status;
-        }
+        });
       }
       EXPECT_EQ(status, 1) << limit_bytes << " bytes, " << cpus << " CPUs";
       EXPECT_EQ(Contents("OUT.TXT"), "old") << limit_bytes << " bytes, " << cpus << " CPUs";
