@@ -33,11 +33,21 @@ inline constexpr ListRole kLists[] = {
 inline constexpr size_t kBoards = 0;  // the boards' list, all of them in one table
 inline constexpr size_t kYours = 1;
 
+// Whether the report holds the boards' lines: those whose files yours
+// lacks (the download mode) or has too (-c).
+inline bool ReportsBoardsLines(const RunOptions& options) {
+  return options.download || options.common;
+}
+
 // The report holds the lines of your list whose keys the boards' lack; in
-// the download mode, the boards' lines whose keys yours lacks.
+// the download mode, the boards' lines whose keys yours lacks; with -c,
+// those whose keys yours has. With -t a twin's key counts as the key.
 inline Difference ReportedDifference(const RunOptions& options) {
-  if (options.download) return {.walk = kBoards, .lookup = kYours};
-  return {.walk = kYours, .lookup = kBoards};
+  Difference difference{.walk = kYours, .lookup = kBoards};
+  if (ReportsBoardsLines(options)) difference = {.walk = kBoards, .lookup = kYours};
+  difference.present = options.common;
+  difference.twins = options.twins;
+  return difference;
 }
 
 // The lists of kLists[list] (kBoards or kYours), in the order they are

@@ -282,6 +282,26 @@ std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
   return counts;
 }
 
+std::vector<size_t> Comparison::PartsWithKeyOf(size_t list, uint32_t recno) {
+  Job& job = At(list);
+  Settle(job);
+  assert(job.index && key_field_ >= 0);
+  const char* record = job.table->Record(recno);
+  if (!record) return {};
+  const FieldInfo& key_info = job.table->fields()[static_cast<size_t>(key_field_)];
+  const std::string key(record + key_info.offset, static_cast<size_t>(key_info.def.length));
+  std::vector<size_t> parts;
+  const KeyIndex& index = *job.index;
+  for (size_t pos = index.LowerBound(key); pos < index.size() && index.Matches(pos, key); ++pos) {
+    const uint32_t other = index.RecNo(pos);
+    if (job.given.only_marked && !(other <= job.marks.size() && job.marks[other - 1])) continue;
+    parts.push_back(PartOf(list, other));
+  }
+  std::sort(parts.begin(), parts.end());
+  parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  return parts;
+}
+
 FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
   Job& job = At(list);
   Settle(job);
@@ -335,6 +355,8 @@ UnmatchedFilter Comparison::Filter() const {
     filter.lookup_counted = &lookup.marks;
   }
   if (!walk.part_starts.empty()) filter.walk_parts = &walk.part_starts;
+  filter.present = difference_.present;
+  filter.twins = difference_.twins;
   return filter;
 }
 

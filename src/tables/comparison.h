@@ -90,11 +90,16 @@ struct WorkLayout {
 };
 
 // Which lines a comparison reports: those of list `walk` whose keys list
-// `lookup` lacks. When the walk list has several parts, the lines of one
-// key come from the first part that has that key only.
+// `lookup` lacks (with `present`, has). When the walk list has several
+// parts, the lines of one key come from the first part that has that key
+// only.
 struct Difference {
   size_t walk = 1;
   size_t lookup = 0;
+  bool present = false;
+  // A key is in `lookup` when a twin of it is (tables/twins.h); for the
+  // exact names' keys.
+  bool twins = false;
 };
 
 class Comparison {
@@ -152,6 +157,10 @@ class Comparison {
     std::string_view problem;
   };
   std::vector<PartCount> PartCounts(size_t list);
+  // The parts of the list, in ascending order, that have a record of the
+  // key of record `recno` (of only_marked lists, a marked record). Its
+  // keys must have been sorted.
+  std::vector<size_t> PartsWithKeyOf(size_t list, uint32_t recno);
 
  private:
   struct Job;
