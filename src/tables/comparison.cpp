@@ -294,7 +294,7 @@ std::vector<size_t> Comparison::PartsWithKeyOf(size_t list, uint32_t recno) {
   const KeyIndex& index = *job.index;
   for (size_t pos = index.LowerBound(key); pos < index.size() && index.Matches(pos, key); ++pos) {
     const uint32_t other = index.RecNo(pos);
-    if (job.given.only_marked && !(other <= job.marks.size() && job.marks[other - 1])) continue;
+    if (entries_ && !(other <= job.marks.size() && job.marks[other - 1])) continue;
     parts.push_back(PartOf(list, other));
   }
   std::sort(parts.begin(), parts.end());

@@ -158,7 +158,7 @@ class Comparison {
   };
   std::vector<PartCount> PartCounts(size_t list);
   // The parts of the list, in ascending order, that have a record of the
-  // key of record `recno` (of only_marked lists, a marked record). Its
+  // key of record `recno` (with an entry rule, an entry). Its
   // keys must have been sorted.
   std::vector<size_t> PartsWithKeyOf(size_t list, uint32_t recno);
 
