@@ -2,10 +2,7 @@
 // share, and the check value after their data:
 //
 //   2      the signature
-//   n + 1  stored name, NUL-terminated: the name, a '.', up to three
-//          extension letters (bit 7 of each may hold a CP/M attribute),
-//          then perhaps a comment in brackets or 0x01 and three BCD date
-//          stamps, which are not part of the name
+//   n + 1  stored name (cpmname.h)
 //   1      reference revision: the version of the program that wrote it
 //   1      significant revision: the version of the format, 0x1n or 0x2n
 //   1      error detection: 0 the sum of the bytes, 1 their CRC-16/XMODEM,
