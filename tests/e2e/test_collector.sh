@@ -164,12 +164,12 @@ done
 # A board that lists a file in several folders gives it once, with the
 # count of its other lines; the summary counts the files of each board.
 # ZN3UPPCB.PCB is read on past the Ctrl-Z after its line 1157: its last
-# 27 files count.
+# 27 files count; ZN3FOLD.OLD's names with + / ? or no extension too.
 cp "$DATA"/ZN3UPPCB.PCB "$DATA"/CDALLDIR.DIR "$DATA"/ZN3FOLD.OLD "$WORK"/
 run_args -d -x ZN3UPPCB.PCB CDALLDIR.DIR ZN3FOLD.OLD
-expect_stdout "16288 of 20039 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 68 from ZN3UPPCB.PCB, 16220 from CDALLDIR.DIR; ZN3UPPCB.PCB: read on past a Ctrl-Z at line 1158" \
+expect_stdout "16286 of 20039 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 67 from ZN3UPPCB.PCB, 16219 from CDALLDIR.DIR; ZN3UPPCB.PCB: read on past a Ctrl-Z at line 1158" \
   "-d -x with a board of many folders"
-[[ $(reported | wc -l) == 16288 ]] || fail "-d -x with a board of many folders: $(reported | wc -l) lines"
+[[ $(reported | wc -l) == 16286 ]] || fail "-d -x with a board of many folders: $(reported | wc -l) lines"
 for line in 'SIG-M.LIB        1788  04-29-84  CDALLDIR.DIR (and 156 more lines there)' \
   'JOIN.ACG         4096  02-09-85  CDALLDIR.DIR (and 105 more lines there)'; do
   [[ $(reported | grep -c "^${line%% *} ") == 1 ]] && reported | grep -xF "$line" >/dev/null ||
@@ -230,5 +230,29 @@ sed -n 5p "$WORK/QUENDRAL.TXT" |
 cp "$WORK/QUENDRAL.TXT" "$WORK/by_form"
 run_args BFDSLIST.TXT BFDSOWN.BBS
 cmp -s "$WORK/QUENDRAL.TXT" "$WORK/by_form" || fail "-d through the form: not the swapped run's report"
+
+# ---- The way of matching in the form: F3 ----
+# Each F3 goes on to the next way and the last row shows it; after the
+# last comes the first again. The run matches the way shown.
+
+start_program 25
+expect_form_screen 25
+for matching in "entries only" "exact names" "twins" "all lines" "entries only" "exact names"; do
+  send_key F3
+  wait_text 23 4 "$(foot_row "your files the board lacks" "$matching")"
+done
+wait_cursor 6 49 # still in the field
+send_key F2
+wait_text 23 4 "$(foot_row "the board's files you lack" "exact names")"
+send_text "BFDSOWN.BBS"
+send_key Enter
+send_text "BFDSLIST.TXT"
+send_key Enter
+wait_text 12 24 "$FAREWELL" 10000
+send_key Enter
+status=$(wait_exit)
+((status == 0)) || fail "F3 in the form: exit status $status"
+expect_line_after 25 "112 of 842 entries of BFDSOWN.BBS reported in $WORK/QUENDRAL.TXT"
+sed -n 7p "$WORK/QUENDRAL.TXT" | grep -q '^ Exact names: ' || fail "F3 in the form: no note of exact names"
 
 echo "all passed"
