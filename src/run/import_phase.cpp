@@ -1,6 +1,7 @@
 #include "run/import_phase.h"
 
 #include "run/entries.h"
+#include "run/leftovers.h"
 #include "run/quendral.h"
 #include "services/workarea.h"
 #include "tables/fileio.h"
@@ -125,6 +126,9 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   CENTER2(ctx, " Creating databases. ", 7);
 
   db.LockFolder();
+  // From here the work files in the folder are this run's: a signal that
+  // stops it while it works names them.
+  ctx.console.NoteAtEndSignal(WriteLeftovers);
   if (const std::string report = ReportPath(ctx.options); !report.empty())
     LineOutput::RemoveLeftoverAt(report);
   db.CreateStructure(kStructureFile);

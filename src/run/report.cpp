@@ -232,6 +232,7 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
 void PutReportInPlace(RunContext& ctx) {
   ctx.out.ClosePrinter();
   ctx.tables.UnlockFolder();
+  ctx.console.NoteAtEndSignal(nullptr);
 }
 
 }  // namespace quendral

@@ -59,6 +59,9 @@ class WorkAreas {
   // Lets another run into the folder: for once this run's files are dealt
   // with, so that one started during the farewell need not wait.
   void UnlockFolder() { folder_lock_.Reset(); }
+  // True from LockFolder to UnlockFolder: the work files in the folder are
+  // this run's.
+  bool HoldsFolder() const { return folder_lock_.fd >= 0; }
 
   // Closes the area's table and opens the named one at its first record.
   void USE(std::string_view name, const SourceLocation& where = SourceLocation::current());

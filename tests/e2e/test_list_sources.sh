@@ -88,6 +88,37 @@ run ALLFILES.TXT MY.FIFO
 wait
 expect_same_report "a FIFO" "MY.FIFO"
 
+# A FIFO whose writer waits: until the list has come the screen names it
+# under the banner (a terminal without cursor addressing: one line), and
+# then the run goes on. The writer opens the FIFO only once the screen says
+# so.
+mkfifo SLOW.FIFO
+for term in screen dumb; do
+  start_program 25 TERM=$term
+  send_text "SLOW.FIFO"
+  send_key Enter
+  send_text "MYFILES.TXT"
+  send_key Enter
+  if [[ $term == dumb ]]; then
+    shows_reading() { screen | grep -qx "Reading SLOW.FIFO"; }
+  else
+    shows_reading() { [[ $(text_at 7 0 80) == *"║ Reading SLOW.FIFO "* && $(text_at 2 0 80) == *"$BANNER"* ]]; }
+  fi
+  deadline=$(($(now_ms) + 20000))
+  until shows_reading; do
+    (($(now_ms) < deadline)) || fail "a slow FIFO, TERM=$term: no 'Reading SLOW.FIFO': $(screen)"
+    sleep 0.02
+  done
+  [[ ! -e TEMPSTRU.DBF ]] || fail "a slow FIFO, TERM=$term: work files made before the list came"
+  cat ALLFILES.TXT >SLOW.FIFO
+  status=$(wait_exit 60000)
+  ((status == 0)) || fail "a slow FIFO, TERM=$term: status $status"
+  [[ $(heading_names QUENDRAL.TXT) == " Listing of files in MYFILES.TXT that are not included in SLOW.FIFO" ]] ||
+    fail "a slow FIFO, TERM=$term: heading '$(heading_names QUENDRAL.TXT)'"
+  cmp -s <(body QUENDRAL.TXT) plain.body || fail "a slow FIFO, TERM=$term: the report differs"
+  rm QUENDRAL.TXT
+done
+
 set +e
 "$QUENDRAL" ALLFILES.TXT <(cat MYFILES.TXT) </dev/null >stdout 2>stderr
 RUN_STATUS=$?
