@@ -23,8 +23,12 @@ struct Member {
   std::uint64_t offset = 0;  // where its header starts in the archive
   int year = 0;              // 0 when the format keeps no date
   int month = 0, day = 0, hour = 0, minute = 0;
-  std::string method;    // the method as the format names it: "imploded"
-  bool readable = true;  // one of the methods this folder decodes
+  std::string method;       // the method as the format names it: "imploded"
+  bool readable = true;     // one of the methods this folder decodes
+  std::uint32_t check = 0;  // the check value the directory gives (ZIP: its CRC-32)
+  std::uint16_t code = 0;   // the method's number in the format
+  std::uint16_t flags = 0;  // the format's flag bits for the member
+  bool link = false;        // a symbolic link, not a file
 };
 
 }  // namespace quendral::archives

@@ -131,6 +131,19 @@ size_t LeadingBlanks(std::string_view line) {
 
 bool TabIn(std::string_view s) { return s.find('\t') != std::string_view::npos; }
 
+// The length of the word at `line[at]`: up to a blank, a tab or the end.
+size_t WordAt(std::string_view line, size_t at) {
+  size_t end = at;
+  while (end < line.size() && !Is(line[end], kGap)) ++end;
+  return end - at;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && Is(text.front(), kGap)) text.remove_prefix(1);
+  while (!text.empty() && Is(text.back(), kGap)) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 bool IsEntry(std::string_view line) {
@@ -144,6 +157,25 @@ bool IsEntry(std::string_view line) {
   const size_t gap = Run(line, end, kGap);
   if (indent == 0 && name.dot && TabIn(line.substr(end, gap))) return true;
   return gap > 0 && SizeAndDateAt(line, end + gap);
+}
+
+EntryColumns ColumnsOf(std::string_view line) {
+  EntryColumns columns;
+  size_t at = LeadingBlanks(line);
+  columns.name = line.substr(at, WordAt(line, at));
+  at += columns.name.size();
+  const size_t gap = Run(line, at, kGap);
+  if (gap > 0 && SizeAndDateAt(line, at + gap)) {
+    at += gap;
+    columns.size = line.substr(at, WordAt(line, at));
+    at += columns.size.size();
+    at += Run(line, at, kGap);
+    columns.date = line.substr(at, WordAt(line, at));
+    at += columns.date.size();
+    if (columns.date.ends_with('*')) columns.date.remove_suffix(1);
+  }
+  columns.description = Trimmed(line.substr(at));
+  return columns;
 }
 
 }  // namespace quendral

@@ -25,4 +25,17 @@ namespace quendral {
 // indented line only with the size and date after its name.
 bool IsEntry(std::string_view line);
 
+// The columns of a line as far as its layout gives them: the name (the
+// first word, after any leading blanks), the size and date columns when
+// both follow it as IsEntry reads them (the size as written, thousands
+// commas kept; a date's new-file '*' left out), and the rest, without its
+// leading and trailing blanks, as the description. Views into `line`.
+struct EntryColumns {
+  std::string_view name;
+  std::string_view size;
+  std::string_view date;
+  std::string_view description;
+};
+EntryColumns ColumnsOf(std::string_view line);
+
 }  // namespace quendral

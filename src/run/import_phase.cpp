@@ -1,12 +1,17 @@
 #include "run/import_phase.h"
 
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
 #include "run/entries.h"
 #include "run/leftovers.h"
 #include "run/quendral.h"
-#include "services/workarea.h"
+#include "run/report.h"
 #include "tables/fileio.h"
 #include "tables/filenames.h"
 #include "tables/listsource.h"
+#include "tables/structure.h"
 #include "toolkit/box.h"
 
 namespace quendral {
@@ -22,22 +27,48 @@ std::vector<FieldDef> WorkFields(const RunOptions& options) {
   return {{"INPLINE", 'C', kLineWidth, 0}, {"KEY", 'C', key_width, 0}};
 }
 
-void DescribeField(WorkAreas& db, const FieldDef& field) {
-  db.AppendBlank();
-  db.Store("FIELD_NAME", field.name);
-  db.Store("FIELD_TYPE", std::string(1, field.type));
-  db.Store("FIELD_LEN", field.length);
-  db.Store("FIELD_DEC", field.decimals);
+// Takes the lock on the current folder that keeps a second run out of its
+// work files until this one ends; while another run holds it, row 0 says
+// "another run is using this folder" and offers a retry. That message
+// names no folder; one that cannot be opened or locked is named, as the
+// system names the current folder.
+void TakeFolder(RunContext& ctx, const SourceLocation& where = SourceLocation::current()) {
+  Require(
+      ctx,
+      [&]() -> FileStatus {
+        IoStatus status = ctx.folder_lock.Take(".");
+        if (status.ok() || status.code == StatusCode::kFolderInUse) return {std::move(status), ""};
+        std::error_code unknown;
+        const std::filesystem::path folder = std::filesystem::current_path(unknown);
+        return {std::move(status), unknown ? std::string(".") : folder.string()};
+      },
+      where);
 }
 
-// True when `path` names the entry `name` of the current folder, whether
-// or not it exists yet.
+// Takes the same lock on the folder that holds the file at `path` as well,
+// unless that is the current folder (or it is held already): a file
+// written there is kept from a run in that folder, and from another run
+// writing the same file. While another run holds it, row 0 says so, names
+// the folder and offers a retry.
+void TakeFolderOf(RunContext& ctx, const std::string& path,
+                  const SourceLocation& where = SourceLocation::current()) {
+  const std::string folder = FolderOf(path);
+  // The current folder's lock is held already: a second descriptor of it
+  // would find it taken, by this very run.
+  if (ctx.other_folder_lock.held() || SameFile(folder.c_str(), ".")) return;
+  Require(
+      ctx,
+      [&]() -> FileStatus {
+        return {ctx.other_folder_lock.Take(folder.c_str()), folder};
+      },
+      where);
+}
+
+// True when the last component of `path` is `name`: in whatever folder it
+// stands, a run there would erase it.
 bool NamesWorkFile(const std::string& path, const char* name) {
   const size_t slash = path.rfind('/');
-  if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
-    return false;
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return SameFile(folder.c_str(), ".");
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0;
 }
 
 }  // namespace
@@ -86,7 +117,7 @@ std::string ListClash(const ListNames& names, const std::string& report) {
   for (const char* work : kWorkFiles)
     if (!report.empty() && NamesWorkFile(report, work))
       return "The report " + report + " would replace the work file " + work;
-  // Every run without -o removes this name here as a stopped run's leftover.
+  // Every run without -o removes this name as a stopped run's leftover.
   const std::string default_leftover = LineOutput::PartialNameAt(kReportFile);
   if (!report.empty() && NamesWorkFile(report, default_leftover.c_str()))
     return "The report " + report + " would be removed by the next run as an unfinished " +
@@ -120,20 +151,22 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
 }
 
 void CreateWorkTables(RunContext& ctx, Comparison& lists) {
-  WorkAreas& db = ctx.tables;
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   CENTER2(ctx, " Creating databases. ", 7);
 
-  db.LockFolder();
+  TakeFolder(ctx);
   // From here the work files in the folder are this run's: a signal that
   // stops it while it works names them.
   ctx.console.NoteAtEndSignal(WriteLeftovers);
-  if (const std::string report = ReportPath(ctx.options); !report.empty())
-    LineOutput::RemoveLeftoverAt(report);
-  db.CreateStructure(kStructureFile);
-  for (const FieldDef& field : WorkFields(ctx.options)) DescribeField(db, field);
-  db.Close();
+  if (const std::string report = ReportPath(ctx.options); !report.empty()) {
+    TakeFolderOf(ctx, report);
+    LineOutput::RemoveLeftoverAt(report, ReportFileStart());
+  }
+  Require(ctx, [&] {
+    return FileStatus{WriteStructure(kStructureFile, WorkFields(ctx.options), ctx.clock.Today()),
+                      kStructureFile};
+  });
   for (size_t list = 0; list < lists.size(); ++list)
     Require(ctx, [&] { return lists.CreateTable(list); });
 

@@ -16,8 +16,10 @@ namespace quendral {
 // Empty when neither list is one of the files a run writes or removes (the
 // same file, by device and inode, whatever its name): the work files, the
 // report `report` (a ReportPath) and a stopped run's unfinished report
-// beside it; and when `report` is neither a work file nor the unfinished
-// report that a run without -o removes; else what to tell the user.
+// beside it; and when `report`, in whatever folder, has neither the name
+// of a work file nor that of the unfinished report a run without -o
+// removes, which a run in that folder would erase; else what to tell the
+// user.
 std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
@@ -25,9 +27,10 @@ std::string ListClash(const ListNames& names, const std::string& report);
 // (IsEntry) are marked.
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx);
 
-// Takes the folder's lock, removes a report a stopped run left unfinished,
-// creates TEMPSTRU and a work table per list and imports each list into
-// its own, each record given its key as its line is imported.
+// Takes the folder's lock (and that of the report's folder), removes a
+// report a stopped run left unfinished, creates TEMPSTRU and a work table
+// per list and imports each list into its own, each record given its key
+// as its line is imported.
 void CreateWorkTables(RunContext& ctx, Comparison& lists);
 
 }  // namespace quendral

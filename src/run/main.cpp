@@ -13,7 +13,6 @@
 #include "services/errors.h"
 #include "services/quit.h"
 #include "services/speaker.h"
-#include "services/workarea.h"
 #include "tables/listsource.h"
 #include "terminal/process.h"
 #include "terminal/terminal.h"
@@ -63,7 +62,7 @@ int RunOnConsole(const RunOptions& options, bool& in_its_files) {
     RunContext ctx(screen, *console, clock, speaker);
     ctx.options = options;
     status = RunToTheEnd(ctx);
-    in_its_files = ctx.tables.HoldsFolder();
+    in_its_files = ctx.folder_lock.held();
   }
   HoldQuitUntilExit();
   console->Flush();

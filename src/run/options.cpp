@@ -21,6 +21,13 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
+CommandLine UsageError(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::move(error);
+  return line;
+}
+
 void Set(bool RunOptions::*flag, CommandLine& line) { line.options.*flag = true; }
 
 constexpr Option kOptions[] = {
@@ -33,6 +40,21 @@ constexpr Option kOptions[] = {
      }},
     {'d', "download", "", "The board's files you lack, and where to get them",
      [](CommandLine& line, std::string_view) { Set(&RunOptions::download, line); }},
+    {'c', "common", "", "The files both lists have, with the board's line",
+     [](CommandLine& line, std::string_view) { Set(&RunOptions::common, line); }},
+    {'t', "twins", "", "Squeezed and other-archive twins match; implies -x",
+     [](CommandLine& line, std::string_view) {
+       Set(&RunOptions::twins, line);
+       Set(&RunOptions::exact, line);
+       Set(&RunOptions::entries_only, line);
+     }},
+    {'\0', "format", "FORMAT", "Report format: report (the default), names, tsv, json",
+     [](CommandLine& line, std::string_view name) {
+       line.options.format = FindReportFormat(name);
+       if (!line.options.format)
+         line =
+             UsageError("unknown format '" + std::string(name) + "': give " + ReportFormatNames());
+     }},
     {'o', "output", "FILE", "Write the report to FILE (- for standard output)",
      [](CommandLine& line, std::string_view file) { line.options.output = file; }},
     {'h', "help", "", "Show the usage and the options, and exit",
@@ -52,16 +74,23 @@ std::string Tag(const Option& option) {
   return tag;
 }
 
+// The switches together in one bracket, in alphabetical order, so that the
+// line fits 80 columns: "usage: quendral [-cdetux] [--format FORMAT] ...".
 std::string Usage() {
-  std::string usage = "usage: quendral";
+  std::string switches, more;
   for (const Option& option : kOptions) {
     if (EndsTheWords(option)) continue;
-    usage += option.short_name != '\0' ? std::string(" [-") + option.short_name
-                                       : " [--" + std::string(option.long_name);
-    if (!option.argument.empty()) usage += " " + std::string(option.argument);
-    usage += "]";
+    if (option.short_name != '\0' && option.argument.empty()) {
+      switches += option.short_name;
+      continue;
+    }
+    more += option.short_name != '\0' ? std::string(" [-") + option.short_name
+                                      : " [--" + std::string(option.long_name);
+    if (!option.argument.empty()) more += " " + std::string(option.argument);
+    more += "]";
   }
-  return usage + " [BBSLIST... MYLIST]";
+  std::sort(switches.begin(), switches.end());
+  return "usage: quendral [-" + switches + "]" + more + " [BBSLIST... MYLIST]";
 }
 
 // The whole help fits a terminal of 24 rows with the command above it and
@@ -87,13 +116,6 @@ std::string Help() {
          "Without a terminal nothing is drawn and keys come from standard input.\n"
          "Exit status: 0 done, 1 error, 2 usage error, 128+N ended by signal N.\n"
          "Keys, list rules, work files and examples: man quendral\n";
-}
-
-CommandLine UsageError(std::string error) {
-  CommandLine line;
-  line.action = CommandLine::Action::kUsageError;
-  line.error = std::move(error);
-  return line;
 }
 
 // The row a word names, and where its argument starts when the word holds
@@ -145,7 +167,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
       return UsageError("option '--" + std::string(option->long_name) + "' needs a " +
                         std::string(option->argument));
     option->apply(line, argument);
-    if (EndsTheWords(*option)) return line;
+    if (EndsTheWords(*option) || line.action == CommandLine::Action::kUsageError) return line;
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
   if (names.size() >= 2) {

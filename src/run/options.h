@@ -3,7 +3,8 @@
 // terminal untouched.
 //
 //   quendral [-e | --entries-only] [-x | --exact] [-d | --download]
-//            [-o FILE | --output FILE] [BBSLIST... MYLIST]
+//            [-c | --common] [-t | --twins] [-u | --updates]
+//            [--format FORMAT] [-o FILE | --output FILE] [BBSLIST... MYLIST]
 //   quendral --help | -h
 //   quendral --version
 //
@@ -18,21 +19,27 @@
 #include <string_view>
 #include <vector>
 
+#include "run/formats.h"
+
 namespace quendral {
 
 // What -o names for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 
 struct RunOptions {
-  bool entries_only = false;           // only the lines that start with a file name name files
-  bool exact = false;                  // whole names compared, extensions too; implies entries_only
-  bool download = false;               // report the board's files the user lacks instead
-  bool names_given = false;            // the names below come from the command line
+  bool entries_only = false;  // only the lines that start with a file name name files
+  bool exact = false;         // whole names compared, extensions too; implies entries_only
+  bool download = false;      // report the board's files the user lacks instead
+  bool common = false;        // report the board's files the user has too
+  bool twins = false;         // squeezed files and other archive formats match; implies exact
+  bool updates = false;       // other versions of a reported file on the other list follow it
+  bool names_given = false;   // the names below come from the command line
   std::vector<std::string> bbs_lists;  // the boards' lists, exactly as given, in order
   std::string my_list;                 // the user's list, exactly as given
   // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for
   // standard output.
   std::string output;
+  const ReportFormat* format = ReportFormats().data();  // the design's report by default
 };
 
 struct CommandLine {

@@ -2,11 +2,16 @@
 // clean-up of the work files, then the commit.
 #pragma once
 
+#include <string>
+
 #include "run/run_context.h"
 #include "run/summary.h"
 #include "tables/comparison.h"
 
 namespace quendral {
+
+// What every report file begins with: two line ends and kHeadingStart.
+std::string ReportFileStart();
 
 // Writes the indexes and the new QUENDRAL.TXT, closes the work tables and
 // erases the work files: everything of a run that can fail but putting the
@@ -14,7 +19,7 @@ namespace quendral {
 // it was. What the report holds.
 ReportCounts WriteReport(RunContext& ctx, Comparison& lists);
 // The commit of a run: the new report replaces the old one in one step, and
-// the folder's lock is let go of. Nothing after it can fail the run.
+// the folders' locks are let go of. Nothing after it can fail the run.
 void PutReportInPlace(RunContext& ctx);
 
 }  // namespace quendral

@@ -1,10 +1,8 @@
 // The run-time services in one object passed by reference: the screen and
-// the devices underneath, and the keyboard, form, line output and table
-// services built on them. The layers above add their own values to it. A
-// test builds a fresh one over a fake console and a fake clock.
+// the devices underneath, the keyboard, form and line output built on
+// them, and the lock on the folder whose files a run writes. The layers above add their own values
+// to it. A test builds a fresh one over a fake console and a fake clock.
 #pragma once
-
-#include <memory>
 
 #include "services/clock.h"
 #include "services/console.h"
@@ -14,10 +12,9 @@
 #include "services/lineout.h"
 #include "services/screen.h"
 #include "services/speaker.h"
+#include "tables/fileio.h"
 
 namespace quendral {
-
-class WorkAreas;  // services/workarea.h: only the routines that use tables include it
 
 class Context {
  public:
@@ -32,8 +29,8 @@ class Context {
     screen.Clear();
     form.ReleaseFields();
   }
-  // Ends the program: closes every file, keeps the screen. Unwinds to main.
-  // Only status 0 puts a printer file in place.
+  // Ends the program: keeps the screen and unwinds to main, where every
+  // file is closed on the way. Only status 0 puts a printer file in place.
   [[noreturn]] void Quit(int status = 0);
 
   Screen& screen;
@@ -43,15 +40,10 @@ class Context {
   Keyboard keyboard;
   Form form;
   ErrorHandler errors;
-
- private:
-  // Declared here, so that the tables (and the folder's lock they hold)
-  // go after the line output: the lock lasts until the report and work
-  // files are dealt with.
-  std::unique_ptr<WorkAreas> owned_tables_;
-
- public:
-  WorkAreas& tables;
+  // Declared here, so that the folders' locks go after the line output:
+  // the locks last until the report and work files are dealt with.
+  FolderLock folder_lock;        // the current folder's
+  FolderLock other_folder_lock;  // the folder of a file written elsewhere
   LineOutput out;
 };
 

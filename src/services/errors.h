@@ -58,21 +58,10 @@ class ErrorHandler {
     Fail(ErrorText(status, file, where));
   }
 
-  // The one retry loop: runs `attempt(IoStatus&)` until its result is true
-  // (or non-null) and returns that result. A failure the user may mend (an
-  // open error, a folder in use) asks "Retry? (Y/N)"; any other ends the
-  // program through Fail.
-  template <typename Attempt>
-  auto Retrying(std::string_view file, const SourceLocation& where, Attempt attempt) {
-    for (;;) {
-      IoStatus status;
-      auto result = attempt(status);
-      if (result) return result;
-      AfterFailure(status, file, where);
-    }
-  }
-  // The same for an attempt that gives a FileStatus: the file it names is
-  // the one the message names.
+  // The one retry loop: runs `attempt()`, which gives a FileStatus, until
+  // it succeeds. A failure the user may mend (an open error, a folder in
+  // use) asks "Retry? (Y/N)"; any other ends the program through Fail. The
+  // message names the status's file.
   template <typename Attempt>
   void RetryingStep(const SourceLocation& where, Attempt attempt) {
     for (FileStatus status = attempt(); !status.ok(); status = attempt())

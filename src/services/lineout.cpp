@@ -19,10 +19,14 @@ constexpr size_t kBufferSize = size_t{1} << 20;
 constexpr off_t kWriteOutStep = off_t{4} << 20;
 
 // An existing `path` must be one the program may replace: a regular file
-// it could write. A missing one is fine.
+// it could write, and one the system lets it rename a file over, which
+// it does not for another user's file in a shared folder with the sticky
+// bit: that is said before anything is written. A missing one is fine.
 IoStatus CheckReplaceable(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
+  if (S_ISREG(st.st_mode) && KeptByStickyFolder(path, st))
+    return {kOpenError, 0, "another user's file stands there"};
   int fd;
   IoStatus status = OpenRegular(path.c_str(), O_WRONLY, fd);
   if (status.ok()) ::close(fd);
@@ -55,13 +59,26 @@ std::string LineOutput::PartialName(std::string_view name) {
 
 std::string LineOutput::PartialNameAt(const std::string& path) { return path + ".partial"; }
 
-void LineOutput::RemoveLeftover(std::string_view name) { RemoveLeftoverAt(PrinterPath(name)); }
+void LineOutput::RemoveLeftover(std::string_view name, std::string_view start) {
+  RemoveLeftoverAt(PrinterPath(name), start);
+}
 
-void LineOutput::RemoveLeftoverAt(const std::string& path) {
+// A folder or link of that name, a file of another user's or with another
+// name too, or one that does not start as the file would, is the user's
+// own: it stays, and the printer file is refused that partial name.
+void LineOutput::RemoveLeftoverAt(const std::string& path, std::string_view start) {
   const std::string leftover = PartialNameAt(path);
+  int fd = -1;
+  if (!OpenRegular(leftover.c_str(), O_RDONLY, fd).ok()) return;
+  FileCloser opened{fd};
   struct stat st {};
-  // Only a file: a folder or link of that name is not a leftover of ours.
-  if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(leftover.c_str());
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || st.st_nlink != 1) return;
+  std::string first(start.size(), '\0');
+  if (start.empty() || ReadAll(fd, first.data(), first.size(), 0) != 0 || first != start) return;
+  // Still the file just read: not one put there in between.
+  struct stat now {};
+  if (::lstat(leftover.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+    (void)::unlink(leftover.c_str());
 }
 
 void LineOutput::NewLine() {
@@ -93,18 +110,21 @@ void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& w
   // name the new one is to be written or put under.
   errors_.RetryingStep(where, [&]() -> FileStatus {
     if (IoStatus status = CheckReplaceable(path); !status.ok()) return {status, path};
-    RemoveLeftoverAt(path);
-    // What still holds the partial name (a folder, a link) would stop the
-    // run only at its end, when the file is to take that name.
+    // What holds the partial name (the user's own file, a folder, a link)
+    // would stop the run only at its end, when the file is to take that
+    // name; the caller has removed a leftover of its own there.
     struct stat st {};
     if (::lstat(partial.c_str(), &st) == 0) return {{kOpenError, EEXIST}, partial};
     if (IoStatus status = report_.Create(path, partial); !status.ok()) return {status, partial};
     return {};
   });
-  // The new file keeps the permissions the old one had, but not its
-  // setuid, setgid or sticky bit: a report is no program to run as another.
+  // The new file keeps the permissions the old one had when the old one is
+  // this user's, but not its setuid, setgid or sticky bit: a report is no
+  // program to run as another. Another user's file says nothing of who
+  // may read this user's report: it keeps the mode the umask gives.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(report_.fd(), old.st_mode & 0777);
+  if (::stat(path.c_str(), &old) == 0 && old.st_uid == ::geteuid())
+    (void)::fchmod(report_.fd(), old.st_mode & 0777);
   path_ = path;
   where_ = where;
   stream_ = false;

@@ -38,11 +38,13 @@ class LineOutput {
   // extension; the exact name, letter case as given). The file is written
   // under PartialName(name) beside it and only replaces the old one when
   // the echo is switched off, so that a run stopped on the way leaves the
-  // old file as it was. An existing file of that name that could not be
-  // replaced by writing it (read-only, a symbolic link, a directory, a
-  // FIFO or device) is an open error, which the error handling offers to
-  // retry, before anything is written. Every later failure of the file
-  // is placed at `where` too.
+  // old file as it was. It has the old file's permissions when the old
+  // file is this user's, else 0666 less the umask. An existing file of
+  // that name that could not be replaced (read-only, a symbolic link, a
+  // directory, a FIFO or device, another user's in a shared folder with
+  // the sticky bit), or anything under the partial name, is an open error,
+  // which the error handling offers to retry, before anything is written.
+  // Every later failure of the file is placed at `where` too.
   void SetPrinterFile(std::string_view name,
                       const SourceLocation& where = SourceLocation::current());
   // The same for the file at `path` as it stands (a name from the command
@@ -68,10 +70,15 @@ class LineOutput {
   static std::string PartialName(std::string_view name);
   // The same for the printer file at `path` as it stands.
   static std::string PartialNameAt(const std::string& path);
-  // Removes the leftover of the printer file `name` that a stopped run left.
-  static void RemoveLeftover(std::string_view name);
+  // Removes the leftover of the printer file `name` that a stopped run left:
+  // the file under its partial name when it is known to be one, a regular
+  // file of this user's with no other name whose first bytes are `start`,
+  // the bytes every file the caller prints begins with. Anything else
+  // there is left alone. Called under the lock that keeps other runs from
+  // writing that file, so that no run is writing it now.
+  static void RemoveLeftover(std::string_view name, std::string_view start);
   // The same for the printer file at `path` as it stands.
-  static void RemoveLeftoverAt(const std::string& path);
+  static void RemoveLeftoverAt(const std::string& path, std::string_view start);
 
  private:
   void Print(std::string_view bytes);

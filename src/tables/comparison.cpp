@@ -39,15 +39,16 @@ bool WritesGoBehind() { return UsableCpus() > 2; }
 
 static_assert(kLineHeadBytes % TextImport::kHeadStore == 0);
 
-// Imports the rest of the list open on `fd` into `table`, its writes
-// overlapping the reading; 0, or the errno of a read that failed. A table
-// failure stops it too: table.status() tells.
-int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& done,
-             std::vector<char>& block, const std::atomic<bool>* stop) {
+// Imports the list open on `fd` into `table`, its writes overlapping the
+// reading; 0, or the errno of a read that failed. A table failure stops it
+// too: table.status() tells. `read_on_line` is the import's.
+int ReadList(int fd, Table& table, const TextImport::LineDone& done, std::vector<char>& block,
+             const std::atomic<bool>* stop, uint32_t& read_on_line) {
   table.WriteBehind(WritesGoBehind());
-  TextImport import(table, line_end, done, kLineHeadBytes);
+  TextImport import(table, done, kLineHeadBytes);
   const int error = ImportRest(fd, import, block, stop);
   table.WriteBehind(false);
+  read_on_line = import.read_on_line();
   return error;
 }
 
@@ -55,7 +56,7 @@ int ReadList(int fd, Table& table, char line_end, const TextImport::LineDone& do
 
 // What a background import came to.
 struct Comparison::ImportOutcome {
-  bool started = false;  // a file was opened and its line end found
+  bool started = false;  // a file was opened
   int read_error = 0;    // errno of a read that failed
 };
 
@@ -69,6 +70,7 @@ struct Comparison::Job {
   std::function<void(char* record)> line_done;  // once made, for every file
   size_t files_done = 0;                        // list files imported whole
   std::vector<uint32_t> part_starts;            // first record of each file after the first
+  std::vector<uint32_t> read_on_lines;          // each file's TextImport::read_on_line
   std::unique_ptr<KeyIndex> index;              // once the keys are sorted
   std::atomic<bool> stop{false};                // tells a background import to stop
   std::future<ImportOutcome> import;            // a background import, until joined
@@ -143,11 +145,15 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
 
 // A file after the first begins a part of the list at the table's next
 // record.
-int Comparison::ImportFile(Job& job, int fd, char line_end, std::vector<char>& block,
+int Comparison::ImportFile(Job& job, int fd, std::vector<char>& block,
                            const std::atomic<bool>* stop) {
   if (job.files_done > 0) job.part_starts.push_back(job.table->RecordCount() + 1);
-  const int error = ReadList(fd, *job.table, line_end, LineDone(job), block, stop);
-  if (error == 0) ++job.files_done;
+  uint32_t read_on_line = 0;
+  const int error = ReadList(fd, *job.table, LineDone(job), block, stop, read_on_line);
+  if (error == 0) {
+    ++job.files_done;
+    job.read_on_lines.push_back(read_on_line);
+  }
   return error;
 }
 
@@ -156,8 +162,8 @@ void Comparison::StartImports() {
     if (jobs_[list]->table) ImportInBackground(*jobs_[list]);
 }
 
-// Nothing the user sees comes from the thread: a file it cannot open or
-// probe stops it before that file, which Import then imports in the caller
+// Nothing the user sees comes from the thread: a file it cannot open
+// stops it before that file, which Import then imports in the caller
 // with the rest, and a read or table failure is told by Import, as it
 // would have been there.
 void Comparison::ImportInBackground(Job& job) {
@@ -170,10 +176,8 @@ void Comparison::ImportInBackground(Job& job) {
       if (!OpenList(job.given, job.given.lists[job.files_done], fd).ok()) break;
       FileCloser closer{fd};
       std::vector<char> block(kImportBlock);
-      char line_end = kCarriageReturn;
-      if (ProbeLineEnd(fd, block, line_end) != 0) break;
       outcome.started = true;
-      outcome.read_error = ImportFile(job, fd, line_end, block, &job.stop);
+      outcome.read_error = ImportFile(job, fd, block, &job.stop);
     }
     return outcome;
   });
@@ -188,9 +192,7 @@ FileStatus Comparison::ImportHere(Job& job) {
     FileCloser closer{fd};
     if (before_work_) before_work_();
     std::vector<char> block(kImportBlock);
-    char line_end = kCarriageReturn;
-    int error = ProbeLineEnd(fd, block, line_end);
-    if (error == 0) error = ImportFile(job, fd, line_end, block, nullptr);
+    const int error = ImportFile(job, fd, block, nullptr);
     if (error != 0) return {{StatusCode::kReadError, error}, list};
     if (FileStatus status = TableStatus(job); !status.ok()) return status;
   }
@@ -216,12 +218,6 @@ uint32_t Comparison::RecordCount(size_t list) {
   return job.table ? job.table->RecordCount() : 0;
 }
 
-bool Comparison::Marked(size_t list, uint32_t recno) {
-  Job& job = At(list);
-  Settle(job);
-  return recno >= 1 && recno <= job.marks.size() && job.marks[recno - 1];
-}
-
 size_t Comparison::MarkedCount(size_t list) {
   Job& job = At(list);
   Settle(job);
@@ -245,6 +241,7 @@ std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
     const uint32_t first = part == 0 ? 1 : job.part_starts[part - 1];
     const uint32_t end = part < job.part_starts.size() ? job.part_starts[part] : records + 1;
     counts[part].records = end - first;
+    if (part < job.read_on_lines.size()) counts[part].read_on_line = job.read_on_lines[part];
     const auto marks = job.marks.begin();
     if (job.marks.size() >= end - 1)
       counts[part].marked =
@@ -253,15 +250,24 @@ std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
   return counts;
 }
 
-std::string_view Comparison::Field(size_t list, uint32_t recno, std::string_view field) {
+std::vector<size_t> Comparison::PartsWithKeyOf(size_t list, uint32_t recno) {
   Job& job = At(list);
   Settle(job);
-  const int index = job.table->FieldIndex(field);
-  assert(index >= 0 && recno >= 1 && recno <= job.table->RecordCount());
+  assert(job.index && key_field_ >= 0);
   const char* record = job.table->Record(recno);
   if (!record) return {};
-  const FieldInfo& info = job.table->fields()[static_cast<size_t>(index)];
-  return {record + info.offset, static_cast<size_t>(info.def.length)};
+  const FieldInfo& key_info = job.table->fields()[static_cast<size_t>(key_field_)];
+  const std::string key(record + key_info.offset, static_cast<size_t>(key_info.def.length));
+  std::vector<size_t> parts;
+  const KeyIndex& index = *job.index;
+  for (size_t pos = index.LowerBound(key); pos < index.size() && index.Matches(pos, key); ++pos) {
+    const uint32_t other = index.RecNo(pos);
+    if (job.given.only_marked && !(other <= job.marks.size() && job.marks[other - 1])) continue;
+    parts.push_back(PartOf(list, other));
+  }
+  std::sort(parts.begin(), parts.end());
+  parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  return parts;
 }
 
 FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
@@ -315,6 +321,8 @@ UnmatchedFilter Comparison::Filter() const {
   if (walk.given.only_marked) filter.walk_counted = &walk.marks;
   if (lookup.given.only_marked) filter.lookup_counted = &lookup.marks;
   if (!walk.part_starts.empty()) filter.walk_parts = &walk.part_starts;
+  filter.present = difference_.present;
+  filter.twins = difference_.twins;
   return filter;
 }
 

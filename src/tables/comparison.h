@@ -24,9 +24,9 @@
 //
 // Each list's records are given their key by the key rule as they are
 // imported (the line field may change with it), and their keys gathered
-// for the sort. A call that reads a list (RecordCount, Marked, PartOf,
-// Field, and every step) first waits for any background work on it: no call reads
-// what a thread still writes.
+// for the sort. A call that reads a list (RecordCount, MarkedCount, PartOf,
+// PartCounts, and every step) first waits for any background work on it:
+// no call reads what a thread still writes.
 //
 // Threads: StartImports starts one thread per list after the first, each
 // ending with its list's import (of all its files, or up to the first it
@@ -74,7 +74,7 @@ struct ListJob {
   std::string table;               // its work table file, created anew
   std::string index;               // its index file, created anew
   // When given, tells for each line as imported (before the key rule
-  // changes it) whether it is marked; Marked() answers for its record.
+  // changes it) whether it is marked.
   std::function<bool(std::string_view line)> mark;
   // Where the lists were made ready (a stream or an archive's member read
   // once); without one each is opened as a regular file.
@@ -94,11 +94,16 @@ struct WorkLayout {
 };
 
 // Which lines a comparison reports: those of list `walk` whose keys list
-// `lookup` lacks. When the walk list has several parts, the lines of one
-// key come from the first part that has that key only.
+// `lookup` lacks (with `present`, has). When the walk list has several
+// parts, the lines of one key come from the first part that has that key
+// only.
 struct Difference {
   size_t walk = 1;
   size_t lookup = 0;
+  bool present = false;
+  // A key is in `lookup` when a twin of it is (tables/twins.h); for the
+  // exact names' keys.
+  bool twins = false;
 };
 
 class Comparison {
@@ -136,25 +141,24 @@ class Comparison {
 
   // Records of the list's table; waits for its import.
   uint32_t RecordCount(size_t list);
-  // Whether record `recno` of the list was marked by its job's `mark`;
-  // false without one. Waits for its import.
-  bool Marked(size_t list, uint32_t recno);
   // How many of the list's records were marked. Waits for its import.
   size_t MarkedCount(size_t list);
   // The part (0 for the first list file) that record `recno` of the list
   // came from. Waits for its import.
   size_t PartOf(size_t list, uint32_t recno);
   // How many records and marked records each part of the list gave, the
-  // first part's first. Waits for its import.
+  // first part's first, and the line of the first Ctrl-Z it was read on
+  // past (TextImport::read_on_line; 0 for none). Waits for its import.
   struct PartCount {
     uint32_t records = 0;
     size_t marked = 0;
+    uint32_t read_on_line = 0;
   };
   std::vector<PartCount> PartCounts(size_t list);
-  // Field `field` of record `recno` (1 to RecordCount) of the list's
-  // table, valid until the next call; waits for its import. Empty after a
-  // read failure, which the next step reports.
-  std::string_view Field(size_t list, uint32_t recno, std::string_view field);
+  // The parts of the list, in ascending order, that have a record of the
+  // key of record `recno` (of only_marked lists, a marked record). Its
+  // keys must have been sorted.
+  std::vector<size_t> PartsWithKeyOf(size_t list, uint32_t recno);
 
  private:
   struct Job;
@@ -169,10 +173,9 @@ class Comparison {
   // The LineDone that applies the key rule, marks and gathers, made once
   // for all of the job's files.
   const std::function<void(char* record)>& LineDone(Job& job);
-  // Imports the next list file, open on `fd`, its line end found with
-  // `block`; 0 or the errno of a read that failed.
-  int ImportFile(Job& job, int fd, char line_end, std::vector<char>& block,
-                 const std::atomic<bool>* stop);
+  // Imports the next list file, open on `fd`, read with `block`; 0 or the
+  // errno of a read that failed.
+  int ImportFile(Job& job, int fd, std::vector<char>& block, const std::atomic<bool>* stop);
   // Which records of the difference's lists take part in it.
   UnmatchedFilter Filter() const;
   // Starts finding the difference's unmatched records, and reading their

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace quendral {
 
@@ -94,7 +95,7 @@ const char kNotRegular[] = "not a regular file";
 IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links) {
   fd = -1;
   flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
-  FileCloser opened{::open(path, flags, 0644)};
+  FileCloser opened{::open(path, flags, 0666)};
   if (opened.fd < 0) {
     const int error = errno;
     // A FIFO without a reader or a socket refuses a non-blocking open.
@@ -133,15 +134,19 @@ IoStatus CreateNew(const char* path, int flags, int& fd) {
   return {};
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 namespace {
 
 // An unnamed file in `path`'s folder, or -1 where the system makes none or
 // could not name it (no /proc).
 int OpenUnnamedBeside(const std::string& path) {
   if (::access("/proc/self/fd", X_OK) != 0) return -1;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  const std::string folder = FolderOf(path);
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 }  // namespace
@@ -188,15 +193,24 @@ void FileReplacement::Discard() {
   pending_ = named_ = false;
 }
 
-IoStatus LockFolder(const char* dir, FileCloser& held) {
+IoStatus FolderLock::Take(const char* dir) {
+  if (held()) return {};
   FileCloser folder{::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (folder.fd < 0) return {kOpenError, errno};
   if (RetryOnEintr([&] { return ::flock(folder.fd, LOCK_EX | LOCK_NB); }) != 0) {
     if (errno == EWOULDBLOCK) return {StatusCode::kFolderInUse, 0};
     return {kOpenError, errno};
   }
-  held.Reset(folder.Release());
+  folder_ = std::move(folder);
   return {};
+}
+
+bool KeptByStickyFolder(const std::string& path, const struct stat& file) {
+  const uid_t me = ::geteuid();
+  if (me == 0 || file.st_uid == me) return false;
+  struct stat folder {};
+  return ::stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+         folder.st_uid != me;
 }
 
 bool SameFile(const char* list, const char* name) {

@@ -3,6 +3,7 @@
 // a folder, for the services that keep their own files.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -77,9 +78,10 @@ struct FileCloser {
 // is made unnamed in `path`'s folder where the file system has unnamed
 // files and /proc is there to name one through without privilege: however
 // the process ends, nothing of it is left. Elsewhere it is made under its
-// partial name. Once written it is named (Name), closed, and put in place
-// by one rename (PutInPlace). Until then, and when it is discarded or
-// destroyed, the old file stays as it was and the new one is removed.
+// partial name. Either way it is made with mode 0666 less the umask. Once
+// written it is named (Name), closed, and put in place by one rename
+// (PutInPlace). Until then, and when it is discarded or destroyed, the old
+// file stays as it was and the new one is removed.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -88,7 +90,7 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Makes the new file for `path`, to stand under `partial` until it is in
-  // place (a name that must be free), for writing, mode 0644 less the
+  // place (a name that must be free), for writing, mode 0666 less the
   // umask. Ok, or the open error of the file under `partial`. A file made
   // before and not in place is discarded first.
   IoStatus Create(const std::string& path, const std::string& partial);
@@ -139,11 +141,35 @@ IoStatus OpenRegular(const char* path, int flags, int& fd, bool follow_links = f
 // folder with the sticky bit): "another user's file stands there".
 IoStatus CreateNew(const char* path, int flags, int& fd);
 
-// Takes an advisory lock on the folder `dir` itself, which the system
-// drops when the process ends, however it ends: ok with `held` holding the
-// locked descriptor, kFolderInUse while another process holds it, or an
-// open error when the folder cannot be opened.
-IoStatus LockFolder(const char* dir, FileCloser& held);
+// An advisory lock on a folder itself, which keeps a second run out of its
+// work files: the system drops it when the process ends, however it ends.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Takes the lock on `dir`: ok (at once when it is held already),
+  // kFolderInUse while another holder has it, or an open error when the
+  // folder cannot be opened.
+  IoStatus Take(const char* dir);
+  // Lets another holder in; nothing when none is held.
+  void Release() { folder_.Reset(); }
+  bool held() const { return folder_.fd >= 0; }
+
+ private:
+  FileCloser folder_;  // the locked folder, open for reading
+};
+
+// The folder part of `path` with its final '/' ("dir/" for "dir/FILE"),
+// or "." for a name without one.
+std::string FolderOf(const std::string& path);
+
+// True when the file standing at `path` (`file`, as lstat gave it) is
+// another user's in a folder with the sticky bit that is not this user's
+// either: the system lets this user neither remove it nor rename another
+// file over it (a shared folder such as /tmp).
+bool KeptByStickyFolder(const std::string& path, const struct stat& file);
 
 // True when `list` (followed through links) is the very file (device and
 // inode) that stands under `name` (not followed: a link there is a file of

@@ -81,22 +81,6 @@ std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_v
   return index;
 }
 
-std::unique_ptr<KeyIndex> KeyIndex::Build(Table& table, int field, std::string_view expression,
-                                          GatheredKeys gathered, BigBuffer& spare, size_t threads) {
-  if (!table.status().ok()) return nullptr;
-  assert(gathered.complete() && gathered.size() == table.RecordCount() &&
-         gathered.key_length() ==
-             static_cast<size_t>(table.fields()[static_cast<size_t>(field)].def.length));
-  std::unique_ptr<KeyIndex> index = FromKeys(gathered, std::move(spare), threads);
-  if (!index) {
-    (void)gathered.TakeMemory();  // the table is read again and sorted in place
-    return Build(table, field, expression, threads);
-  }
-  index->SetExpression(expression);
-  spare = gathered.TakeMemory();
-  return index;
-}
-
 std::unique_ptr<KeyIndex> KeyIndex::FromKeys(const GatheredKeys& gathered, BigBuffer sorted,
                                              size_t threads, SortProgress* progress) {
   threads = std::max<size_t>(threads, 1);

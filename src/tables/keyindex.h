@@ -35,15 +35,6 @@ class KeyIndex {
   // why).
   static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
                                          size_t threads = UsableCpus());
-  // The same from the field's values gathered as the table's records were
-  // made, every one of them (complete, one per record, in record order):
-  // the table is not read, unless there is no memory to sort them apart.
-  // `spare` is memory no longer needed that the build may take in place of
-  // fresh memory, which the system must clear first; it then holds what
-  // the build no longer needs.
-  static std::unique_ptr<KeyIndex> Build(Table& table, int field, std::string_view expression,
-                                         GatheredKeys gathered, BigBuffer& spare,
-                                         size_t threads = UsableCpus());
   // The index of gathered keys, without their table: sorted into `sorted`,
   // or fresh memory when it has too little room. nullptr when there is no
   // memory for the work. The keys stay as they are, so this may run on a

@@ -1,19 +1,20 @@
 #include "tables/listsource.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "tables/archivereader.h"
 #include "tables/filenames.h"
 
 namespace quendral {
@@ -21,8 +22,11 @@ namespace quendral {
 namespace {
 
 constexpr size_t kCopyBlock = size_t{256} << 10;
-// What the archive reader asks of the file at a time.
-constexpr size_t kArchiveBlock = size_t{64} << 10;
+// The most a list read from a stream or an archive may hold: it is held
+// in memory.
+constexpr uint64_t kInMemoryBound = archives::kNoHeaderBound;
+// The first bytes of a file, which tell an archive from a list.
+constexpr size_t kArchiveHead = size_t{64} << 10;
 // A member is taken for text by its first bytes.
 constexpr size_t kTextSniff = 4096;
 // Members named in a message, at most; the rest are counted.
@@ -74,144 +78,23 @@ bool LooksLikeText(const char* data, size_t size) {
   return true;
 }
 
-IoStatus CopyInto(FileCloser& memory, const std::function<long(char*, size_t)>& read) {
+// Copies what is left of the stream `fd`, up to the bound of what is held
+// in memory.
+IoStatus CopyStream(int fd, FileCloser& memory) {
   memory.Reset(::memfd_create("quendral-list", MFD_CLOEXEC));
   if (memory.fd < 0) return {kOpenError, errno};
   std::vector<char> block(kCopyBlock);
-  for (;;) {
-    const long n = read(block.data(), block.size());
-    if (n < 0) return {StatusCode::kReadError, static_cast<int>(-n)};
+  for (uint64_t copied = 0;;) {
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd, block.data(), block.size()); });
+    if (n < 0) return {StatusCode::kReadError, errno};
     if (n == 0) return {};
+    copied += static_cast<uint64_t>(n);
+    if (copied > kInMemoryBound)
+      return {StatusCode::kTooLarge, 0,
+              "more than 1 GiB, the most a list read from a stream may hold"};
     if (const int error = WriteAll(memory.fd, block.data(), static_cast<size_t>(n)); error != 0)
       return {StatusCode::kWriteError, error};
   }
-}
-
-// Copies what is left of the stream `fd`; a read error as -errno.
-IoStatus CopyStream(int fd, FileCloser& memory) {
-  return CopyInto(memory, [fd](char* data, size_t size) -> long {
-    const ssize_t n = RetryOnEintr([&] { return ::read(fd, data, size); });
-    return n >= 0 ? n : -errno;
-  });
-}
-
-// One pass over an archive in the regular file `fd`, from its start.
-class ArchivePass {
- public:
-  explicit ArchivePass(int fd) : archive_(archive_read_new()) {
-    archive_read_support_format_zip(archive_);
-    archive_read_support_format_lha(archive_);
-    archive_read_support_format_7zip(archive_);
-    // Takes any file as one stream; what the caller trusts only when a
-    // compression was found on it.
-    archive_read_support_format_raw(archive_);
-    archive_read_support_filter_gzip(archive_);
-    archive_read_support_filter_bzip2(archive_);
-    archive_read_support_filter_xz(archive_);
-    opened_ = ::lseek(fd, 0, SEEK_SET) == 0 &&
-              archive_read_open_fd(archive_, fd, kArchiveBlock) == ARCHIVE_OK;
-  }
-  ~ArchivePass() { archive_read_free(archive_); }
-  ArchivePass(const ArchivePass&) = delete;
-  ArchivePass& operator=(const ArchivePass&) = delete;
-
-  // The next member that is a file; null at the end or on a failure.
-  archive_entry* NextFile() {
-    if (!opened_) return nullptr;
-    for (;;) {
-      archive_entry* entry = nullptr;
-      const int result = archive_read_next_header(archive_, &entry);
-      if (result == ARCHIVE_EOF) {
-        ended_ = true;
-        return nullptr;
-      }
-      if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return nullptr;
-      if (archive_entry_filetype(entry) == AE_IFREG) return entry;
-    }
-  }
-  // True when the file is one stream with no compression found: not an
-  // archive. Asked after the first NextFile.
-  bool Plain() const {
-    return archive_format(archive_) == ARCHIVE_FORMAT_RAW &&
-           archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE;
-  }
-  bool SingleStream() const { return archive_format(archive_) == ARCHIVE_FORMAT_RAW; }
-  // False after a failure, which Failure() puts in words.
-  bool ended() const { return ended_; }
-  std::string Failure() const {
-    const char* given = archive_error_string(archive_);
-    // The reader ends some of its messages with a line end of its own.
-    std::string_view words = given ? given : "unreadable";
-    while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
-    // A member locked with a passphrase is whole; telling the user it is
-    // damaged would send them after a download that was good.
-    const bool locked = archive_read_has_encrypted_entries(archive_) > 0;
-    return std::string(locked ? "encrypted archive, which needs a passphrase ("
-                              : "damaged archive (") +
-           std::string(words) + ")";
-  }
-  // Reads the current member's data; -1 on a failure.
-  long Read(char* data, size_t size) {
-    const la_ssize_t n = archive_read_data(archive_, data, size);
-    return n < 0 ? -1 : static_cast<long>(n);
-  }
-
- private:
-  archive* archive_;
-  bool opened_ = false;
-  bool ended_ = false;
-};
-
-// libarchive's gzip reader checks neither a member's CRC-32 nor its length,
-// so a gzip file whose data was changed may inflate to other lines without
-// a word. This pass inflates the file `fd` once more with zlib, which
-// checks both, member after member. Empty when the file is no gzip file or
-// every member is whole, else what is wrong, in zlib's words.
-std::string GzipDamage(int fd) {
-  constexpr unsigned char kMagic[] = {0x1f, 0x8b};
-  std::vector<unsigned char> in(kArchiveBlock), out(kArchiveBlock);
-  z_stream z{};
-  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "out of memory";
-  std::string damage;
-  off_t at = 0;
-  bool end_of_file = false, member_ended = false;
-  for (;;) {
-    if (!end_of_file && z.avail_in < sizeof kMagic) {
-      if (z.avail_in > 0) std::memmove(in.data(), z.next_in, z.avail_in);
-      const ssize_t n = RetryOnEintr(
-          [&] { return ::pread(fd, in.data() + z.avail_in, in.size() - z.avail_in, at); });
-      if (n < 0) {
-        damage = std::strerror(errno);
-        break;
-      }
-      if (at == 0 && (n < 2 || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)) break;
-      at += n;
-      end_of_file = n == 0;
-      z.next_in = in.data();
-      z.avail_in += static_cast<uInt>(n);
-    }
-    if (member_ended) {
-      // Another member follows only where its magic does; what else trails
-      // the last one is left alone, as libarchive leaves it.
-      if (z.avail_in < sizeof kMagic || std::memcmp(z.next_in, kMagic, sizeof kMagic) != 0) break;
-      inflateReset(&z);
-      member_ended = false;
-    }
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&z, Z_NO_FLUSH);
-    if (result == Z_STREAM_END) {
-      member_ended = true;
-    } else if (result == Z_BUF_ERROR && end_of_file) {
-      damage = "truncated gzip data";
-      break;
-    } else if (result != Z_OK && result != Z_BUF_ERROR) {
-      damage = z.msg ? z.msg : "damaged gzip data";
-      break;
-    }
-  }
-  inflateEnd(&z);
-  return damage;
 }
 
 std::string MemberList(const std::vector<std::string>& names) {
@@ -222,70 +105,161 @@ std::string MemberList(const std::vector<std::string>& names) {
   return list;
 }
 
-// The archive at `archive_path` (open as `fd`) read for its list.
+// The bytes of a regular file, mapped for reading.
+class Mapping {
+ public:
+  Mapping() = default;
+  ~Mapping() {
+    if (size_ > 0) ::munmap(data_, size_);
+  }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+
+  IoStatus Map(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {kOpenError, errno};
+    size_ = static_cast<size_t>(st.st_size);
+    if (size_ == 0) return {};
+    data_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data_ == MAP_FAILED) {
+      size_ = 0;
+      return {kOpenError, errno};
+    }
+    return {};
+  }
+  Bytes bytes() const { return {static_cast<const uint8_t*>(data_), size_}; }
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// A decoder's failure as the error line words it: the member first, then
+// what failed.
+IoStatus DecodeStatus(const archives::Decoded& decoded, const std::string& member) {
+  const std::string named =
+      member.empty() ? ""
+                     : member + (decoded.error == archives::DecodeError::kUnsupported ? " " : ": ");
+  switch (decoded.error) {
+    case archives::DecodeError::kNone:
+      return {};
+    case archives::DecodeError::kDamaged:
+      return {StatusCode::kDamagedArchive, 0, named + decoded.reason};
+    case archives::DecodeError::kTooLarge:
+      return {StatusCode::kTooLarge, 0, named + decoded.reason};
+    case archives::DecodeError::kUnsupported:
+      return {StatusCode::kUnreadable, 0,
+              (member.empty() ? "it " : named) + decoded.reason + ", which QUENDRAL cannot read"};
+    case archives::DecodeError::kOutOfMemory:
+      return {StatusCode::kOutOfMemory, 0, member};
+  }
+  return {StatusCode::kDamagedArchive, 0, named + decoded.reason};
+}
+
+// The list inside an archive held in memory: the member named, the one
+// named like the archive, or its only text member. A member that is an
+// archive in turn is read when it is named as ARCHIVE:INNER:MEMBER, and
+// one that is a compressed file of one stream (gzip, squeezed, crunched)
+// is unpacked.
 class ArchiveList {
  public:
-  ArchiveList(int fd, std::string archive_path) : fd_(fd), archive_path_(std::move(archive_path)) {}
+  explicit ArchiveList(std::string archive_path) : archive_path_(std::move(archive_path)) {}
 
-  // Finds the members; plain() then tells whether it is an archive at all.
-  IoStatus Survey() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return {kOpenError, errno};
-    // An empty file is an empty list; nothing reads it as an archive.
-    plain_ = st.st_size == 0;
-    if (plain_) return {};
-    ArchivePass pass(fd_);
-    archive_entry* entry = pass.NextFile();
-    plain_ = pass.Plain();
-    if (plain_) return {};
-    single_stream_ = pass.SingleStream();
-    for (; entry; entry = pass.NextFile()) {
-      const char* name = archive_entry_pathname(entry);
-      names_.emplace_back(name ? name : "");
+  // Reads the list out of `bytes` into `out`; `plain` tells that the bytes
+  // are no archive, and then nothing is read.
+  IoStatus Read(Bytes bytes, const std::optional<std::string>& member, std::string& out,
+                bool& plain) {
+    std::unique_ptr<ArchiveReader> reader;
+    if (IoStatus status = DecodeStatus(OpenArchive(bytes, reader), ""); !status.ok()) return status;
+    plain = !reader;
+    if (plain) return {};
+    reader_ = std::move(reader);
+    for (const archives::Member& m : reader_->members()) names_.push_back(m.name);
+    if (member && member->empty()) {
+      out = Directory();
+      return {};
     }
-    return pass.ended() ? IoStatus{} : Damaged(pass);
-  }
-  bool plain() const { return plain_; }
-
-  // Copies the member to read into `memory`: `member` when one is named.
-  IoStatus Extract(const std::optional<std::string>& member, FileCloser& memory) {
+    std::optional<std::string> rest;
     IoStatus status;
-    const std::optional<size_t> chosen = member ? Named(*member, status) : Chosen(status);
+    const std::optional<size_t> chosen = member ? Named(*member, rest, status) : Chosen(status);
     if (!chosen) return status;
-    ArchivePass pass(fd_);
-    for (size_t i = 0; i <= *chosen; ++i) {
-      if (!pass.NextFile()) return Damaged(pass);
-    }
-    status = CopyInto(memory, [&pass](char* data, size_t size) { return pass.Read(data, size); });
-    if (status.code == StatusCode::kReadError) return Damaged(pass);
-    if (!status.ok()) return status;
-    if (const std::string damage = GzipDamage(fd_); !damage.empty())
-      return {kOpenError, 0, "damaged archive (" + damage + ")"};
-    return status;
+    if (status = Extract(*chosen, out); !status.ok()) return status;
+    return Inner(*chosen, rest, out);
   }
 
  private:
-  static IoStatus Damaged(const ArchivePass& pass) { return {kOpenError, 0, pass.Failure()}; }
   static IoStatus NoList(std::string words) { return {StatusCode::kNoList, 0, std::move(words)}; }
   std::string HowToName() const { return "; name one as " + archive_path_ + ":MEMBER"; }
 
-  std::optional<size_t> Named(const std::string& member, IoStatus& status) {
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (SameLetters(names_[i], member)) return i;
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (SameLetters(LastComponent(names_[i]), member)) return i;
+  IoStatus Extract(size_t index, std::string& out) {
+    const archives::Member& m = reader_->members()[index];
+    if (m.link) return NoList(m.name + " is a symbolic link");
+    // A compressed file's one stream has no name of its own.
+    return DecodeStatus(reader_->Extract(index, out), reader_->single_stream() ? "" : m.name);
+  }
+
+  // What the member read into `out` holds in turn: the member `rest` names
+  // of an archive, or the stream of a compressed file.
+  IoStatus Inner(size_t index, const std::optional<std::string>& rest, std::string& out) {
+    const std::string inner_path = archive_path_ + ":" + names_[index];
+    const std::string bytes = std::move(out);
+    const Bytes inner(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::unique_ptr<ArchiveReader> reader;
+    archives::Decoded opened = OpenArchive(inner, reader);
+    if (!opened.ok()) return DecodeStatus(opened, names_[index]);
+    if (!reader || (!rest && !reader->single_stream())) {
+      if (rest) return NoList("not an archive, so it has no member " + *rest);
+      // A member that is an archive itself is not taken for text.
+      if (reader)
+        return NoList(names_[index] + " is an archive itself; name one of its members as " +
+                      inner_path + ":MEMBER");
+      out = bytes;
+      return {};
+    }
+    bool plain = false;
+    return ArchiveList(inner_path).Read(inner, rest, out, plain);
+  }
+
+  // The member `member` names, letter case aside, or, when none has that
+  // name, the member its part before a colon names, whose own member the
+  // rest names.
+  std::optional<size_t> Named(const std::string& member, std::optional<std::string>& rest,
+                              IoStatus& status) {
+    if (std::optional<size_t> found = Find(member)) return found;
+    for (size_t colon = member.find(':'); colon != std::string::npos;
+         colon = member.find(':', colon + 1)) {
+      if (std::optional<size_t> found = Find(member.substr(0, colon))) {
+        rest = member.substr(colon + 1);
+        return found;
+      }
+    }
     status = names_.empty()
                  ? NoList("no member " + member + ": the archive is empty")
                  : NoList("no member " + member + " (members: " + MemberList(names_) + ")");
     return std::nullopt;
   }
 
+  std::optional<size_t> Find(std::string_view member) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (SameLetters(names_[i], member)) return i;
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (SameLetters(LastComponent(names_[i]), member)) return i;
+    return std::nullopt;
+  }
+
   std::optional<size_t> Chosen(IoStatus& status) {
-    if (names_.empty()) {
+    const auto& members = reader_->members();
+    if (members.empty()) {
       status = NoList("the archive is empty");
       return std::nullopt;
     }
-    if (single_stream_) return 0;
+    if (reader_->single_stream()) return 0;
+    if (std::all_of(members.begin(), members.end(), [](const auto& m) { return m.link; })) {
+      status = NoList(std::string(members.size() == 1 ? "the archive holds only a symbolic link ("
+                                                      : "the archive holds only symbolic links (") +
+                      MemberList(names_) + ")");
+      return std::nullopt;
+    }
     if (std::optional<size_t> like = NamedLikeTheArchive()) return like;
     std::vector<size_t> texts;
     if (status = FindTexts(texts); !status.ok()) return std::nullopt;
@@ -309,16 +283,23 @@ class ArchiveList {
     return std::nullopt;
   }
 
+  // The members that read as text. One that uses a method no decoder
+  // reads is passed over; when nothing else is text, that is what the
+  // user is told.
   IoStatus FindTexts(std::vector<size_t>& texts) {
-    ArchivePass pass(fd_);
-    std::vector<char> start(kTextSniff);
+    IoStatus unreadable;
+    std::string bytes;
     for (size_t i = 0; i < names_.size(); ++i) {
-      if (!pass.NextFile()) return Damaged(pass);
-      const long n = pass.Read(start.data(), start.size());
-      if (n < 0) return Damaged(pass);
-      if (LooksLikeText(start.data(), static_cast<size_t>(n))) texts.push_back(i);
+      if (reader_->members()[i].link) continue;
+      IoStatus status = Extract(i, bytes);
+      if (status.code == StatusCode::kUnreadable) {
+        if (unreadable.ok()) unreadable = std::move(status);
+        continue;
+      }
+      if (!status.ok()) return status;
+      if (LooksLikeText(bytes.data(), std::min(bytes.size(), kTextSniff))) texts.push_back(i);
     }
-    return {};
+    return texts.empty() && !unreadable.ok() ? unreadable : IoStatus{};
   }
 
   std::vector<std::string> TextNames(const std::vector<size_t>& texts) const {
@@ -327,12 +308,46 @@ class ArchiveList {
     return names;
   }
 
-  int fd_;
+  // The members as a list of files, one a line: its name, its size and
+  // its date as the boards' lists give them.
+  std::string Directory() const {
+    std::string text;
+    char line[64];
+    for (const archives::Member& m : reader_->members()) {
+      const int n = m.year == 0 ? std::snprintf(line, sizeof line, " %10llu",
+                                                static_cast<unsigned long long>(m.size))
+                                : std::snprintf(line, sizeof line, " %10llu  %02d-%02d-%02d",
+                                                static_cast<unsigned long long>(m.size), m.month,
+                                                m.day, m.year % 100);
+      std::string name = m.name;
+      if (name.size() < 12) name.resize(12, ' ');
+      text += name + std::string(line, static_cast<size_t>(std::max(n, 0))) + "\r\n";
+    }
+    return text;
+  }
+
   std::string archive_path_;
-  bool plain_ = false;
-  bool single_stream_ = false;
-  std::vector<std::string> names_;  // of the members that are files, in order
+  std::unique_ptr<ArchiveReader> reader_;
+  std::vector<std::string> names_;  // of the members, in order
 };
+
+// Tells by the first bytes of the file `fd` whether it is an archive, so
+// that a plain list is not held in memory. An empty file is an empty list.
+IoStatus LooksLikeAnArchive(int fd, bool& plain) {
+  std::vector<uint8_t> head(kArchiveHead);
+  const ssize_t n = RetryOnEintr([&] { return ::pread(fd, head.data(), head.size(), 0); });
+  if (n < 0) return {StatusCode::kReadError, errno};
+  plain = n == 0 || !BeginsLikeAnArchive({head.data(), static_cast<size_t>(n)});
+  return {};
+}
+
+IoStatus WriteMemory(const std::string& bytes, FileCloser& memory) {
+  memory.Reset(::memfd_create("quendral-list", MFD_CLOEXEC));
+  if (memory.fd < 0) return {kOpenError, errno};
+  if (const int error = WriteAll(memory.fd, bytes.data(), bytes.size()); error != 0)
+    return {StatusCode::kWriteError, error};
+  return {};
+}
 
 }  // namespace
 
@@ -371,16 +386,24 @@ IoStatus ListSources::Prepare(const std::string& path) {
     if (IoStatus status = CopyStream(file.fd, memory); !status.ok()) return status;
     file = std::move(memory);
   }
-  ArchiveList archive(file.fd, located->file);
-  if (IoStatus status = archive.Survey(); !status.ok()) return status;
-  if (archive.plain()) {
+  std::string list;
+  bool plain = false;
+  Mapping mapping;
+  if (IoStatus status = LooksLikeAnArchive(file.fd, plain); !status.ok()) return status;
+  if (!plain) {
+    if (IoStatus status = mapping.Map(file.fd); !status.ok()) return status;
+    ArchiveList archive(located->file);
+    if (IoStatus status = archive.Read(mapping.bytes(), located->member, list, plain); !status.ok())
+      return status;
+  }
+  if (plain) {
     if (located->member)
       return {StatusCode::kNoList, 0, "not an archive, so it has no member " + *located->member};
     if (stream) copies_.push_back({path, std::move(file)});
     return {};
   }
   FileCloser member;
-  if (IoStatus status = archive.Extract(located->member, member); !status.ok()) return status;
+  if (IoStatus status = WriteMemory(list, member); !status.ok()) return status;
   copies_.push_back({path, std::move(member)});
   return {};
 }

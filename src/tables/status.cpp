@@ -28,6 +28,12 @@ const char* StatusWords(StatusCode code) {
       return "out of memory";
     case StatusCode::kNoList:
       return "no list found in";
+    case StatusCode::kDamagedArchive:
+      return "damaged archive";
+    case StatusCode::kUnreadable:
+      return "unreadable member in";
+    case StatusCode::kTooLarge:
+      return "list too large";
   }
   return "error";
 }

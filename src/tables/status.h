@@ -20,7 +20,10 @@ enum class StatusCode : uint8_t {
   kBadStructure,  // fields that no table can hold
   kTableFull,     // the header's record count is at its limit
   kOutOfMemory,
-  kNoList,  // an archive with no one member to read as the list
+  kNoList,          // an archive with no one member to read as the list
+  kDamagedArchive,  // an archive or member cut short, inconsistent, or failing its check
+  kUnreadable,      // a member of a method or kind the program has no reader for
+  kTooLarge,        // a list that would pass what is held of it in memory
 };
 
 // The code in words, as the error line shows it: "open error", ...

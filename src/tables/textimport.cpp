@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,6 +19,9 @@ namespace quendral {
 namespace {
 
 constexpr char kFileEnd = 26;
+// The UTF-8 byte-order mark some editors put before a file's text.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkBytes = sizeof kByteOrderMark - 1;
 
 const char* Find(const char* from, const char* to, char c) {
   const void* found = std::memchr(from, c, static_cast<size_t>(to - from));
@@ -41,20 +46,6 @@ const char* FindCrOrLf(const char* from, const char* to) {
 }
 
 }  // namespace
-
-bool LineEndProbe::Feed(const char* data, size_t size) {
-  if (known_) return true;
-  const char* end = data + size;
-  const char* cr = Find(data, end, kCarriageReturn);
-  const char* file_end = Find(data, cr, kFileEnd);
-  if (file_end < cr) {
-    known_ = true;  // the file's end, with no CR before it
-  } else if (cr < end) {
-    known_ = true;
-    line_end_ = kCarriageReturn;
-  }
-  return known_;
-}
 
 // The next occurrence of a byte that is rare in a list (NUL, Ctrl-Z), looked
 // up once per block instead of once per line.
@@ -81,6 +72,17 @@ char* TextImport::StartLine() {
   recno_ = table_.RecordCount();
   filled_ = 0;
   in_line_ = true;
+  ++lines_;
+  return record + 1;
+}
+
+// The line being read, whose record an earlier block began.
+char* TextImport::CurrentLine() {
+  char* record = table_.MutableRecord(recno_);
+  if (!record) {
+    stopped_ = true;
+    return nullptr;
+  }
   return record + 1;
 }
 
@@ -90,16 +92,18 @@ void TextImport::EndLine(char* line) {
 }
 
 void TextImport::Finish() {
-  if (!in_line_ || stopped_) return;
-  char* record = table_.MutableRecord(recno_);
+  if (stopped_) return;
+  if (at_start_) {
+    at_start_ = false;
+    Run(kByteOrderMark, kByteOrderMark + std::exchange(bom_matched_, 0));
+  }
+  if (after_file_end_ || !in_line_) {
+    stopped_ = true;
+    return;
+  }
+  char* line = CurrentLine();
   stopped_ = true;
-  if (record) EndLine(record + 1);
-}
-
-// The first byte in [from, to) that ends the line or is dropped as a line
-// end would be (LF inside a line of a CR list), or `to`.
-const char* TextImport::FindLineByte(const char* from, const char* to) const {
-  return line_end_ == kLineFeed ? Find(from, to, kLineFeed) : FindCrOrLf(from, to);
+  if (line) EndLine(line);
 }
 
 // Makes the record of a line whose text [from, to) holds no byte to drop
@@ -110,6 +114,7 @@ bool TextImport::TakeLine(const char* from, const char* to) {
     stopped_ = true;
     return false;
   }
+  ++lines_;
   const size_t n = std::min(width_, static_cast<size_t>(to - from));
   record[0] = ' ';
   std::memcpy(record + 1, from, n);
@@ -121,7 +126,7 @@ bool TextImport::TakeLine(const char* from, const char* to) {
   return true;
 }
 
-// Copies the characters of [from, to), which holds no line end, LF or file
+// Copies the characters of [from, to), which holds no line end or file
 // end, until the record is full; NUL is left out.
 void TextImport::TakeText(const char* from, const char* to, char* line, RareByte& nul) {
   while (from < to && filled_ < width_) {
@@ -130,80 +135,159 @@ void TextImport::TakeText(const char* from, const char* to, char* line, RareByte
     std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
     filled_ += static_cast<size_t>(stop - from);
     from = stop;
-    if (from < to && Dropped(*from)) ++from;
+    if (from < to && *from == '\0') ++from;
   }
 }
 
-// Most lines lie whole in one block with nothing to drop: those take the
-// short way (TakeLine). The rest, a line cut by the block's end or holding
-// a NUL, a Ctrl-Z or an LF to drop, are built piece by piece in a blank
-// record. NUL and Ctrl-Z are looked up once per block (RareByte); the line
-// end and LF with one scan.
+void TextImport::Run(const char* from, const char* to) {
+  while (from < to && !stopped_) {
+    if (at_start_)
+      from = TakeBom(from, to);
+    else if (after_file_end_)
+      from = AfterFileEnd(from, to);
+    else
+      from = Scan(from, to);
+  }
+}
+
 bool TextImport::Feed(const char* data, size_t size) {
   if (stopped_) return false;
-  const char* p = data;
-  const char* const end = data + size;
-  RareByte nul('\0', end);
-  RareByte file_end(kFileEnd, end);
-  char* line = nullptr;
-  if (in_line_) {
-    char* record = table_.MutableRecord(recno_);
-    if (!record) {
-      stopped_ = true;
-      return false;
-    }
-    line = record + 1;
-  }
-  while (p < end) {
-    if (!in_line_) {
-      const char* stop = FindLineByte(p, end);
-      if (stop < end && *stop == line_end_ && nul.From(p) > stop && file_end.From(p) > stop) {
-        if (!TakeLine(p, stop)) return false;
-        p = stop + 1;
-        // The LF of a CR LF pair, dropped between lines.
-        if (p < end && *p == kLineFeed && line_end_ != kLineFeed) ++p;
-        continue;
-      }
-      if (Dropped(*p)) {
-        ++p;
-        continue;
-      }
-      if (*p == kFileEnd) break;
-      line = StartLine();
-      if (!line) return false;
-      if (*p == line_end_) {
-        EndLine(line);
-        ++p;
-        continue;
-      }
-    }
-    const char* text_end = std::min(FindLineByte(p, end), file_end.From(p));
-    TakeText(p, text_end, line, nul);
-    p = text_end;
-    if (p == end) return true;
-    if (*p == kFileEnd) break;
-    if (*p == line_end_) EndLine(line);
-    ++p;  // past the line end, or past an LF dropped inside the line
-  }
-  if (p < end) {
-    if (in_line_) EndLine(line);
-    stopped_ = true;
-  }
+  Run(data, data + size);
   return !stopped_;
 }
 
-int ProbeLineEnd(int fd, std::vector<char>& block, char& line_end) {
-  LineEndProbe probe;
-  line_end = kCarriageReturn;
-  for (off_t at = 0;;) {
-    const ssize_t n = RetryOnEintr([&] { return ::pread(fd, block.data(), block.size(), at); });
-    if (n < 0) return errno == ESPIPE ? 0 : errno;
-    if (n == 0 || probe.Feed(block.data(), static_cast<size_t>(n))) {
-      line_end = probe.line_end();
-      return 0;
-    }
-    at += n;
+// Drops a byte-order mark at the file's start. The head of one that a
+// block's end cuts waits for the next block; one that turns out to be
+// text is read as text.
+const char* TextImport::TakeBom(const char* from, const char* to) {
+  while (from < to && bom_matched_ < kByteOrderMarkBytes && *from == kByteOrderMark[bom_matched_]) {
+    ++from;
+    ++bom_matched_;
   }
+  if (from == to && bom_matched_ < kByteOrderMarkBytes) return from;
+  at_start_ = false;
+  if (bom_matched_ < kByteOrderMarkBytes)
+    Run(kByteOrderMark, kByteOrderMark + std::exchange(bom_matched_, 0));
+  return from;
+}
+
+// A Ctrl-Z ends the line it stands in whether the file ends there or not;
+// what follows it tells which (AfterFileEnd).
+void TextImport::StartFileEnd(char* line) {
+  mark_line_ = in_line_ ? lines_ : lines_ + 1;
+  if (in_line_) EndLine(line);
+  pair_ = Pair::kNone;
+  after_file_end_ = true;
+  after_ = 0;
+  text_after_ = false;
+  held_size_ = 0;
+}
+
+// Counts the bytes after a Ctrl-Z and holds them from the first that is
+// neither Ctrl-Z nor NUL on, until kReadOnBytes have come: then the list
+// goes on with the held bytes.
+const char* TextImport::AfterFileEnd(const char* from, const char* to) {
+  for (; from < to; ++from) {
+    ++after_;
+    if (!text_after_ && (*from == kFileEnd || *from == '\0')) continue;
+    text_after_ = true;
+    assert(held_size_ < held_.size());
+    held_[held_size_++] = *from;
+    if (after_ >= kReadOnBytes) {
+      ReadOn();
+      return from + 1;
+    }
+  }
+  return from;
+}
+
+// The held bytes are read as the list's next bytes. They are fewer than
+// kReadOnBytes after any Ctrl-Z among them, so reading them cannot read on
+// again: at most they begin another wait.
+void TextImport::ReadOn() {
+  after_file_end_ = false;
+  if (read_on_line_ == 0) read_on_line_ = mark_line_;
+  pair_ = Pair::kEither;
+  const std::array<char, kReadOnBytes> held = held_;
+  Run(held.data(), held.data() + held_size_);
+}
+
+// Whether `c` completes the line end just read.
+bool TextImport::Pairs(char c) const {
+  switch (pair_) {
+    case Pair::kLf:
+      return c == kLineFeed;
+    case Pair::kCr:
+      return c == kCarriageReturn;
+    case Pair::kEither:
+      return c == kLineFeed || c == kCarriageReturn;
+    case Pair::kNone:
+      break;
+  }
+  return false;
+}
+
+// Reads lines up to `to` or just past a Ctrl-Z. Most lines lie whole in
+// one block with nothing to drop: those take the short way (TakeLine).
+// The rest, a line cut by the block's end or holding a NUL or a Ctrl-Z,
+// are built piece by piece in a blank record. NUL and Ctrl-Z are looked up
+// once per block (RareByte); the line end with one scan.
+const char* TextImport::Scan(const char* from, const char* to) {
+  const char* p = from;
+  RareByte nul('\0', to);
+  RareByte file_end(kFileEnd, to);
+  char* line = nullptr;
+  if (in_line_ && !(line = CurrentLine())) return to;
+  while (p < to) {
+    if (!in_line_) {
+      if (pair_ != Pair::kNone) {
+        if (*p == '\0') {
+          ++p;
+          continue;
+        }
+        const bool pairs = Pairs(*p);
+        pair_ = pairs && pair_ == Pair::kEither ? (*p == kCarriageReturn ? Pair::kLf : Pair::kCr)
+                                                : Pair::kNone;
+        if (pairs) {
+          ++p;
+          continue;
+        }
+      }
+      const char* stop = FindCrOrLf(p, to);
+      if (stop < to && nul.From(p) > stop && file_end.From(p) > stop) {
+        if (!TakeLine(p, stop)) return to;
+        p = stop + 1;
+        const char other = *stop == kCarriageReturn ? kLineFeed : kCarriageReturn;
+        if (p < to && *p == other)
+          ++p;
+        else
+          pair_ = other == kLineFeed ? Pair::kLf : Pair::kCr;
+        continue;
+      }
+      if (*p == '\0') {
+        ++p;
+        continue;
+      }
+      if (*p == kFileEnd) {
+        StartFileEnd(nullptr);
+        return p + 1;
+      }
+      line = StartLine();
+      if (!line) return to;
+    }
+    const char* text_end = std::min(FindCrOrLf(p, to), file_end.From(p));
+    TakeText(p, text_end, line, nul);
+    p = text_end;
+    if (p == to) return to;
+    if (*p == kFileEnd) {
+      StartFileEnd(line);
+      return p + 1;
+    }
+    EndLine(line);
+    pair_ = *p == kCarriageReturn ? Pair::kLf : Pair::kCr;
+    ++p;
+  }
+  return to;
 }
 
 int ImportRest(int fd, TextImport& import, std::vector<char>& block,

@@ -27,13 +27,35 @@ mkdir ADIR
 LISTS=(EMPTY.TXT CTRLZ.TXT QUENDRAL.BIN LONG.TXT NOISE.TXT MILLION.TXT SMALL.TXT BBS.LST MY.LST)
 sha256sum "${LISTS[@]}" >"$WORK/sums"
 
-# The records a list gives, counted by the byte rules: the text up to the
-# first Ctrl-Z, without NUL bytes, and without LF bytes when it holds a CR
-# (else LF ends its lines); a record per line end, and one for text after
-# the last.
+# The records a list gives, counted by the byte rules: a byte-order mark
+# at its start dropped; CR, LF, a CR LF or LF CR pair end a line; a Ctrl-Z
+# ends the list unless 128 bytes follow it, not all Ctrl-Z or NUL, when it
+# ends its line (with the padding and a line end after it) instead; NUL is
+# dropped; a record per line end, and one for text after the last.
 records_of() { # FILE
-  perl -0777 -ne 's/\x1a.*//s; my $end = /\r/ ? "\r" : "\n"; tr/\0//d; s/\n//g if $end eq "\r";
-    my $n = () = /$end/g; $n++ if length && !/$end\z/; print $n' "$1"
+  python3 - "$1" <<'EOF'
+import re, sys
+text = open(sys.argv[1], "rb").read()
+text = text[3:] if text.startswith(b"\xef\xbb\xbf") else text
+line_end = re.compile(rb"\r\0*\n?|\n\0*\r?|\x1a")
+after_mark = re.compile(rb"[\x1a\0]*(\r\0*\n?|\n\0*\r?)?")
+records, at = 0, 0
+while at < len(text):
+    end = line_end.search(text, at)
+    if not end:
+        records += bool(text[at:].strip(b"\0"))
+        break
+    if end.group() != b"\x1a":
+        records += 1
+        at = end.end()
+        continue
+    records += bool(text[at:end.start()].strip(b"\0"))
+    after = text[end.end():]
+    if len(after) < 128 or not after.strip(b"\x1a\0"):
+        break
+    at = after_mark.match(text, end.end()).end()
+print(records)
+EOF
 }
 
 # run NAMES DESCRIPTION [STATUS [STDERR]]: a whole run with the names typed;
@@ -95,6 +117,21 @@ cmp -s <(undated_report QUENDRAL.TXT) small_expected.txt ||
   fail "lists with Unix line ends: the report differs from small_expected.txt"
 mv BBS.CRLF BBS.LST
 mv MY.CRLF MY.LST
+
+# A board's list with a Ctrl-Z inside it, a byte-order mark before it and
+# Unix lines appended: no line is lost, and the summary says where it read
+# on. With MY.LST's lines on the board, the last two appended, none of
+# MY.LST's is reported.
+{
+  printf '\xef\xbb\xbf'
+  tr -d '\r' <MY.LST | head -n 3 | sed 's/$/\r/'
+  printf 'A description that ends in a Ctrl-Z.\032'
+  tr -d '\r' <MY.LST | sed -n '4,$p' | head -n -2 | sed 's/$/\r/'
+  tr -d '\r' <MY.LST | tail -n 2
+} >WILD.LST
+run "WILD.LST\nMY.LST\n" "a list with a Ctrl-Z inside"
+[[ $(cat stdout) == "0 of 14 lines of your list reported in $WORK/QUENDRAL.TXT; WILD.LST: read on past a Ctrl-Z at line 4" ]] ||
+  fail "a list with a Ctrl-Z inside: summary '$(cat stdout)'"
 
 # The import streams: the 50 MB line costs no more memory than an empty list.
 peak_kb() { # NAMES

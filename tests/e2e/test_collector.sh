@@ -163,9 +163,11 @@ for line in '^2ALL\.ZIP +11,449 +07-22-92 +00:00:00  BFDSLIST\.TXT'$'\r$' \
 done
 # A board that lists a file in several folders gives it once, with the
 # count of its other lines; the summary counts the files of each board.
+# ZN3UPPCB.PCB is read on past the Ctrl-Z after its line 1157: its last
+# 27 files count.
 cp "$DATA"/ZN3UPPCB.PCB "$DATA"/CDALLDIR.DIR "$DATA"/ZN3FOLD.OLD "$WORK"/
 run_args -d -x ZN3UPPCB.PCB CDALLDIR.DIR ZN3FOLD.OLD
-expect_stdout "16288 of 20012 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 61 from ZN3UPPCB.PCB, 16227 from CDALLDIR.DIR" \
+expect_stdout "16288 of 20039 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 68 from ZN3UPPCB.PCB, 16220 from CDALLDIR.DIR; ZN3UPPCB.PCB: read on past a Ctrl-Z at line 1158" \
   "-d -x with a board of many folders"
 [[ $(reported | wc -l) == 16288 ]] || fail "-d -x with a board of many folders: $(reported | wc -l) lines"
 for line in 'SIG-M.LIB        1788  04-29-84  CDALLDIR.DIR (and 156 more lines there)' \

@@ -134,8 +134,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 NO_UNNAMED="tmpfile * 95;"
 # CASE: faults | status | message | summary printed
 shim_cases=(
-  "pread BOARD.TXT 5|1|read error BOARD.TXT: $EIO|no"
-  "pread MINE.TXT 5|1|read error MINE.TXT: $EIO|no" # read on a thread of its own
+  "read BOARD.TXT 5 1|1|read error BOARD.TXT: $EIO|no"
+  "read MINE.TXT 5 1|1|read error MINE.TXT: $EIO|no" # read on a thread of its own
   "write TEMP2.NTX 28|1|write error TEMP2.NTX: $ENOSPC|no"
   "pwrite #* 5|1|write error QUENDRAL.TXT: $EIO|no"
   "linkat QUENDRAL.TXT.partial 28|1|write error QUENDRAL.TXT.partial: $ENOSPC|no"

@@ -152,9 +152,9 @@ expect_stopped() { # DESCRIPTION STDERR
 failures=(
   'several text members and no name|TWO.ZIP|no list found in TWO.ZIP: several text members (ALLFILES.TXT, MYFILES.TXT); name one as TWO.ZIP:MEMBER'
   'a member that does not exist|TWO.ZIP:NOSUCH.TXT|no list found in TWO.ZIP:NOSUCH.TXT: no member NOSUCH.TXT (members: ALLFILES.TXT, MYFILES.TXT)'
-  'a truncated ZIP|CUT.ZIP|open error CUT.ZIP: damaged archive ('
-  'a gzip file with a wrong CRC|CHANGED.GZ|open error CHANGED.GZ: damaged archive (incorrect data check)'
-  'a ZIP locked with a passphrase|LOCKED.ZIP|open error LOCKED.ZIP: encrypted archive, which needs a passphrase ('
+  'a truncated ZIP|CUT.ZIP|damaged archive CUT.ZIP: cut short'
+  'a gzip file with a wrong CRC|CHANGED.GZ|damaged archive CHANGED.GZ: incorrect data check'
+  'a ZIP locked with a passphrase|LOCKED.ZIP|unreadable member in LOCKED.ZIP: MYFILES.TXT is encrypted ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
 )
 for row in "${failures[@]}"; do
@@ -207,10 +207,25 @@ refusals=(
   './ALLFILES.TXT|ALLFILES.TXT is the same file as the report ./ALLFILES.TXT'
   'TEMP1.DBF|The report TEMP1.DBF would replace the work file TEMP1.DBF'
   './QUENDRAL.TXT.partial|The report ./QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
+  # In another folder, a run there would erase them all the same.
+  'out/TEMP1.DBF|The report out/TEMP1.DBF would replace the work file TEMP1.DBF'
+  '../other/TEMP2.NTX|The report ../other/TEMP2.NTX would replace the work file TEMP2.NTX'
+  'out/QUENDRAL.TXT.partial|The report out/QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
 )
 for row in "${refusals[@]}"; do
   IFS='|' read -r target said <<<"$row"
   run -o "$target" ALLFILES.TXT MYFILES.TXT
   expect_stopped "-o $target" "$said"
 done
+# The user's own file under the report's partial name is kept: it is no
+# leftover of a run's, and the report is refused that name.
+printf 'a draft of the user' >NOTES.TXT.partial
+run -o NOTES.TXT ALLFILES.TXT MYFILES.TXT
+((RUN_STATUS == 1)) || fail "-o NOTES.TXT beside NOTES.TXT.partial: exit status $RUN_STATUS"
+[[ $(head -n -1 stderr) == *"open error NOTES.TXT.partial: File exists (17)  Retry? (Y/N)" &&
+  $(tail -1 stderr) == "quendral: the stopped run left its work files in this folder, "* ]] ||
+  fail "-o NOTES.TXT beside NOTES.TXT.partial: standard error: $(cat stderr)"
+[[ $(cat NOTES.TXT.partial) == 'a draft of the user' && ! -e NOTES.TXT ]] ||
+  fail "-o NOTES.TXT beside NOTES.TXT.partial: the user's file changed or a report was written"
+rm NOTES.TXT.partial TEMPSTRU.DBF TEMP[12].DBF TEMP[12].NTX # a stopped run's work files
 sha256sum --quiet -c sums || fail "a list changed"

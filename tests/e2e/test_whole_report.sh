@@ -6,7 +6,9 @@
 # is told the folder is in use and touches nothing); a run killed with
 # SIGKILL at any point leaves the previous QUENDRAL.TXT as it was (or, if
 # it got that far, the whole new one), and tables whose header counts the
-# records written; the next run removes what the killed one left.
+# records written; the next run removes what the killed one left. Two
+# runs in two folders writing one -o file, started together 200 times,
+# leave the whole report of a run that ended with status 0.
 source "$(dirname "$0")/lib.sh"
 
 GEN=$WORK/gen
@@ -121,5 +123,50 @@ done
 cmp -s "$dir/QUENDRAL.TXT" "$GEN/ab.report" || fail "the run after the kill: wrong report"
 [[ $(cd "$dir" && ls -A | tr '\n' ' ') == "QUENDRAL.TXT ab.err bbs.txt my.txt " ]] ||
   fail "the run after the kill left $(ls -A "$dir")"
+
+# --- two folders, one -o file ------------------------------------------------
+# Each run locks the report's folder too and takes the partial name only
+# while it holds that lock: the file holds the report of a run that says
+# it succeeded, and a run that lost says why and leaves no partial file.
+OUT=$WORK/out
+mkdir "$OUT"
+for side in a b; do
+  mkdir "$WORK/pair-$side"
+  cp "$SOURCE_DIR"/tests/data/BBS.LST "$SOURCE_DIR"/tests/data/MY.LST "$WORK/pair-$side"/
+done
+pair_lists() { [[ $1 == a ]] && echo "BBS.LST MY.LST" || echo "MY.LST BBS.LST"; }
+for side in a b; do
+  # shellcheck disable=SC2046
+  (cd "$WORK/pair-$side" && "$QUENDRAL" -o "$OUT/R.TXT" $(pair_lists $side) </dev/null >/dev/null 2>&1) ||
+    fail "one -o file: the lone run in $side failed"
+  undated_report "$OUT/R.TXT" >"$GEN/pair-$side.report"
+done
+cmp -s "$GEN/pair-a.report" "$GEN/pair-b.report" && fail "one -o file: the two sides give one report"
+for round in $(seq 200); do
+  for side in a b; do
+    # shellcheck disable=SC2046
+    (cd "$WORK/pair-$side" && exec "$QUENDRAL" -o "$OUT/R.TXT" $(pair_lists $side) \
+      </dev/null >/dev/null 2>"$WORK/pair-$side.err") &
+    eval "pid_$side=\$!"
+  done
+  sa=0 sb=0
+  wait "$pid_a" || sa=$?
+  wait "$pid_b" || sb=$?
+  undated_report "$OUT/R.TXT" >"$WORK/pair.report"
+  ok=""
+  for side in a b; do
+    status=$([[ $side == a ]] && echo $sa || echo $sb)
+    if ((status == 0)); then
+      cmp -s "$WORK/pair.report" "$GEN/pair-$side.report" && ok=$side
+    elif ((status == 1)); then
+      grep -q ')  another run is using this folder .*Retry? (Y/N)$' "$WORK/pair-$side.err" ||
+        fail "one -o file, round $round: $side said '$(cat "$WORK/pair-$side.err")'"
+    else
+      fail "one -o file, round $round: $side ended with status $status"
+    fi
+  done
+  [[ -n $ok ]] || fail "one -o file, round $round: statuses $sa $sb, the report is no successful run's"
+  [[ $(ls -A "$OUT") == R.TXT ]] || fail "one -o file, round $round: $OUT holds $(ls -A "$OUT")"
+done
 
 echo "PASS"

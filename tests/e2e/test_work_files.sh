@@ -89,7 +89,10 @@ else
   SHARED=$WORK/shared
   mkdir "$SHARED"
   chmod 1777 "$SHARED"
-  for name in "${WORK_FILES[@]}"; do
+  # The old report among them: the new one would take its mode and stand
+  # under its partial name, where the other user could read it, for a
+  # rename the folder does not allow.
+  for name in "${WORK_FILES[@]}" QUENDRAL.TXT; do
     find "$SHARED" -mindepth 1 -delete
     cp "$DATA"/BBS.LST "$DATA"/MY.LST "$SHARED"/
     chown nobody "$SHARED"/BBS.LST "$SHARED"/MY.LST
@@ -109,11 +112,13 @@ else
       mode=$(stat -c %a "$SHARED/$made")
       [[ $mode == 600 ]] || fail "another user's $name: the run's $made has mode $mode"
     done
-    [[ ! -e $SHARED/QUENDRAL.TXT ]] || fail "another user's $name: a report was written"
+    [[ $name == QUENDRAL.TXT || ! -e $SHARED/QUENDRAL.TXT ]] ||
+      fail "another user's $name: a report was written"
+    [[ ! -e $SHARED/QUENDRAL.TXT.partial ]] || fail "another user's $name: a partial report is left"
   done
 
   # Once the other user's file is gone, the same run completes there.
-  rm "$SHARED/TEMP2.NTX"
+  rm "$SHARED/QUENDRAL.TXT"
   run_in "$SHARED" $AS_USER
   expect_complete "$SHARED" "the sticky folder without another user's file"
 fi

@@ -24,12 +24,15 @@
 #include "run/key_pass.h"
 #include "run/phases.h"
 #include "run/report.h"
-#include "services/quit.h"
+#include "support/quit_status.h"
 #include "support/rig.h"
 #include "tables/table.h"
 #include "tables/textimport.h"
 
 namespace quendral::fuzzing {
+
+using test::kReturned;
+using test::QuitStatus;
 
 inline constexpr std::string_view kListSeparator = "\n--8<--\n";
 inline constexpr size_t kMaxListJobInput = 4096;
@@ -59,23 +62,43 @@ inline std::string Fit(std::string_view s, size_t width) {
   return fitted;
 }
 
-// The records a list file gives, each 82 characters wide. A file with no
-// CR before its end has LF for its line end.
+// The records a list file gives, each 82 characters wide: the byte rules
+// of tables/textimport.h, read one byte at a time with the whole text at
+// hand.
 inline std::vector<std::string> Import(std::string_view text) {
-  const std::string_view body = text.substr(0, text.find('\x1a'));
-  const char line_end = body.find('\r') == std::string_view::npos ? '\n' : '\r';
+  constexpr std::string_view kPadding("\x1a\0", 2);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> records;
   std::string line;
-  for (char c : body) {
-    if (c == '\0' || (c == '\n' && line_end != '\n')) continue;
-    if (c == line_end) {
-      records.push_back(Fit(line, kRecordWidth));
-      line.clear();
+  bool in_line = false;
+  std::string_view pair;  // the bytes that complete the last line end
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\0') continue;
+    if (pair.find(c) != std::string_view::npos) {
+      pair = pair.size() == 2 ? (c == '\r' ? "\n" : "\r") : "";
       continue;
     }
-    line += c;
+    pair = "";
+    if (c == '\x1a') {
+      const std::string_view after = text.substr(at + 1);
+      const size_t text_after = after.find_first_not_of(kPadding);
+      if (after.size() < 128 || text_after == std::string_view::npos) break;
+      at += text_after;
+      pair = "\r\n";
+    } else if (c != '\r' && c != '\n') {
+      in_line = true;
+      line += c;
+      continue;
+    } else {
+      pair = c == '\r' ? "\n" : "\r";
+      in_line = true;
+    }
+    if (in_line) records.push_back(Fit(line, kRecordWidth));
+    line.clear();
+    in_line = false;
   }
-  if (!line.empty()) records.push_back(Fit(line, kRecordWidth));
+  if (in_line) records.push_back(Fit(line, kRecordWidth));
   return records;
 }
 
@@ -170,14 +193,15 @@ inline std::string RunJob(std::string& failure) {
   ctx.screen.SETCOLOR("GB+/B,N/BG");
   ctx.names.boards = {{kBoardFile, kBoardFile, kBoardFile}};
   ctx.names.mine = {kMyFile, kMyFile, kMyFile};
-  try {
+  const int status = QuitStatus([&] {
     const std::unique_ptr<Comparison> lists = NewComparison(ctx);
     CreateWorkTables(ctx, *lists);
     ExtractKeys(ctx, *lists);
     WriteReport(ctx, *lists);
     PutReportInPlace(ctx);
-  } catch (const QuitProgram& quit) {
-    failure = "the job quit with status " + std::to_string(quit.status);
+  });
+  if (status != kReturned) {
+    failure = "the job quit with status " + std::to_string(status);
     for (const std::string& message : rig.console.diagnostics()) failure += "; " + message;
     return "";
   }
@@ -226,10 +250,7 @@ inline std::string CheckBlockImport(std::string_view text, size_t block) {
     auto table = Table::Create("SPLIT.DBF", {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
                                {2026, 12, 22}, status);
     if (!status.ok()) return std::string("cannot create SPLIT.DBF: ") + status.what();
-    LineEndProbe probe;
-    for (size_t at = 0; at < text.size(); at += block)
-      if (probe.Feed(text.data() + at, std::min(block, text.size() - at))) break;
-    TextImport import(*table, probe.line_end());
+    TextImport import(*table);
     size_t at = 0;
     for (; at < text.size(); at += block)
       if (!import.Feed(text.data() + at, std::min(block, text.size() - at))) break;

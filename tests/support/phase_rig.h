@@ -14,6 +14,7 @@
 #include "services/quit.h"
 #include "support/rig.h"
 #include "support/tempdir.h"
+#include "tables/workarea.h"
 
 namespace quendral::test {
 
@@ -40,6 +41,9 @@ class PhaseTest : public ::testing::Test {
     if (!lists_) lists_ = NewComparison(ctx);
     return *lists_;
   }
+  // Lets go of the comparison: its tables are closed, as the end of the
+  // program closes them.
+  void ResetLists() { lists_.reset(); }
   // The three phases on a fresh comparison, and the report put in place;
   // what the report held.
   ReportCounts RunPhases() {
@@ -51,12 +55,15 @@ class PhaseTest : public ::testing::Test {
     return counts;
   }
   // INPLINE and KEY of every record of the list's work table, in record
-  // order.
+  // order, read as a stopped run leaves it: the comparison's tables closed.
   std::vector<std::pair<std::string, std::string>> Records(size_t list) {
+    EXPECT_TRUE(lists().Close().ok());
+    WorkAreas db(ctx.clock.Today());
+    const FileStatus used = db.USE(kLists[list].table);
+    EXPECT_TRUE(used.ok()) << used.status.what() << " " << used.file;
     std::vector<std::pair<std::string, std::string>> records;
-    for (uint32_t recno = 1; recno <= lists().RecordCount(list); ++recno)
-      records.emplace_back(std::string(lists().Field(list, recno, "INPLINE")),
-                           std::string(lists().Field(list, recno, "KEY")));
+    for (db.GoTop(); used.ok() && !db.EOF_(); db.SKIP())
+      records.emplace_back(std::string(db.Field("INPLINE")), std::string(db.Field("KEY")));
     return records;
   }
   static std::string Pad(std::string s, size_t width) {

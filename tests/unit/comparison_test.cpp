@@ -16,6 +16,11 @@ using test::WriteFile;
 
 constexpr CivilDate kToday{2026, 12, 22};
 
+std::string Pad(std::string s, size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -36,14 +41,22 @@ class ComparisonTest : public ::testing::Test {
   // A comparison of the lists L0.TXT, L1.TXT, ... with work files W0.DBF,
   // W0.NTX, ...; the reported lines are those of list `walk` whose keys
   // list `lookup` lacks.
+  // With `mark`, only the marked lines of each list take part.
   std::unique_ptr<Comparison> Make(size_t lists, Difference difference = {},
                                    std::function<bool(std::string_view)> mark = {}) {
     std::vector<ListJob> jobs;
     for (size_t i = 0; i < lists; ++i) {
       const std::string n = std::to_string(i);
-      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", mark});
+      jobs.push_back({.lists = {"L" + n + ".TXT"},
+                      .table = "W" + n + ".DBF",
+                      .index = "W" + n + ".NTX",
+                      .mark = mark,
+                      .only_marked = bool(mark)});
     }
-    WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
+    WorkLayout layout{.fields = {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
+                      .line_field = "INPLINE",
+                      .key_field = "KEY",
+                      .expression = "key"};
     return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
                                         std::move(layout), difference, kToday,
                                         [this] { ++before_work; });
@@ -81,11 +94,13 @@ TEST_F(ComparisonTest, ReportsTheLinesWhoseKeysTheOtherListLacks) {
   Prepare(*lists);
   EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"5 NEW.ZIP", "6 NEW.ARJ", "1 ZED.ZIP"}));
   EXPECT_EQ(lists->RecordCount(1), 6u);
-  // The key rule changed the stored line.
-  EXPECT_EQ(lists->Field(1, 3, "INPLINE").substr(0, 8), "IND.LZH ");
-  EXPECT_EQ(lists->Field(1, 3, "KEY"), "IND         ");
   Expect(lists->Close());
   EXPECT_TRUE(std::filesystem::exists("W0.NTX") && std::filesystem::exists("W1.NTX"));
+  // The key rule changed the stored line.
+  IoStatus status;
+  const std::unique_ptr<Table> table = Table::Open("W1.DBF", kToday, status);
+  ASSERT_TRUE(table) << status.what();
+  EXPECT_EQ(std::string(table->Record(3) + 1, 82), Pad("IND.LZH", 70) + Pad("IND", 12));
 }
 
 // A third list needs nothing of the engine but a third job.
@@ -117,7 +132,7 @@ TEST_F(ComparisonTest, AReadDuringTheImportWaitsForIt) {
         EXPECT_EQ(lists->RecordCount(1), static_cast<uint32_t>(kLines));
         break;
       case 1:
-        EXPECT_EQ(lists->Field(1, kLines, "KEY").substr(0, 7), "U199999");
+        EXPECT_EQ(lists->PartCounts(1).at(0).records, static_cast<uint32_t>(kLines));
         break;
       default:
         EXPECT_EQ(lists->MarkedCount(1), 0u);
@@ -161,9 +176,8 @@ TEST_F(ComparisonTest, MarksEachLineAsImported) {
       Make(2, {}, [](std::string_view line) { return line.substr(0, 4) == "KEEP"; });
   Prepare(*lists);
   EXPECT_EQ(lists->MarkedCount(1), 2u);
-  EXPECT_TRUE(lists->Marked(1, 1));
-  EXPECT_FALSE(lists->Marked(1, 2));
-  EXPECT_TRUE(lists->Marked(1, 3));
+  EXPECT_EQ(lists->PartCounts(1).at(0).marked, 2u);
+  EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"1 KEEP.ZIP", "3 KEEP2.ZIP"}));
 }
 
 // A list that cannot be opened is an open error naming it, for a retry;

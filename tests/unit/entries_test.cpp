@@ -155,5 +155,35 @@ TEST(Entries, Rule) {
   }
 }
 
+// The columns the formats for scripts give: size and date only where both
+// stand after the name, the description without the blanks around it.
+TEST(Entries, Columns) {
+  const struct Case {
+    const char* line;
+    const char* name;
+    const char* size;
+    const char* date;
+    const char* description;
+  } cases[] = {
+      {"FOO.ZIP    1,024  01-02-93  A tool   ", "FOO.ZIP", "1,024", "01-02-93", "A tool"},
+      {" 2ALL.ZIP  11,449  07-22-92    00:00:00", "2ALL.ZIP", "11,449", "07-22-92", "00:00:00"},
+      {"NEW.ARK  512  05-06-90* new", "NEW.ARK", "512", "05-06-90", "new"},
+      {"I2COUNT  5808  07-13-94", "I2COUNT", "5808", "07-13-94", ""},
+      {"FOO.ZIP  A tool, 1024 bytes", "FOO.ZIP", "", "", "A tool, 1024 bytes"},
+      {"FOO.ZIP  1024  not a date", "FOO.ZIP", "", "", "1024  not a date"},
+      {"DATE+.LBR\tA tool", "DATE+.LBR", "", "", "A tool"},
+      {"   | a continuation", "|", "", "", "a continuation"},
+      {"", "", "", "", ""},
+      {"        ", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const EntryColumns columns = ColumnsOf(c.line);
+    EXPECT_EQ(columns.name, c.name) << "'" << c.line << "'";
+    EXPECT_EQ(columns.size, c.size) << "'" << c.line << "'";
+    EXPECT_EQ(columns.date, c.date) << "'" << c.line << "'";
+    EXPECT_EQ(columns.description, c.description) << "'" << c.line << "'";
+  }
+}
+
 }  // namespace
 }  // namespace quendral

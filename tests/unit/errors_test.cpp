@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/quit.h"
+#include "support/quit_status.h"
 #include "support/rig.h"
 
 namespace quendral {
@@ -30,16 +30,8 @@ TEST(ErrorHandler, AConsoleOfLinesAsksForARetryInLines) {
     Rig rig;
     rig.console.ShowLines();
     rig.console.Type(c.typed);
-    bool retried = false;
-    int status = -1;
-    try {
-      rig.ctx.errors.AskRetry("open error X.DBF");
-      retried = true;
-    } catch (const QuitProgram& quit) {
-      status = quit.status;
-    }
-    EXPECT_EQ(retried, c.retried) << c.name;
-    EXPECT_EQ(status, c.retried ? -1 : 1) << c.name;
+    const int status = test::QuitStatus([&] { rig.ctx.errors.AskRetry("open error X.DBF"); });
+    EXPECT_EQ(status, c.retried ? test::kReturned : 1) << c.name;
     EXPECT_EQ(rig.console.diagnostics(), std::vector<std::string>{question}) << c.name;
     EXPECT_EQ(rig.console.transcript(), c.transcript) << c.name;
     EXPECT_EQ(rig.console.failures().size(), c.retried ? 0u : 1u) << c.name;

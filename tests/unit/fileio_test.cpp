@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -217,20 +218,45 @@ TEST(OpenRegular, RefusesAllButARegularFile) {
   EXPECT_EQ(ReadFile("FILE"), "bytes");
 }
 
-// The lock belongs to an open folder: a second taker (a second run) is
-// told the folder is in use until the first descriptor is closed.
-TEST(LockFolder, OneHolderAtATime) {
+// What another process gets when it tries the lock on the folder `dir`
+// (a second run): the status code, as its exit status.
+StatusCode TakenByAnotherProcess(const char* dir) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    FolderLock lock;
+    ::_exit(static_cast<int>(lock.Take(dir).code));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "no child process";
+    return StatusCode::kOk;
+  }
+  return static_cast<StatusCode>(WEXITSTATUS(status));
+}
+
+// The lock belongs to an open folder: a second taker, in this process or
+// another (a second run), is told the folder is in use until it is let go.
+TEST(FolderLock, OneHolderAtATime) {
   TempDir dir;
-  FileCloser first, second;
-  ASSERT_TRUE(LockFolder(".", first).ok());
-  const IoStatus busy = LockFolder(".", second);
+  FolderLock first, second;
+  EXPECT_EQ(TakenByAnotherProcess("."), StatusCode::kOk) << "nobody holds it yet";
+  ASSERT_TRUE(first.Take(".").ok());
+  EXPECT_TRUE(first.held());
+  EXPECT_TRUE(first.Take(".").ok()) << "held already";
+  const IoStatus busy = second.Take(".");
   EXPECT_EQ(busy.code, StatusCode::kFolderInUse);
   EXPECT_TRUE(busy.retry_offered());
   EXPECT_STREQ(busy.what(), "another run is using this folder");
-  EXPECT_EQ(second.fd, -1);
-  first.Reset();
-  EXPECT_TRUE(LockFolder(".", second).ok());
-  EXPECT_EQ(LockFolder("MISSING", first).code, StatusCode::kOpenError);
+  EXPECT_FALSE(second.held());
+  EXPECT_EQ(TakenByAnotherProcess("."), StatusCode::kFolderInUse);
+  first.Release();
+  EXPECT_FALSE(first.held());
+  EXPECT_EQ(TakenByAnotherProcess("."), StatusCode::kOk) << "released";
+  EXPECT_TRUE(second.Take(".").ok());
+  EXPECT_EQ(TakenByAnotherProcess("."), StatusCode::kFolderInUse);
+  FolderLock missing;
+  EXPECT_EQ(missing.Take("MISSING").code, StatusCode::kOpenError);
+  EXPECT_FALSE(missing.held());
 }
 
 TEST(SameFile, ByDeviceAndInode) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/phase_rig.h"
+#include "support/quit_status.h"
 
 namespace quendral {
 namespace {
@@ -50,12 +51,7 @@ TEST_F(ImportPhase, UnreadableListOffersRetry) {
   std::filesystem::remove("MY.TXT");
   std::filesystem::create_symlink("NOWHERE", "MY.TXT");
   rig.console.Type("N");
-  try {
-    CreateWorkTables(ctx, lists());
-    ADD_FAILURE() << "no error";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-  }
+  EXPECT_EQ(test::QuitStatus([&] { CreateWorkTables(ctx, lists()); }), 1);
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_EQ(rig.console.diagnostics()[0].find("CreateWorkTables("), 0u);
   EXPECT_NE(rig.console.diagnostics()[0].find(
@@ -80,15 +76,8 @@ TEST_P(ImportFailure, ShowsInTheOrderOfTheImports) {
   std::filesystem::remove(c.list);
   std::filesystem::create_symlink("NOWHERE", c.list);
   rig.console.Type("N");
-  std::string box;
-  try {
-    CreateWorkTables(ctx, lists());
-    ADD_FAILURE() << "no error";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-    box = ctx.screen.RowText(7).substr(19, 41);
-  }
-  EXPECT_EQ(box, c.box);
+  EXPECT_EQ(test::QuitStatus([&] { CreateWorkTables(ctx, lists()); }), 1);
+  EXPECT_EQ(ctx.screen.RowText(7).substr(19, 41), c.box);
   EXPECT_EQ(lists().RecordCount(0), c.board_records);
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_NE(rig.console.diagnostics()[0].find(std::string("open error ") + c.list),

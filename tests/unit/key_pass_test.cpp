@@ -10,42 +10,21 @@ namespace {
 
 class KeyPass : public test::PhaseTest {};
 
+// The key rule's own cases are in keyrule_test.cpp; these rows check
+// that the pass applies it to every record of a work table as imported:
+// the stored line changed, the key in its field, and the part of a long
+// line past INPLINE in neither.
 TEST_F(KeyPass, KeyOfEachLine) {
-  const std::string no_blank_or_dot =
-      "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-      "_-+=!@#$";
   struct Case {
     const char* name;
     std::string line;
     std::string stored;  // INPLINE afterwards, before padding
     std::string key;     // before padding
   } cases[] = {
-      {"name and description", "FOO.ZIP      12345 A description",
-       "FOO.ZIP      12345 A description", "FOO"},
-      {"lower case", "foo.zip  lower", "foo.zip  lower", "FOO"},
-      {"no extension, dot later", "README This. has a dot", "README This. has a dot", "README"},
       {"leading blanks", "   FOO.ZIP desc", "FOO.ZIP desc", "FOO"},
-      {"empty line", "", "", ""},
-      {"dot in column 1", ".ZIP file", ".ZIP file", ""},
       {"long name cut to 12", "VERYLONGNAME123.ZIP", "VERYLONGNAME123.ZIP", "VERYLONGNAME"},
-      {"70 characters, no blank or dot", no_blank_or_dot, no_blank_or_dot.substr(0, 70),
-       "ABCDEFGHIJKL"},
-      {"tab in column 1", "\tFOO.ZIP x", "\tFOO.ZIP x", "\tFOO"},
-      {"blank then tab", " \tFOO.ZIP x", "FOO.ZIP x", "FOO"},
-      {"continuation line", std::string(30, ' ') + "\xb3 more words", "\xb3 more words", "\xb3"},
-      {"name then blank", "FOO description", "FOO description", "FOO"},
       {"characters 71 to 82 overwritten", std::string(68, 'k') + ". TAILTAILTAIL",
        std::string(68, 'k') + ". ", "KKKKKKKKKKKK"},
-      {"only blanks", "     ", "", ""},
-      {"blank, CR-like white", " \t\t x.y", "x.y", "X"},
-      {"only a to z made upper case", "`az{@AZ[\xe1\x81~", "`az{@AZ[\xe1\x81~",
-       "`AZ{@AZ[\xe1\x81~"},
-      {"blank just past the key's width", "ABCDEFGHIJKL MORE", "ABCDEFGHIJKL MORE", "ABCDEFGHIJKL"},
-      {"dot at the key's last byte", "abcdefghijk.zip", "abcdefghijk.zip", "ABCDEFGHIJK"},
-      {"line shorter than 16 bytes", "ab.c", "ab.c", "AB"},
-      {"key of one byte", "q x", "q x", "Q"},
-      {"white across byte 16", std::string(15, ' ') + "\t\t FOO.ZIP", "FOO.ZIP", "FOO"},
-      {"white up to byte 64", std::string(64, ' ') + "ab.c", "ab.c", "AB"},
   };
   std::vector<std::string> lines;
   for (const Case& c : cases) lines.push_back(c.line);

@@ -94,7 +94,7 @@ TEST(KeyIndex, ManyRecordsSortLikeAStableSort) {
   }
 }
 
-TEST(KeyIndex, BuiltFromGatheredKeysAsFromTheTable) {
+TEST(KeyIndex, FromGatheredKeysAsBuiltFromTheTable) {
   TempDir dir;
   for (int width : {12, 20, 5}) {
     std::mt19937 random(3);
@@ -108,8 +108,8 @@ TEST(KeyIndex, BuiltFromGatheredKeysAsFromTheTable) {
       // Memory left from another use, not cleared, serves as well as fresh.
       BigBuffer spare(keys.size() * 16 + 100);
       std::memset(spare.As<char>(), 0x5a, spare.bytes());
-      auto from_gathered = KeyIndex::Build(*table, 1, "KEY", std::move(gathered), spare, threads);
-      EXPECT_GE(spare.bytes(), keys.size() * 16) << "the gathered keys' memory is left over";
+      auto from_gathered = KeyIndex::FromKeys(gathered, std::move(spare), threads);
+      ASSERT_TRUE(from_gathered);
       ASSERT_EQ(from_gathered->size(), from_table->size());
       for (size_t pos = 0; pos < from_table->size(); ++pos) {
         ASSERT_EQ(from_gathered->Key(pos), from_table->Key(pos)) << width << " at " << pos;

@@ -66,6 +66,8 @@ TEST(KeyRule, BothFormsOnEveryCase) {
       {"white across byte 16", std::string(15, ' ') + "\t\t FOO.ZIP", "FOO.ZIP", "FOO"},
       {"white up to byte 64", std::string(64, ' ') + "ab.c", "ab.c", "AB"},
       {"white to the end", std::string(69, ' ') + "\t", "", ""},
+      {"past the line's width", std::string(68, 'k') + ". TAILTAILTAIL",
+       std::string(68, 'k') + ". ", "KKKKKKKKKKKK"},
   };
   for (const Case& c : cases) {
     for (auto [form, name] :

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "archives/crunched.h"
 #include "support/archive_data.h"
 #include "support/sha256.h"
 
@@ -14,9 +15,22 @@ using test::ReadArchiveFile;
 using test::Sha256Hex;
 
 // The reference expands squeezed (76 FF) and crunched (76 FE) members;
-// those are compared where their decoders are tested.
-bool Expands(const std::string& member) {
-  return member.size() >= 2 && member[0] == '\x76' && (member[1] == '\xFF' || member[1] == '\xFE');
+// the squeezed ones are compared where their decoder is tested.
+bool Squeezed(const std::string& member) {
+  return member.size() >= 2 && member[0] == '\x76' && member[1] == '\xFF';
+}
+
+Bytes Of(const std::string& member) {
+  return {reinterpret_cast<const std::uint8_t*>(member.data()), member.size()};
+}
+
+// The member as the reference extracts it.
+std::string Expanded(const std::string& member) {
+  if (!crunched::Recognised(Of(member))) return member;
+  std::string name, out;
+  const Decoded d = crunched::Unpack(Of(member), name, out);
+  EXPECT_TRUE(d.ok()) << d.reason;
+  return out;
 }
 
 struct Expected {
@@ -272,8 +286,8 @@ TEST(Lbr, RealLibrariesReadAsTheReferenceExtracts) {
       const Decoded d = lbr::Extract(bytes, members[i], out);
       ASSERT_TRUE(d.ok()) << d.reason;
       EXPECT_EQ(out.size(), members[i].size);
-      if (!Expands(out)) {
-        EXPECT_EQ(Sha256Hex(out), expected[i]->sha256);
+      if (!Squeezed(out)) {
+        EXPECT_EQ(Sha256Hex(Expanded(out)), expected[i]->sha256);
       }
     }
   }

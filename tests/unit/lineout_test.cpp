@@ -13,6 +13,7 @@
 
 #include "services/quit.h"
 #include "support/cpu_limit.h"
+#include "support/quit_status.h"
 #include "support/rig.h"
 #include "support/tempdir.h"
 
@@ -83,18 +84,34 @@ TEST(LineOutput, OnlyTheCloseReplacesTheOldFile) {
   EXPECT_EQ(Contents("OUT.TXT"), "new");
 }
 
-// The new file has the old one's permission bits, and none of the bits
-// beyond them: a setuid, setgid or sticky report would be a hazard.
+// The new file has the old one's permission bits when the old one is the
+// user's, and none of the bits beyond them: a setuid, setgid or sticky
+// report would be a hazard. Without an old file, or over another user's,
+// it has 0666 less the umask: another user's mode says nothing of who may
+// read this user's lines.
 TEST(LineOutput, NewFileKeepsTheOldOnesPermissionsOnly) {
+  constexpr mode_t kNoOldFile = 0;
+  constexpr uid_t kAnotherUser = 54321;
   struct Case {
     mode_t old_mode;
+    bool others = false;  // the old file is another user's
     mode_t new_mode;
   };
-  for (const Case& c : {Case{0600, 0600}, Case{0640, 0640}, Case{0666, 0666}, Case{04755, 0755},
-                        Case{02750, 0750}, Case{01777, 0777}, Case{07644, 0644}}) {
+  const mode_t umask_before = ::umask(022);
+  for (const Case& c :
+       {Case{0600, false, 0600}, Case{0640, false, 0640}, Case{0666, false, 0666},
+        Case{04755, false, 0755}, Case{02750, false, 0750}, Case{01777, false, 0777},
+        Case{07644, false, 0644}, Case{kNoOldFile, false, 0644}, Case{0666, true, 0644},
+        Case{0600, true, 0644}}) {
+    if (c.others && ::geteuid() != 0) continue;  // only root can give a file away
     TempDir dir;
-    WriteFile("OUT.TXT", "old");
-    ASSERT_EQ(::chmod("OUT.TXT", c.old_mode), 0);
+    if (c.old_mode != kNoOldFile) {
+      WriteFile("OUT.TXT", "old");
+      ASSERT_EQ(::chmod("OUT.TXT", c.old_mode), 0);
+      if (c.others) {
+        ASSERT_EQ(::chown("OUT.TXT", kAnotherUser, kAnotherUser), 0);
+      }
+    }
     Rig rig;
     rig.ctx.out.SetPrinterFile("OUT.TXT");
     rig.ctx.out.SetPrinterEcho(true);
@@ -104,7 +121,46 @@ TEST(LineOutput, NewFileKeepsTheOldOnesPermissionsOnly) {
     struct stat st {};
     ASSERT_EQ(::stat("OUT.TXT", &st), 0);
     EXPECT_EQ(Contents("OUT.TXT"), "new");
-    EXPECT_EQ(st.st_mode & 07777, c.new_mode) << std::oct << "old mode " << c.old_mode;
+    EXPECT_EQ(st.st_mode & 07777, c.new_mode)
+        << std::oct << "old mode " << c.old_mode << (c.others ? ", another user's" : "");
+  }
+  ::umask(umask_before);
+}
+
+// What stands under the partial name is removed as a stopped run's
+// leftover only when it is known to be one: a regular file of this user's,
+// with no other name, that starts as every file the caller prints does.
+// The user's own file of that name stays, and the printer file is refused
+// the name, by that name, before anything is written.
+TEST(LineOutput, OnlyALeftoverOfOursIsRemoved) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool second_name;
+    bool removed;
+  };
+  const std::string start = "\r\n\r\n Report";
+  for (const Case& c : {Case{"a stopped run's", start + " cut short", false, true},
+                        Case{"the user's notes", "my own notes", false, false},
+                        Case{"an empty file", "", false, false},
+                        Case{"shorter than the start", "\r\n", false, false},
+                        Case{"with a second name", start + " linked", true, false}}) {
+    TempDir dir;
+    WriteFile("OUT.TXT", "old");
+    WriteFile("OUT.TXT.partial", c.bytes);
+    if (c.second_name) std::filesystem::create_hard_link("OUT.TXT.partial", "KEPT");
+    LineOutput::RemoveLeftover("OUT.TXT", start);
+    EXPECT_EQ(!std::filesystem::exists("OUT.TXT.partial"), c.removed) << c.what;
+    if (c.removed) continue;
+    EXPECT_EQ(Contents("OUT.TXT.partial"), c.bytes) << c.what;
+    Rig rig;
+    rig.console.Push('N');
+    EXPECT_THROW(rig.ctx.out.SetPrinterFile("OUT.TXT"), QuitProgram) << c.what;
+    EXPECT_NE(rig.screen.RowText(0).find("open error OUT.TXT.partial: File exists"),
+              std::string::npos)
+        << c.what << ": " << rig.screen.RowText(0);
+    EXPECT_EQ(Contents("OUT.TXT.partial"), c.bytes) << c.what;
+    EXPECT_EQ(Contents("OUT.TXT"), "old") << c.what;
   }
 }
 
@@ -141,12 +197,7 @@ TEST(LineOutput, AnswerNEndsWithStatusOne) {
   std::filesystem::create_directory("OUT.TXT");
   Rig rig;
   rig.console.Push('N');
-  try {
-    rig.ctx.out.SetPrinterFile("OUT.TXT");
-    FAIL() << "no quit";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-  }
+  EXPECT_EQ(test::QuitStatus([&] { rig.ctx.out.SetPrinterFile("OUT.TXT"); }), 1);
 }
 
 // What holds the partial name and is no leftover of ours (a folder, a link)
@@ -182,12 +233,7 @@ TEST(LineOutput, APartialNameHeldIsAnOpenErrorOfThatName) {
 TEST(LineOutput, ADeviceIsAnOpenError) {
   Rig rig;
   rig.console.Push('N');
-  try {
-    rig.ctx.out.SetPrinterFile("/dev/null.");
-    FAIL() << "no quit";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-  }
+  EXPECT_EQ(test::QuitStatus([&] { rig.ctx.out.SetPrinterFile("/dev/null."); }), 1);
   EXPECT_NE(rig.screen.RowText(0).find("open error /dev/null: not a regular file"),
             std::string::npos)
       << rig.screen.RowText(0);
@@ -211,20 +257,20 @@ TEST(LineOutput, AStoppedRunLeavesTheOldFile) {
   EXPECT_EQ(Contents("OUT.TXT"), "old");
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
 
-  WriteFile("OUT.TXT.partial", "left by a killed run");
-  LineOutput::RemoveLeftover("OUT.TXT");
+  WriteFile("OUT.TXT.partial", "REPORT left by a killed run");
+  LineOutput::RemoveLeftover("OUT.TXT", "REPORT");
   EXPECT_FALSE(std::filesystem::exists("OUT.TXT.partial"));
   EXPECT_EQ(Contents("OUT.TXT"), "old");
 
   // A link or a folder of that name is not ours: it stays, and so does
   // what the link leads to.
   std::filesystem::create_symlink("OUT.TXT", "OUT.TXT.partial");
-  LineOutput::RemoveLeftover("OUT.TXT");
+  LineOutput::RemoveLeftover("OUT.TXT", "old");
   EXPECT_TRUE(std::filesystem::is_symlink("OUT.TXT.partial"));
   EXPECT_EQ(Contents("OUT.TXT"), "old");
   std::filesystem::remove("OUT.TXT.partial");
   std::filesystem::create_directory("OUT.TXT.partial");
-  LineOutput::RemoveLeftover("OUT.TXT");
+  LineOutput::RemoveLeftover("OUT.TXT", "REPORT");
   EXPECT_TRUE(std::filesystem::is_directory("OUT.TXT.partial"));
 }
 
@@ -261,10 +307,10 @@ TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
       TempDir dir;
       WriteFile("OUT.TXT", "old");
       Rig rig;
-      int status = -1;
+      int status = test::kReturned;
       {
         FileSizeLimit limit(limit_bytes);
-        try {
+        status = test::QuitStatus([&] {
           rig.ctx.out.SetPrinterFile("OUT.TXT");
           rig.ctx.out.SetPrinterEcho(true);
           const std::string line(70, 'x');
@@ -273,9 +319,7 @@ TEST(LineOutput, AFileThatCannotBeWrittenWholeNeverReplacesTheOld) {
             rig.ctx.out.Out(line);
           }
           rig.ctx.out.SetPrinterEcho(false);
-        } catch (const QuitProgram& quit) {
-          status = quit.status;
-        }
+        });
       }
       EXPECT_EQ(status, 1) << limit_bytes << " bytes, " << cpus << " CPUs";
       EXPECT_EQ(Contents("OUT.TXT"), "old") << limit_bytes << " bytes, " << cpus << " CPUs";

@@ -221,7 +221,8 @@ TEST(ListSources, TextIsReadAsItIs) {
   }
 }
 
-TEST(ListSources, DamagedArchiveIsAnOpenErrorWithItsReason) {
+// A retry cannot mend an archive that is cut short: the run ends.
+TEST(ListSources, DamagedArchiveEndsTheRunWithItsReason) {
   TempDir dir;
   WriteArchive("WHOLE.ZIP", Kind::kZip, {{"X.LST", kList + std::string(3000, 'x')}});
   const std::string whole = ReadFile("WHOLE.ZIP");
@@ -230,9 +231,9 @@ TEST(ListSources, DamagedArchiveIsAnOpenErrorWithItsReason) {
     WriteFile("CUT.ZIP", whole.substr(0, cut));
     ListSources sources;
     const IoStatus status = sources.Prepare("CUT.ZIP");
-    EXPECT_EQ(status.code, StatusCode::kOpenError) << cut;
-    EXPECT_TRUE(status.retry_offered()) << cut;
-    EXPECT_TRUE(status.reason.starts_with("damaged archive (")) << status.reason;
+    EXPECT_EQ(status.code, StatusCode::kDamagedArchive) << cut;
+    EXPECT_FALSE(status.retry_offered()) << cut;
+    EXPECT_TRUE(status.reason.starts_with("cut short")) << status.reason;
   }
 }
 
@@ -273,19 +274,22 @@ TEST(ListSources, UnreadableArchiveSaysWhy) {
   }
   struct Case {
     const char* path;
+    StatusCode code;
     const char* starts;
+    const char* ends;
   } cases[] = {
-      {"CHANGED.ZIP", "damaged archive ("},
-      {"CHANGED.GZ", "damaged archive ("},
-      {"LOCKED.ZIP", "encrypted archive, which needs a passphrase ("},
+      {"CHANGED.ZIP", StatusCode::kDamagedArchive, "X.LST: ", ""},
+      {"CHANGED.GZ", StatusCode::kDamagedArchive, "", "incorrect data check"},
+      {"LOCKED.ZIP", StatusCode::kUnreadable, "X.LST is encrypted (",
+       "), which QUENDRAL cannot read"},
   };
   for (const Case& c : cases) {
     ListSources sources;
     const IoStatus status = sources.Prepare(c.path);
-    EXPECT_EQ(status.code, StatusCode::kOpenError) << c.path;
+    EXPECT_EQ(status.code, c.code) << c.path;
     const std::string& reason = status.reason;
     EXPECT_TRUE(reason.starts_with(c.starts)) << c.path << ": " << reason;
-    EXPECT_TRUE(reason.ends_with(")")) << c.path << ": " << reason;
+    EXPECT_TRUE(reason.ends_with(c.ends)) << c.path << ": " << reason;
     EXPECT_EQ(reason.find('\n'), std::string::npos) << c.path << ": " << reason;
   }
 }

@@ -95,6 +95,38 @@ TEST(Options, CommandLines) {
   }
 }
 
+// --format takes a format's name, as a word of its own or after '='; any
+// other word is a usage error that names the formats there are.
+TEST(Options, Formats) {
+  const struct Case {
+    std::vector<std::string_view> words;
+    const char* format;  // nullptr: a usage error
+  } cases[] = {
+      {{"a", "b"}, "report"},
+      {{"--format", "names", "a", "b"}, "names"},
+      {{"--format=tsv", "a", "b"}, "tsv"},
+      {{"a", "--format", "json", "b"}, "json"},
+      {{"--format", "json", "--format", "report"}, "report"},
+      {{"--format", "JSON", "a", "b"}, nullptr},
+      {{"--format", "xml"}, nullptr},
+      {{"--format="}, nullptr},
+      {{"--format"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string row;
+    for (std::string_view word : c.words) row += "[" + std::string(word) + "]";
+    const CommandLine line = ParseCommandLine(c.words);
+    if (!c.format) {
+      EXPECT_EQ(line.action, Action::kUsageError) << row;
+      continue;
+    }
+    ASSERT_EQ(line.action, Action::kRun) << row;
+    EXPECT_EQ(line.options.format->name, c.format) << row;
+  }
+  EXPECT_EQ(ParseCommandLine({"--format", "xml"}).error,
+            "unknown format 'xml': give report, names, tsv or json");
+}
+
 TEST(Options, FromArgv) {
   const char* argv[] = {"quendral", "-e", "A.TXT", "B.TXT", nullptr};
   const CommandLine line = ParseCommandLine(4, argv);
@@ -108,7 +140,9 @@ TEST(Options, Replies) {
   const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("usage: quendral [-e] [-x] [-d] [-o FILE] [BBSLIST... MYLIST]\n", 0), 0u)
+  EXPECT_EQ(help.out.rfind(
+                "usage: quendral [-cdetx] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]\n", 0),
+            0u)
       << help.out;
   for (const char* said : {"--entries-only", "--exact", "--download", "--output FILE", "<(command)",
                            "ARCHIVE.ZIP:MEMBER", "128+N", "man quendral"})

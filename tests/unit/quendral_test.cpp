@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "services/keys.h"
-#include "services/quit.h"
+#include "support/quit_status.h"
 #include "support/rig.h"
 #include "support/tempdir.h"
 #include "tables/filenames.h"
@@ -25,13 +25,9 @@ const char kQuestion[] = " Unable to access file(s) -- Try again? ";
 
 // Runs the main procedure to its end and returns the exit status.
 int RunToEnd(Rig& rig) {
-  try {
-    QUENDRAL(rig.ctx);
-  } catch (const QuitProgram& quit) {
-    return quit.status;
-  }
-  ADD_FAILURE() << "QUENDRAL returned";
-  return -1;
+  const int status = test::QuitStatus([&] { QUENDRAL(rig.ctx); });
+  EXPECT_NE(status, test::kReturned) << "QUENDRAL returned";
+  return status;
 }
 
 class RunTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "run/entries.h"
 #include "run/phases.h"
 #include "support/phase_rig.h"
+#include "support/quit_status.h"
 
 namespace quendral {
 namespace {
@@ -170,14 +171,9 @@ TEST_P(EraseFailure, IsSaidAndFailsWhereAListsCopyStays) {
   WriteLists({"A.ZIP"}, {"B.ZIP"});
   Obstacle obstacle(ctx.screen, c.file);
   ctx.screen.SetObserver(&obstacle);
-  int status = 0;
-  try {
-    RunPhases();
-  } catch (const QuitProgram& quit) {
-    status = quit.status;
-  }
+  const int status = test::QuitStatus([&] { RunPhases(); });
   ctx.screen.SetObserver(nullptr);
-  EXPECT_EQ(status, c.fails ? 1 : 0);
+  EXPECT_EQ(status, c.fails ? 1 : test::kReturned);
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
   const std::string& said = rig.console.diagnostics()[0];
   EXPECT_EQ(said.find("WriteReport("), 0u) << said;
@@ -242,12 +238,7 @@ TEST_F(Report, AnExistingReportIsReplacedButNotThroughALink) {
   WriteFile("TARGET", "keep");
   std::filesystem::create_symlink("TARGET", "QUENDRAL.TXT");
   rig.console.Type("N");
-  try {
-    Run();
-    ADD_FAILURE() << "no error";
-  } catch (const QuitProgram& quit) {
-    EXPECT_EQ(quit.status, 1);
-  }
+  EXPECT_EQ(test::QuitStatus([&] { Run(); }), 1);
   EXPECT_EQ(ReadFile("TARGET"), "keep");
   ASSERT_EQ(rig.console.diagnostics().size(), 1u);
   EXPECT_NE(rig.console.diagnostics()[0].find(

@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "services/keys.h"
-#include "services/quit.h"
 #include "support/pty.h"
+#include "support/quit_status.h"
 
 namespace quendral {
 namespace {
@@ -151,12 +151,8 @@ TEST(TerminalConsole, DrawsBeforeWaitingReadsKeysAndEndsOnSigterm) {
     Report(out, timed ? "key " : waited >= std::chrono::milliseconds(50) ? "timeout " : "early ");
     console->Bell();
     screen.Write(1, 0, "WAITING");
-    try {
-      console->ReadKey(0);
-      Report(out, "no quit");
-    } catch (const QuitProgram& quit) {
-      Report(out, "quit " + std::to_string(quit.status));
-    }
+    const int status = test::QuitStatus([&] { console->ReadKey(0); });
+    Report(out, status == test::kReturned ? "no quit" : "quit " + std::to_string(status));
     return 0;
   });
   report.CloseWrite();

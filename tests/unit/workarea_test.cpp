@@ -1,187 +1,108 @@
-#include "services/workarea.h"
+#include "tables/workarea.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
-#include <functional>
+#include <string>
+#include <vector>
 
-#include "services/quit.h"
-#include "support/rig.h"
-#include "support/tempdir.h"
+#include "support/phase_rig.h"
+#include "support/quit_status.h"
 
 namespace quendral {
 namespace {
 
-using test::ReadFile;
-using test::Rig;
 using test::TempDir;
 using test::WriteFile;
 
-class WorkAreasTest : public ::testing::Test {
+// The work files of a run stopped at its report (a folder stands in the
+// report's place and the retry is answered N), read through the work areas.
+class StoppedRun : public test::PhaseTest {
  protected:
-  // A work table W (INPLINE 70, KEY 12) made the way the run makes it.
-  void CreateWorkTable(const char* name) {
-    db.CreateStructure("S");
-    for (auto [field, length] : {std::pair{"INPLINE", 70}, std::pair{"KEY", 12}}) {
-      db.AppendBlank();
-      db.Store("FIELD_NAME", field);
-      db.Store("FIELD_TYPE", "C");
-      db.Store("FIELD_LEN", static_cast<double>(length));
-      db.Store("FIELD_DEC", 0.0);
-    }
-    db.Close();
-    db.CreateFrom(name, "S");
+  void Stop(const std::vector<std::string>& bbs, const std::vector<std::string>& mine) {
+    WriteLists(bbs, mine);
+    std::filesystem::create_directory("QUENDRAL.TXT");
+    rig.console.Type("N");
+    ASSERT_EQ(test::QuitStatus([&] { RunPhases(); }), 1);
+    ResetLists();  // the comparison's tables closed, as at the end of the program
   }
-  void AppendKeys(std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-      db.AppendBlank();
-      db.Store("KEY", key);
-      db.Store("INPLINE", std::string("line of ") + key);
+  // Opens TEMP1 with its index in area 1, TEMP2 with its own in area 2.
+  void UseWorkFiles() {
+    for (int area : {1, 2}) {
+      db.SELECT(area);
+      const std::string name = "TEMP" + std::to_string(area);
+      ASSERT_TRUE(db.USE(name).ok()) << name;
+      ASSERT_TRUE(db.SetIndex(name).ok()) << name;
     }
   }
-  // The record numbers of the current area in its order.
+  // The record numbers of the current area, from its first in its order.
   std::vector<long> Order() {
     std::vector<long> recnos;
     for (db.GoTop(); !db.EOF_(); db.SKIP()) recnos.push_back(db.RECNO());
     return recnos;
   }
-  // Runs `body`, which must end the program; returns the exit status.
-  int QuitStatus(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const QuitProgram& quit) {
-      return quit.status;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
-  }
 
-  TempDir dir;
-  Rig rig;
-  WorkAreas& db = rig.ctx.tables;
+  WorkAreas db{ctx.clock.Today()};
 };
 
-TEST_F(WorkAreasTest, StructureTableDescribesTheNewTable) {
-  CreateWorkTable("W");
-  EXPECT_EQ(db.LASTREC(), 0);
-  EXPECT_TRUE(db.EOF_());
-  db.Close();
-
-  IoStatus status;
-  auto structure = Table::Open("S.DBF", {2026, 1, 1}, status);
-  ASSERT_TRUE(structure);
-  ASSERT_EQ(structure->fields().size(), 4u);
-  const FieldDef& length = structure->fields()[2].def;
-  EXPECT_EQ(length.name, "FIELD_LEN");
-  EXPECT_EQ(length.type, 'N');
-  EXPECT_EQ(length.length, 3);
-  EXPECT_EQ(length.decimals, 0);
-  EXPECT_EQ(std::string(structure->Record(1) + 1, 17), "INPLINE   C 70  0");
-
-  auto work = Table::Open("W.DBF", {2026, 1, 1}, status);
-  ASSERT_TRUE(work);
-  ASSERT_EQ(work->fields().size(), 2u);
-  EXPECT_EQ(work->fields()[0].def.name, "INPLINE");
-  EXPECT_EQ(work->fields()[0].def.length, 70);
-  EXPECT_EQ(work->fields()[1].def.name, "KEY");
-  EXPECT_EQ(work->fields()[1].def.length, 12);
-  EXPECT_EQ(work->RecordLength(), 83u);
-}
-
-TEST_F(WorkAreasTest, StoreCutsOrPads) {
-  CreateWorkTable("W");
-  db.AppendBlank();
-  db.Store("KEY", "ABC");
-  EXPECT_EQ(db.Field("KEY"), "ABC         ");
-  db.Store("KEY", "VERYLONGNAME123");
-  EXPECT_EQ(db.Field("KEY"), "VERYLONGNAME");
-  db.Store("key", "");
-  EXPECT_EQ(db.Field("Key"), std::string(12, ' '));
-  db.Store("INPLINE", "   moved left");
-  db.Store("INPLINE", db.Field("INPLINE").substr(3));  // a value out of the record itself
-  EXPECT_EQ(db.Field("INPLINE"), "moved left" + std::string(60, ' '));
-  db.Close();
-
-  db.CreateStructure("N");
-  db.AppendBlank();
-  const std::pair<double, const char*> numbers[] = {{70, " 70"},   {0, "  0"},  {999, "999"},
-                                                    {12.7, " 13"}, {-5, " -5"}, {1000, "***"}};
-  for (auto [value, text] : numbers) {
-    db.Store("FIELD_LEN", value);
-    EXPECT_EQ(db.Field("FIELD_LEN"), text) << value;
+// The report's walk, made over the files left behind, finds what the
+// report would have held: the lines of your list whose keys the board's
+// index lacks, in key order.
+TEST_F(StoppedRun, TablesAndIndexesGiveTheReportsLines) {
+  Stop({"FOO.ZIP board", "BAR.ARC board", "  ZED.ZIP board"},
+       {"zed.lzh mine", "NEW.ZIP mine", "FOO.ARJ mine", "ANEW.ZIP mine"});
+  UseWorkFiles();
+  EXPECT_EQ(db.Selected(), 2);
+  EXPECT_EQ(db.LASTREC(), 4);
+  std::vector<std::string> reported;
+  for (db.GoTop(); !db.EOF_(); db.SKIP()) {
+    db.SELECT(1);
+    db.SEEK(db.Field(2, "KEY"));
+    if (!db.FOUND()) reported.push_back(std::string(db.Field(2, "INPLINE").substr(0, 13)));
+    db.SELECT(2);
   }
-  db.Store("FIELD_DEC", 42.0);
-  EXPECT_EQ(db.FieldNumber("FIELD_DEC"), 42);
-}
-
-TEST_F(WorkAreasTest, AreasHoldTheirOwnTables) {
-  CreateWorkTable("ONE");
-  AppendKeys({"A1", "A2"});
-  db.SELECT(2);
-  EXPECT_TRUE(db.EOF_());
-  EXPECT_EQ(db.LASTREC(), 0);
-  CreateWorkTable("TWO");
-  AppendKeys({"B1"});
-  db.SELECT(250);
-  db.USE("ONE");  // sees what area 1 wrote
-  EXPECT_EQ(db.Field("KEY"), "A1          ");
-  EXPECT_EQ(db.Field(2, "KEY"), "B1          ");
-  EXPECT_EQ(db.Field(1, "KEY"), "A2          ");
+  EXPECT_EQ(reported, (std::vector<std::string>{"ANEW.ZIP mine", "NEW.ZIP mine "}));
+  EXPECT_EQ(db.RECNO(), 5);  // past the last record
+  EXPECT_EQ(db.Field("KEY"), std::string(12, ' '));
+  db.SELECT(1);
+  EXPECT_EQ(Order(), (std::vector<long>{2, 1, 3}));
+  EXPECT_TRUE(db.status().ok());
   db.CloseAll();
   EXPECT_EQ(db.Selected(), 1);
   EXPECT_TRUE(db.EOF_());
-
-  db.USE("TWO");
-  db.USE("ONE");  // closes TWO first
-  EXPECT_EQ(db.LASTREC(), 2);
-  db.Close();
-  EXPECT_TRUE(db.EOF_());
+  EXPECT_EQ(db.LASTREC(), 0);
 }
 
-TEST_F(WorkAreasTest, RecordOrderWalk) {
-  CreateWorkTable("W");
-  AppendKeys({"C", "A", "B"});
-  db.GoTop();
-  std::string seen;
-  for (; !db.EOF_(); db.SKIP()) seen += db.Field("KEY").front();
-  EXPECT_EQ(seen, "CAB");
-  EXPECT_EQ(db.RECNO(), 4);
-  EXPECT_EQ(db.Field("KEY"), std::string(12, ' '));  // past the end: blanks
+// Without an index a walk goes in record order; with one, in key order,
+// equal keys in record order; either way it stops at the ends.
+TEST_F(StoppedRun, WalksInRecordOrIndexOrder) {
+  Stop({"C.ZIP", "A.ZIP", "B.ZIP", "A.ARC"}, {"X.ZIP"});
+  ASSERT_TRUE(db.USE("TEMP1").ok());
+  EXPECT_EQ(Order(), (std::vector<long>{1, 2, 3, 4}));
+  EXPECT_EQ(db.RECNO(), 5);
   db.SKIP();
-  EXPECT_EQ(db.RECNO(), 4);
+  EXPECT_EQ(db.RECNO(), 5);
   db.SKIP(-10);
   EXPECT_EQ(db.RECNO(), 1);
   db.SKIP(2);
-  EXPECT_EQ(db.Field("KEY").front(), 'B');
-}
-
-TEST_F(WorkAreasTest, IndexOrderWalk) {
-  CreateWorkTable("W");
-  AppendKeys({"GAMMA", "ALPHA", "BETA", "ALPHA"});
-  db.INDEX_ON("key", "W");
-  EXPECT_TRUE(std::filesystem::exists("W.NTX"));
+  EXPECT_EQ(db.Field("INPLINE").substr(0, 5), "B.ZIP");
+  ASSERT_TRUE(db.SetIndex("TEMP1").ok());
+  EXPECT_EQ(db.RECNO(), 2);  // the first in key order
+  EXPECT_EQ(Order(), (std::vector<long>{2, 4, 3, 1}));
+  db.GoTop();
+  db.SKIP(-1);
   EXPECT_EQ(db.RECNO(), 2);
-  std::vector<long> order;
-  for (db.GoTop(); !db.EOF_(); db.SKIP()) order.push_back(db.RECNO());
-  EXPECT_EQ(order, (std::vector<long>{2, 4, 3, 1}));
-  EXPECT_EQ(db.RECNO(), 5);
-  // The index file opened again gives the same order.
-  db.USE("W");
-  db.SetIndex("W");
-  order.clear();
-  for (db.GoTop(); !db.EOF_(); db.SKIP()) {
-    order.push_back(db.RECNO());
-    EXPECT_EQ(db.Field("INPLINE").substr(8, 5), db.Field("KEY").substr(0, 5));
-  }
-  EXPECT_EQ(order, (std::vector<long>{2, 4, 3, 1}));
+  db.SELECT(250);
+  ASSERT_TRUE(db.USE("TEMP2").ok());  // an area of its own
+  EXPECT_EQ(db.LASTREC(), 1);
+  db.SELECT(1);
+  EXPECT_EQ(db.LASTREC(), 4);
 }
 
-TEST_F(WorkAreasTest, SeekFindsTheFirstKeyStartingWithTheValue) {
-  CreateWorkTable("W");
-  AppendKeys({"FOOBAR", "FOO", "BAR", "", "FOO", "\xb3"});
-  db.INDEX_ON("KEY", "W");
+TEST_F(StoppedRun, SeekFindsTheFirstKeyStartingWithTheValue) {
+  Stop({"FOOBAR.ZIP", "FOO.ZIP", "BAR.ZIP", "", "foo.arc", "\xb3 more"}, {"X.ZIP"});
+  ASSERT_TRUE(db.USE("TEMP1").ok());
+  ASSERT_TRUE(db.SetIndex("TEMP1").ok());
   struct Case {
     std::string value;
     bool found;
@@ -213,132 +134,25 @@ TEST_F(WorkAreasTest, SeekFindsTheFirstKeyStartingWithTheValue) {
   EXPECT_EQ(db.RECNO(), 5);  // the equal key, next in record order
 }
 
-// The caller has found the file: the name rules of a typed name (default
-// extension, leading blanks, '\\', letter case) are not applied again.
-TEST_F(WorkAreasTest, ImportReadsThePathAsItStands) {
-  WriteFile("LIST.TXT", "FROM LIST.TXT\r\n");
-  WriteFile("LIST", "FROM LIST\r\nSECOND\r\n");
-  WriteFile("  LIST.TXT", "BLANKS\r\n");
-  WriteFile("A\\B", "BACKSLASH\r\n");
-  CreateWorkTable("W");
-  struct Case {
-    const char* path;
-    long records_after;
-  } cases[] = {{"LIST", 2}, {"LIST.TXT", 3}, {"  LIST.TXT", 4}, {"A\\B", 5}};
-  for (const Case& c : cases) {
-    db.ImportText(c.path);
-    EXPECT_EQ(db.LASTREC(), c.records_after) << c.path;
-  }
-  EXPECT_EQ(db.Field("INPLINE").substr(0, 9), "BACKSLASH");  // the last record made
-  db.GoTop();
-  EXPECT_EQ(db.Field("INPLINE").substr(0, 9), "FROM LIST");
-}
-
-TEST_F(WorkAreasTest, OpenErrorOffersRetryUntilNo) {
-  std::filesystem::create_directory("W.DBF");
-  rig.console.Type("xYn");
-  const int line = __LINE__ + 1;
-  EXPECT_EQ(QuitStatus([&] { db.CreateStructure("W"); }), 1);
-  // The routine's name leads the message; called from a lambda here.
-  const std::string where = "(" + std::to_string(line) + ")  ";
-  const std::string what = "open error W.DBF: not a regular file";
-  ASSERT_EQ(rig.console.diagnostics().size(), 2u);  // Y retried once
-  const std::string& said = rig.console.diagnostics()[0];
-  EXPECT_NE(said.find(where + what + "  Retry? (Y/N)"), std::string::npos) << said;
-  const std::string row = rig.screen.RowText(0);
-  const size_t end = row.find(what) + what.size();
-  ASSERT_NE(row.find(where + what), std::string::npos) << row;
-  EXPECT_EQ(row.substr(end, 65 - end), std::string(65 - end, ' '));
-  EXPECT_EQ(row.substr(65, 12), "Retry? (Y/N)");
-  // What a terminal shows once it is restored: the message the N answered.
-  ASSERT_EQ(rig.console.failures().size(), 1u);
-  EXPECT_EQ(rig.console.failures()[0] + "  Retry? (Y/N)", rig.console.diagnostics()[1]);
-}
-
-// Removes the obstacle when the question shows, as a user would before Y.
-class Repair : public ScreenObserver {
- public:
-  Repair(Screen& screen, std::filesystem::path obstacle) : screen_(screen), obstacle_(obstacle) {}
-  void ScreenChanged() override {
-    if (screen_.RowText(0).find("Retry? (Y/N)") != std::string::npos)
-      std::filesystem::remove_all(obstacle_);
-  }
-
- private:
-  Screen& screen_;
-  std::filesystem::path obstacle_;
-};
-
-TEST_F(WorkAreasTest, RetryAfterTheCauseIsGoneSucceeds) {
-  const std::string before = rig.screen.RowText(0);
-  std::filesystem::create_directory("W.DBF");
-  Repair repair(rig.screen, "W.DBF");
-  rig.screen.SetObserver(&repair);
-  rig.console.Type("Y");
-  CreateWorkTable("W");
-  rig.screen.SetObserver(nullptr);
-  EXPECT_EQ(rig.console.diagnostics().size(), 1u);
-  EXPECT_EQ(rig.screen.RowText(0), before);  // row 0 put back
-  EXPECT_TRUE(rig.console.failures().empty()) << "a failure mended is no failure";
-  AppendKeys({"OK"});
-  EXPECT_EQ(db.LASTREC(), 1);
-}
-
-TEST_F(WorkAreasTest, ALinkIsNeverWrittenThrough) {
-  WriteFile("TARGET", "keep");
-  std::filesystem::create_symlink("TARGET", "W.DBF");
-  std::filesystem::create_symlink("TARGET", "W.NTX");
-  rig.console.Type("N");
-  EXPECT_EQ(QuitStatus([&] { db.CreateStructure("W"); }), 1);
-  EXPECT_NE(
-      rig.console.diagnostics().back().find(
-          "open error W.DBF: Too many levels of symbolic links (" + std::to_string(ELOOP) + ")"),
-      std::string::npos);
-  std::filesystem::remove("W.DBF");
-  CreateWorkTable("W");
-  rig.console.Type("N");
-  EXPECT_EQ(QuitStatus([&] { db.INDEX_ON("KEY", "W"); }), 1);
-  EXPECT_NE(rig.console.diagnostics().back().find("open error W.NTX"), std::string::npos);
-  EXPECT_EQ(ReadFile("TARGET"), "keep");
-}
-
-TEST_F(WorkAreasTest, OtherFailuresEndTheProgram) {
-  CreateWorkTable("W");
-  EXPECT_EQ(QuitStatus([&] { db.Store("NOPE", "x"); }), 1);
-  EXPECT_NE(rig.console.diagnostics().back().find("field not found NOPE"), std::string::npos);
-  EXPECT_EQ(QuitStatus([&] { db.Store("KEY", 5.0); }), 1);
-  EXPECT_NE(rig.console.diagnostics().back().find("data type mismatch KEY"), std::string::npos);
-  EXPECT_EQ(QuitStatus([&] { db.SEEK("X"); }), 1);
-  db.Close();
+// A file that is not there, or not of its kind, is a failure naming it.
+TEST(WorkAreas, FailuresNameTheFile) {
+  TempDir dir;
   WriteFile("BAD.DBF", "not a table");
-  EXPECT_EQ(QuitStatus([&] { db.USE("BAD"); }), 1);
-  EXPECT_NE(rig.console.diagnostics().back().find("not a table file BAD.DBF"), std::string::npos);
-  EXPECT_EQ(rig.console.keys_left(), 0u);  // none of these asked for a retry
-  EXPECT_EQ(rig.console.failures(), rig.console.diagnostics()) << "each one ended the run";
-}
-
-// A device or FIFO in a work file's place is refused at once, never
-// written to nor waited on; the user may mend it and retry.
-TEST_F(WorkAreasTest, ASpecialFileIsAnOpenError) {
-  ASSERT_EQ(::mkfifo("F.DBF", 0644), 0);
+  WorkAreas db({2026, 12, 22});
   struct Case {
     const char* name;
-    std::function<void()> call;
+    FileStatus status;
+    StatusCode code;
     const char* file;
   } cases[] = {
-      {"device as a new table", [&] { db.CreateStructure("/dev/null."); }, "/dev/null"},
-      {"FIFO as a new table", [&] { db.CreateStructure("F"); }, "F.DBF"},
-      {"FIFO as a table to open", [&] { db.USE("F"); }, "F.DBF"},
+      {"missing table", db.USE("MISSING"), StatusCode::kOpenError, "MISSING.DBF"},
+      {"not a table", db.USE("BAD"), StatusCode::kNotATable, "BAD.DBF"},
   };
   for (const Case& c : cases) {
-    rig.console.Type("N");
-    EXPECT_EQ(QuitStatus(c.call), 1) << c.name;
-    ASSERT_FALSE(rig.console.diagnostics().empty()) << c.name;
-    EXPECT_NE(rig.console.diagnostics().back().find(std::string("open error ") + c.file +
-                                                    ": not a regular file  Retry? (Y/N)"),
-              std::string::npos)
-        << c.name << ": " << rig.console.diagnostics().back();
+    EXPECT_EQ(c.status.status.code, c.code) << c.name;
+    EXPECT_EQ(c.status.file, c.file) << c.name;
   }
+  EXPECT_TRUE(db.EOF_());
 }
 
 TEST(Erase, RemovesExactlyThatName) {
@@ -372,26 +186,6 @@ TEST(Erase, RemovesEachOfSeveralNamesAndNoOther) {
     }
   EXPECT_TRUE(std::filesystem::exists("KEEP.DBF"));
   EXPECT_TRUE(std::filesystem::exists("c.dbf"));
-}
-
-// The display is brought up to date before each long pass, so a message
-// written just before it is visible while the program works.
-TEST_F(WorkAreasTest, DisplayIsFlushedBeforeEachPass) {
-  CreateWorkTable("W");
-  WriteFile("LIST.TXT", "B\r\nA\r\n");
-  struct Step {
-    const char* name;
-    std::function<void()> run;
-  } steps[] = {
-      {"import", [&] { db.ImportText("LIST.TXT"); }},
-      {"walk from the first record", [&] { db.GoTop(); }},
-      {"index build", [&] { db.INDEX_ON("INPLINE", "W"); }},
-  };
-  for (const Step& step : steps) {
-    const int before = rig.console.flushes();
-    step.run();
-    EXPECT_GE(rig.console.flushes(), before + 1) << step.name;
-  }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "archives/squeezed.h"
+
+#include <algorithm>
+#include <new>
+
+#include "archives/checksum.h"
+#include "archives/littleendian.h"
+#include "archives/rle90.h"
+#include "archives/sink.h"
+#include "archives/unsqueeze.h"
+
+namespace quendral::archives::squeezed {
+namespace {
+
+constexpr std::uint8_t kMagic[] = {0x76, 0xFF};
+constexpr std::size_t kNameAt = 4;
+
+Decoded UnpackInto(Bytes file, std::string& stored_name, std::string& out) {
+  if (file.size() < kNameAt) return Damaged("cut short in the header");
+  const std::uint16_t sum = Le16(file, 2);
+  const auto* name = file.data() + kNameAt;
+  const auto* name_end = std::find(name, file.data() + file.size(), 0);
+  if (name_end == file.data() + file.size()) return Damaged("cut short in the stored name");
+  for (const auto* c = name; c != name_end; ++c) stored_name.push_back(char(*c & 0x7F));
+
+  BoundedSink bounded(out, kNoHeaderBound);
+  Rle90Sink expand(bounded);
+  bool end_code = false;
+  const Bytes stream = file.subspan(static_cast<std::size_t>(name_end + 1 - file.data()));
+  if (Decoded decoded = ExpandSqueeze(stream, expand, AtBound::kRefuse, end_code); !decoded.ok()) {
+    return decoded;
+  }
+  if (!end_code) return Damaged("cut short: the squeezed data has no end code");
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
+  if (Sum16({bytes, out.size()}) != sum) return Damaged("checksum differs");
+  return {};
+}
+
+}  // namespace
+
+bool Recognised(Bytes file) {
+  return file.size() >= 2 && file[0] == kMagic[0] && file[1] == kMagic[1];
+}
+
+Decoded Unpack(Bytes file, std::string& stored_name, std::string& out) {
+  out.clear();
+  stored_name.clear();
+  Decoded decoded;
+  try {
+    decoded = UnpackInto(file, stored_name, out);
+  } catch (const std::bad_alloc&) {
+    decoded = OutOfMemory();
+  }
+  if (!decoded.ok()) std::string().swap(out);
+  return decoded;
+}
+
+}  // namespace quendral::archives::squeezed

@@ -1,0 +1,165 @@
+#include "run/formats.h"
+
+#include <cstdio>
+
+#include "run/entries.h"
+
+namespace quendral {
+
+namespace {
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
+// The design's line: the line kept whole, blanks after it included; with
+// several boards, its board and the count of that board's other lines of
+// the file after it.
+void WriteReportLine(const ReportedFile& file, std::string& text) {
+  if (!file.board_shown) {
+    text += file.line;
+    return;
+  }
+  text += Trimmed(file.line);
+  text += "  ";
+  text += file.board;
+  if (file.more > 0)
+    text += " (and " + std::to_string(file.more) + " more line" + (file.more == 1 ? "" : "s") +
+            " there)";
+  for (size_t i = 0; i < file.also_on.size(); ++i) {
+    text += i == 0 ? ", also on " : ", ";
+    text += file.also_on[i];
+  }
+}
+
+void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
+
+// A tab or a line end in a column would split its row.
+void AppendTsvColumn(std::string_view column, std::string& text) {
+  for (char ch : column) text += ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch;
+}
+
+void WriteTsvRow(const ReportedFile& file, std::string& text) {
+  const EntryColumns columns = ColumnsOf(file.line);
+  for (std::string_view column :
+       {columns.name, file.board, columns.size, columns.date, columns.description}) {
+    if (column.data() != columns.name.data()) text += '\t';
+    AppendTsvColumn(column, text);
+  }
+}
+
+// Whether `text[at]` starts a well-formed UTF-8 sequence of 2 to 4 bytes;
+// its length then.
+size_t Utf8SequenceAt(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  const size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                        : lead >= 0xE0                 ? 3
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                       : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// A JSON string. A list's bytes above 127 that are no UTF-8 (an old code
+// page's) are each taken as the character of that number, so that the
+// line stays valid JSON and every byte can be told apart.
+void AppendJsonString(std::string_view value, std::string& text) {
+  text += '"';
+  for (size_t at = 0; at < value.size(); ++at) {
+    const unsigned char ch = static_cast<unsigned char>(value[at]);
+    if (ch == '"' || ch == '\\') {
+      text += '\\';
+      text += static_cast<char>(ch);
+    } else if (ch < 0x20 || ch == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+      text += escaped;
+    } else if (ch < 0x80) {
+      text += static_cast<char>(ch);
+    } else if (const size_t length = Utf8SequenceAt(value, at); length > 0) {
+      text += value.substr(at, length);
+      at += length - 1;
+    } else {
+      text += static_cast<char>(0xC0 | (ch >> 6));
+      text += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+  }
+  text += '"';
+}
+
+void AppendJsonStringOrNull(std::string_view value, std::string& text) {
+  if (value.empty())
+    text += "null";
+  else
+    AppendJsonString(value, text);
+}
+
+// The size column's number, thousands commas left out; null without one.
+void AppendJsonSize(std::string_view size, std::string& text) {
+  if (size.empty()) {
+    text += "null";
+    return;
+  }
+  for (char ch : size)
+    if (ch != ',') text += ch;
+}
+
+void WriteJsonObject(const ReportedFile& file, std::string& text) {
+  const EntryColumns columns = ColumnsOf(file.line);
+  text += "{\"name\": ";
+  AppendJsonString(columns.name, text);
+  text += ", \"board\": ";
+  AppendJsonStringOrNull(file.board, text);
+  text += ", \"size\": ";
+  AppendJsonSize(columns.size, text);
+  text += ", \"date\": ";
+  AppendJsonStringOrNull(columns.date, text);
+  text += ", \"description\": ";
+  AppendJsonString(columns.description, text);
+  if (file.more > 0) text += ", \"more_lines\": " + std::to_string(file.more);
+  if (!file.also_on.empty()) {
+    text += ", \"also_on\": [";
+    for (size_t i = 0; i < file.also_on.size(); ++i) {
+      if (i > 0) text += ", ";
+      AppendJsonString(file.also_on[i], text);
+    }
+    text += ']';
+  }
+  text += '}';
+}
+
+constexpr ReportFormat kFormats[] = {
+    {"report", "the report for reading (the default)", true, "", "\r\n", "", WriteReportLine},
+    {"names", "one name a line", false, "", "", "\n", WriteName},
+    {"tsv", "a header row, then name, board, size, date, description", false,
+     "name\tboard\tsize\tdate\tdescription\n", "", "\n", WriteTsvRow},
+    {"json", "JSON Lines: one object a file, with the same fields", false, "", "", "\n",
+     WriteJsonObject},
+};
+
+}  // namespace
+
+std::span<const ReportFormat> ReportFormats() { return kFormats; }
+
+const ReportFormat* FindReportFormat(std::string_view name) {
+  for (const ReportFormat& format : kFormats)
+    if (format.name == name) return &format;
+  return nullptr;
+}
+
+std::string ReportFormatNames() {
+  std::string names;
+  const size_t count = std::size(kFormats);
+  for (size_t i = 0; i < count; ++i)
+    names += std::string(i == 0           ? ""
+                         : i + 1 == count ? " or "
+                                          : ", ") +
+             std::string(kFormats[i].name);
+  return names;
+}
+
+}  // namespace quendral

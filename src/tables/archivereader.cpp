@@ -1,0 +1,330 @@
+#include "tables/archivereader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "archives/lbr.h"
+#include "archives/zip.h"
+
+namespace quendral {
+
+namespace {
+
+using archives::Damaged;
+using archives::Decoded;
+using archives::DecodeError;
+using archives::Member;
+
+// What libarchive is handed, and takes back, at a time.
+constexpr std::size_t kBlock = std::size_t{64} << 10;
+
+// A container format that src/archives reads.
+struct Container {
+  std::string_view name;
+  bool (*recognised)(Bytes);
+  Decoded (*list)(Bytes, std::vector<Member>&);
+  Decoded (*extract)(Bytes, const Member&, std::string&);
+};
+
+constexpr Container kContainers[] = {
+    {"ZIP", archives::zip::Recognised, archives::zip::List, archives::zip::Extract},
+    {"LBR", archives::lbr::Recognised, archives::lbr::List, archives::lbr::Extract},
+};
+
+class OwnReader : public ArchiveReader {
+ public:
+  OwnReader(const Container& format, Bytes bytes, std::vector<Member> members)
+      : format_(format), bytes_(bytes) {
+    members_ = std::move(members);
+  }
+  std::string_view format() const override { return format_.name; }
+  Decoded Extract(std::size_t index, std::string& out) override {
+    out.clear();
+    return format_.extract(bytes_, members_[index], out);
+  }
+
+ private:
+  const Container& format_;
+  Bytes bytes_;
+};
+
+// ZIP's methods 1 to 6, which only our reader decodes.
+bool OldMethod(const Member& member) { return member.code >= 1 && member.code <= 6; }
+
+// Our reader takes a ZIP whose members it can all decode, or any that
+// holds one of the old methods; libarchive takes the rest (ZIP64, a
+// passphrase, later methods).
+bool OursForZip(const Decoded& listed, const std::vector<Member>& members) {
+  if (listed.error == DecodeError::kUnsupported) return false;
+  return std::all_of(members.begin(), members.end(), [](const Member& m) { return m.readable; }) ||
+         std::any_of(members.begin(), members.end(), OldMethod);
+}
+
+// libarchive's gzip reader checks neither a member's CRC-32 nor its
+// length, so a gzip file whose data was changed may inflate to other lines
+// without a word. This inflates `bytes` once more with zlib, which checks
+// both, member after member. Empty when they are no gzip file or every
+// member is whole, else what is wrong, in zlib's words.
+std::string GzipDamage(Bytes bytes) {
+  constexpr unsigned char kMagic[] = {0x1f, 0x8b};
+  const auto gzip_at = [&](std::size_t at) {
+    return bytes.size() >= at + 2 && bytes[at] == kMagic[0] && bytes[at + 1] == kMagic[1];
+  };
+  if (!gzip_at(0)) return {};
+  std::vector<unsigned char> out(kBlock);
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "out of memory";
+  std::string damage;
+  std::size_t at = 0;
+  while (damage.empty() && gzip_at(at)) {
+    inflateReset(&z);
+    z.next_in = const_cast<Bytef*>(bytes.data() + at);
+    z.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    for (;;) {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      const int result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) break;
+      if (result == Z_BUF_ERROR || (result == Z_OK && z.avail_in == 0 && z.avail_out != 0)) {
+        damage = "truncated gzip data";
+        break;
+      }
+      if (result != Z_OK) {
+        damage = z.msg ? z.msg : "damaged gzip data";
+        break;
+      }
+    }
+    // What trails the last member is left alone, as libarchive leaves it.
+    at = static_cast<std::size_t>(z.next_in - bytes.data());
+  }
+  inflateEnd(&z);
+  return damage;
+}
+
+// One pass over an archive in memory with libarchive, from its start.
+class ArchivePass {
+ public:
+  explicit ArchivePass(Bytes bytes) : archive_(archive_read_new()) {
+    archive_read_support_format_zip(archive_);
+    archive_read_support_format_lha(archive_);
+    archive_read_support_format_7zip(archive_);
+    archive_read_support_format_tar(archive_);
+    // Takes any file as one stream; what the caller trusts only when a
+    // compression was found on it.
+    archive_read_support_format_raw(archive_);
+    archive_read_support_filter_gzip(archive_);
+    archive_read_support_filter_bzip2(archive_);
+    archive_read_support_filter_xz(archive_);
+    opened_ = archive_read_open_memory(archive_, bytes.data(), bytes.size()) == ARCHIVE_OK;
+  }
+  ~ArchivePass() { archive_read_free(archive_); }
+  ArchivePass(const ArchivePass&) = delete;
+  ArchivePass& operator=(const ArchivePass&) = delete;
+
+  // The next member that is a file or a link; null at the end or on a
+  // failure.
+  archive_entry* Next() {
+    if (!opened_) return nullptr;
+    for (;;) {
+      archive_entry* entry = nullptr;
+      const int result = archive_read_next_header(archive_, &entry);
+      if (result == ARCHIVE_EOF) {
+        ended_ = true;
+        return nullptr;
+      }
+      if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return nullptr;
+      const auto type = archive_entry_filetype(entry);
+      if (type == AE_IFREG || type == AE_IFLNK) return entry;
+    }
+  }
+  // True when the file is one stream with no compression found: not an
+  // archive. Asked after the first Next.
+  bool Plain() const {
+    return archive_format(archive_) == ARCHIVE_FORMAT_RAW &&
+           archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE;
+  }
+  bool SingleStream() const { return archive_format(archive_) == ARCHIVE_FORMAT_RAW; }
+  // False after a failure, which Failure() puts in words.
+  bool ended() const { return ended_; }
+  Decoded Failure() const {
+    const char* given = archive_error_string(archive_);
+    // The reader ends some of its messages with a line end of its own.
+    std::string_view words = given ? given : "unreadable";
+    while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
+    // A member locked with a passphrase is whole; telling the user it is
+    // damaged would send them after a download that was good.
+    if (archive_read_has_encrypted_entries(archive_) > 0)
+      return {DecodeError::kUnsupported, "is encrypted (" + std::string(words) + ")"};
+    return Damaged(std::string(words));
+  }
+  // Reads the current member's data, at most `bound` bytes.
+  Decoded Read(std::uint64_t bound, std::string& out) {
+    out.clear();
+    for (;;) {
+      const std::size_t at = out.size();
+      out.resize(at + kBlock);
+      const la_ssize_t n = archive_read_data(archive_, out.data() + at, kBlock);
+      out.resize(at + static_cast<std::size_t>(std::max<la_ssize_t>(n, 0)));
+      if (n < 0) return Failure();
+      if (n == 0) return {};
+      if (out.size() > bound) return archives::TooLarge(bound);
+    }
+  }
+
+ private:
+  archive* archive_;
+  bool opened_ = false;
+  bool ended_ = false;
+};
+
+void SetModified(Member& member, std::time_t seconds) {
+  std::tm local{};
+  if (!localtime_r(&seconds, &local)) return;
+  member.year = local.tm_year + 1900;
+  member.month = local.tm_mon + 1;
+  member.day = local.tm_mday;
+  member.hour = local.tm_hour;
+  member.minute = local.tm_min;
+}
+
+class LibarchiveReader : public ArchiveReader {
+ public:
+  explicit LibarchiveReader(Bytes bytes) : bytes_(bytes) {}
+
+  // Finds the members; plain() then tells whether it is an archive at all.
+  Decoded Survey() {
+    ArchivePass pass(bytes_);
+    archive_entry* entry = pass.Next();
+    plain_ = pass.Plain();
+    if (plain_) return {};
+    single_stream_ = pass.SingleStream();
+    for (; entry; entry = pass.Next()) {
+      Member member;
+      const char* name = archive_entry_pathname(entry);
+      member.name = name ? name : "";
+      member.size = static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
+      member.link = archive_entry_filetype(entry) == AE_IFLNK;
+      if (archive_entry_mtime_is_set(entry)) SetModified(member, archive_entry_mtime(entry));
+      members_.push_back(std::move(member));
+    }
+    return pass.ended() ? Decoded{} : pass.Failure();
+  }
+  bool plain() const { return plain_; }
+
+  std::string_view format() const override { return "archive"; }
+  Decoded Extract(std::size_t index, std::string& out) override {
+    ArchivePass pass(bytes_);
+    for (std::size_t i = 0; i <= index; ++i)
+      if (!pass.Next()) return pass.Failure();
+    if (Decoded read = pass.Read(archives::kNoHeaderBound, out); !read.ok()) return read;
+    if (const std::string damage = GzipDamage(bytes_); !damage.empty()) return Damaged(damage);
+    return {};
+  }
+
+ private:
+  Bytes bytes_;
+  bool plain_ = false;
+};
+
+// The first bytes of the formats libarchive reads, and of ZIP with a
+// changed signature byte: a file that begins so is an archive, and one
+// that ends inside them is an archive cut short.
+struct Signature {
+  std::string_view name;
+  std::string_view bytes;
+};
+constexpr Signature kSignatures[] = {
+    {"ZIP", {"PK\3\4", 4}},
+    {"ZIP", {"PK\5\6", 4}},
+    {"gzip", {"\x1f\x8b", 2}},
+    {"bzip2", {"BZh", 3}},
+    {"xz",
+     {"\xfd"
+      "7zXZ\0",
+      6}},
+    {"7z", {"7z\xbc\xaf\x27\x1c", 6}},
+};
+
+bool TextByte(std::uint8_t byte) {
+  return byte >= 32 || byte == 9 || byte == 10 || byte == 12 || byte == 13 || byte == 26 ||
+         byte == 27;
+}
+
+// The signature `bytes` begin with, or that they are a cut piece of, where
+// that piece holds a byte no text holds.
+const Signature* SignatureOf(Bytes bytes) {
+  for (const Signature& signature : kSignatures) {
+    const std::size_t length = std::min(bytes.size(), signature.bytes.size());
+    if (length == 0 || std::memcmp(bytes.data(), signature.bytes.data(), length) != 0) continue;
+    if (length == signature.bytes.size() || !std::all_of(bytes.begin(), bytes.end(), TextByte))
+      return &signature;
+  }
+  return nullptr;
+}
+
+// "PK" and then two control bytes: a ZIP whose signature was changed.
+bool ChangedZipSignature(Bytes bytes) {
+  return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && !TextByte(bytes[2]) &&
+         !TextByte(bytes[3]);
+}
+
+Decoded OpenOwn(const Container& format, Bytes bytes, std::unique_ptr<ArchiveReader>& reader,
+                bool& declined) {
+  std::vector<Member> members;
+  const Decoded listed = format.list(bytes, members);
+  if (format.name == "ZIP" && !OursForZip(listed, members)) {
+    declined = true;
+    return {};
+  }
+  if (!listed.ok()) return listed;
+  reader = std::make_unique<OwnReader>(format, bytes, std::move(members));
+  return {};
+}
+
+}  // namespace
+
+bool BeginsLikeAnArchive(Bytes head) {
+  for (const Container& format : kContainers)
+    if (format.recognised(head)) return true;
+  if (SignatureOf(head) || ChangedZipSignature(head)) return true;
+  LibarchiveReader archive(head);
+  archive.Survey();
+  return !archive.plain();
+}
+
+Decoded OpenArchive(Bytes bytes, std::unique_ptr<ArchiveReader>& reader) {
+  reader.reset();
+  try {
+    for (const Container& format : kContainers) {
+      if (!format.recognised(bytes)) continue;
+      bool declined = false;
+      if (Decoded opened = OpenOwn(format, bytes, reader, declined); !opened.ok() || !declined)
+        return opened;
+      break;
+    }
+    const Signature* signature = SignatureOf(bytes);
+    if (!signature && ChangedZipSignature(bytes))
+      return Damaged("a ZIP signature that was changed");
+    if (signature && bytes.size() < signature->bytes.size())
+      return Damaged("cut short in its " + std::string(signature->name) + " signature");
+    auto archive = std::make_unique<LibarchiveReader>(bytes);
+    if (Decoded surveyed = archive->Survey(); !surveyed.ok()) return surveyed;
+    if (archive->plain()) {
+      if (signature)
+        return Damaged("begins like a " + std::string(signature->name) + " file but is none");
+      return {};
+    }
+    reader = std::move(archive);
+    return {};
+  } catch (const std::bad_alloc&) {
+    return archives::OutOfMemory();
+  }
+}
+
+}  // namespace quendral
