@@ -50,18 +50,6 @@ inline Difference ReportedDifference(const RunOptions& options) {
   return difference;
 }
 
-// The lists of kLists[list] (kBoards or kYours), in the order they are
-// imported into its table.
-std::vector<const ListName*> ListsOf(const ListNames& names, size_t list);
-// Every list of the run: the boards in order, then yours.
-std::vector<const ListName*> AllLists(const ListNames& names);
-// A list as messages and the summary name it: by its path as the system
-// has it (the report's heading shows the name as the form holds it).
-std::string NamedInMessages(const ListName& list);
-
-// The rule that gives a line its key in a run with these options.
-KeyRule KeyRuleOf(const RunOptions& options);
-
 // The files a run writes in the current folder, under these exact names.
 inline constexpr const char* kStructureFile = "TEMPSTRU.DBF";
 inline constexpr const char* kWorkFiles[] = {kStructureFile, kLists[0].table, kLists[1].table,

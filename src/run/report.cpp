@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/import_phase.h"
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "services/printable.h"
