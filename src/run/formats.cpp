@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/entries.h"
+#include "tables/entryrule.h"
 
 namespace quendral {
 

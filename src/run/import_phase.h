@@ -35,8 +35,8 @@ KeyRule KeyRuleOf(const RunOptions& options);
 std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
-// given the design's key; in the entries-only mode your list's entries
-// (IsEntry) are marked.
+// given the design's key; in the entries-only mode the lists' entries
+// (EntryRule) alone take part, each keyed by its name.
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx);
 
 // Takes the folder's lock (and that of the report's folder), removes a

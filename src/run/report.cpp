@@ -163,12 +163,17 @@ std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
   const std::string yours = NamedInMessages(ctx.names.mine);
   const std::vector<std::string> boards = BoardPaths(ctx.names);
   if (ctx.options.entries_only) {
+    // A list whose layout could not be read says why: it gave no entries.
+    const auto no_entries = [&](const Comparison::PartCount& part, const std::string& name) {
+      if (!part.problem.empty())
+        warnings.push_back("no file entries read in " + name + ": " + std::string(part.problem));
+      else if (part.marked == 0)
+        warnings.push_back("no file entries found in " + name + ": is it a file list?");
+    };
     const std::vector<Comparison::PartCount> board_parts = lists.PartCounts(kBoards);
     for (size_t part = 0; part < board_parts.size(); ++part)
-      if (board_parts[part].marked == 0)
-        warnings.push_back("no file entries found in " + boards[part] + ": is it a file list?");
-    if (lists.MarkedCount(kYours) == 0)
-      warnings.push_back("no file entries found in " + yours + ": is it a file list?");
+      no_entries(board_parts[part], boards[part]);
+    no_entries(lists.PartCounts(kYours).front(), yours);
   }
   if (warnings.empty() && !ctx.options.common && counts.out_of > 0 &&
       counts.reported == counts.out_of) {
