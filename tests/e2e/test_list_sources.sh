@@ -93,10 +93,29 @@ expect_same_report "a FIFO" "MY.FIFO"
 # then the run goes on. The writer opens the FIFO only once the screen says
 # so.
 mkfifo SLOW.FIFO
+wait_line() { # TEXT: polls until a line of the pane holds TEXT
+  local deadline=$(($(now_ms) + 20000))
+  until screen | grep -qF "$1"; do
+    (($(now_ms) < deadline)) || fail "no line with '$1': $(screen)"
+    sleep 0.02
+  done
+}
 for term in screen dumb; do
   start_program 25 TERM=$term
+  # Each name once its prompt is there: keys typed before the program has
+  # the terminal are the terminal's.
+  if [[ $term == dumb ]]; then
+    wait_line "BBS System's ALLFILE filename:"
+  else
+    wait_text 7 28 "Your files filename:" 20000
+  fi
   send_text "SLOW.FIFO"
   send_key Enter
+  if [[ $term == dumb ]]; then
+    wait_line "Your files filename:"
+  else
+    wait_cursor 7 49
+  fi
   send_text "MYFILES.TXT"
   send_key Enter
   if [[ $term == dumb ]]; then
