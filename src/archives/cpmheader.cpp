@@ -46,7 +46,8 @@ Decoded UnpackCpm(Bytes file, std::uint8_t second, CpmDecoder decode, std::strin
   Decoded d;
   try {
     CpmHeader header;
-    d = HasCpmSignature(file, second) ? ReadHeader(file, header) : Damaged("not a CP/M crunched file");
+    d = HasCpmSignature(file, second) ? ReadHeader(file, header)
+                                      : Damaged("not a CP/M crunched file");
     stored_name = header.name;
     std::size_t used = 0;
     if (d.ok()) d = decode(file.subspan(header.data), header, out, used);
