@@ -336,6 +336,7 @@ void PutReportInPlace(RunContext& ctx) {
   ctx.out.ClosePrinter();
   ctx.folder_lock.Release();
   ctx.other_folder_lock.Release();
+  ctx.console.NoteAtEndSignal(nullptr);
 }
 
 }  // namespace quendral
