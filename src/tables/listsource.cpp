@@ -364,6 +364,12 @@ std::string ListDiskPath(const std::string& path) {
   return located ? located->file : path;
 }
 
+bool ListIsStream(const std::string& path) {
+  const std::optional<Located> located = Locate(path);
+  struct stat st {};
+  return located && ::stat(located->file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 IoStatus ListSources::Prepare(const std::string& path) {
   for (const Copy& copy : copies_)
     if (copy.path == path) return {};
