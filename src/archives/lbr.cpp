@@ -127,8 +127,10 @@ Decoded Extract(Bytes archive, const Member& member, std::string& out) {
     if (!Recognised(archive)) return Damaged("not a library directory");
     Bytes directory;
     if (Decoded d = Directory(archive, directory); !d.ok()) return d;
+    // The directory holds at least its own sector, so the subtraction
+    // cannot wrap, as an offset plus the entry's length could.
     if (member.offset < kEntry || member.offset % kEntry != 0 ||
-        member.offset + kEntry > directory.size()) {
+        member.offset > directory.size() - kEntry) {
       return Damaged(member.name + " is not in the directory");
     }
     const Bytes entry = directory.subspan(member.offset, kEntry);
