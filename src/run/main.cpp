@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "run/options.h"
 #include "run/quendral.h"
@@ -44,7 +45,7 @@ ConsoleStreams StreamsOf(const RunOptions& options) {
   return {!list_on_input, options.output != kStandardOutput};
 }
 
-int RunProgram(const RunOptions& options) {
+int RunProgram(const RunOptions& options, CallerDescriptors given) {
   PrepareProcess();
   // Declared in this order so that the context (and its files) goes first
   // and the console, which restores the terminal, after it.
@@ -56,6 +57,7 @@ int RunProgram(const RunOptions& options) {
   {
     RunContext ctx(screen, *console, clock, speaker);
     ctx.options = options;
+    ctx.list_sources.NoteCallerDescriptors(std::move(given));
     status = RunToTheEnd(ctx);
   }
   HoldQuitUntilExit();
@@ -67,8 +69,10 @@ int RunProgram(const RunOptions& options) {
 }  // namespace quendral
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor of the program's own.
+  quendral::CallerDescriptors given = quendral::CallerDescriptors::NotedNow();
   const quendral::CommandLine line = quendral::ParseCommandLine(argc, argv);
   if (line.action != quendral::CommandLine::Action::kRun)
     return quendral::Send(quendral::ReplyWithoutRunning(line));
-  return quendral::RunProgram(line.options);
+  return quendral::RunProgram(line.options, std::move(given));
 }
