@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/entries.h"
+#include "tables/entryrule.h"
 
 namespace {
 
@@ -28,19 +28,20 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-void PrintFlags(const std::vector<std::string_view>& lines) {
+void PrintFlags(const quendral::EntryLayout& layout, const std::vector<std::string_view>& lines) {
   std::string flags;
   flags.reserve(lines.size() + 1);
-  for (std::string_view line : lines) flags += quendral::IsEntry(line) ? '1' : '0';
+  for (std::string_view line : lines) flags += layout.Name(line).empty() ? '0' : '1';
   flags += '\n';
   std::fwrite(flags.data(), 1, flags.size(), stdout);
 }
 
-void PrintTime(const std::vector<std::string_view>& lines, long rounds) {
+void PrintTime(const quendral::EntryLayout& layout, const std::vector<std::string_view>& lines,
+               long rounds) {
   size_t entries = 0;
   const auto start = std::chrono::steady_clock::now();
   for (long round = 0; round < rounds; ++round)
-    for (std::string_view line : lines) entries += quendral::IsEntry(line) ? 1 : 0;
+    for (std::string_view line : lines) entries += layout.Name(line).empty() ? 0 : 1;
   const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
   const double calls = static_cast<double>(lines.size()) * static_cast<double>(rounds);
   // The count is printed so that the calls cannot be left out.
@@ -54,12 +55,14 @@ int main(int argc, char** argv) {
   const std::string text{std::istreambuf_iterator<char>(std::cin),
                          std::istreambuf_iterator<char>()};
   const std::vector<std::string_view> lines = SplitLines(text);
+  const quendral::EntryLayout layout = quendral::EntryLayout::Read(
+      std::string_view(text).substr(0, quendral::EntryRule::kHeadBytes));
   if (argc > 1) {
     const long rounds = std::strtol(argv[1], nullptr, 10);
     if (rounds < 1 || lines.empty()) return 2;
-    PrintTime(lines, rounds);
+    PrintTime(layout, lines, rounds);
   } else {
-    PrintFlags(lines);
+    PrintFlags(layout, lines);
   }
   return 0;
 }

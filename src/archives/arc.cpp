@@ -132,6 +132,11 @@ std::string Size(std::uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+Decoded Unsupported(int method) {
+  return {DecodeError::kUnsupported,
+          "ARC method " + std::to_string(method) + " (" + MethodName(method) + ")"};
+}
+
 Decoded Decode(int method, Bytes data, Sink& out) {
   switch (method) {
     case kOldStored:
@@ -159,8 +164,7 @@ Decoded Decode(int method, Bytes data, Sink& out) {
     case kSquashed:
       return ExpandLzwBlock(data, kSquashWidth, out);
     default:
-      return {DecodeError::kUnsupported,
-              "ARC method " + std::to_string(method) + " (" + MethodName(method) + ")"};
+      return Unsupported(method);
   }
 }
 
@@ -173,6 +177,7 @@ Decoded ExtractMember(Bytes archive, const Member& member, std::string& out) {
   Step step;
   if (Decoded read = ReadHeader(archive, at, 1, header, step); !read.ok()) return read;
   if (step == Step::kEnd) return Damaged("no member at offset " + std::to_string(at));
+  if (!Readable(header.method)) return Unsupported(header.method);
   if (header.size > kNoHeaderBound) {
     return {DecodeError::kTooLarge, "member claims " + Size(header.size) + ", more than the " +
                                         Size(kNoHeaderBound) + " QUENDRAL reads"};

@@ -121,8 +121,8 @@ std::size_t ReadEntry(Bytes archive, std::size_t at, std::size_t directory_end, 
 }
 
 std::string Unsupported(const Member& member) {
-  if (member.flags & kEncrypted) return "is encrypted";
-  return "uses ZIP method " + std::to_string(member.code) + " (" + member.method + ")";
+  if (member.flags & kEncrypted) return "ZIP encryption";
+  return "ZIP method " + std::to_string(member.code) + " (" + member.method + ")";
 }
 
 std::uint32_t Crc32(const std::string& out, std::size_t start) {

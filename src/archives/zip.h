@@ -4,7 +4,7 @@
 // it cannot describe (ZIP64, split over disks) is kUnsupported by List, so
 // that another reader may take it. A member of another method, or one
 // that is encrypted, is listed with readable = false, and Extract words
-// it as "uses ZIP method 7 (tokenized)".
+// it as "ZIP method 7 (tokenized)".
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/entries.h"
+#include "tables/entryrule.h"
 
 namespace quendral {
 
@@ -27,6 +27,10 @@ void WriteReportLine(const ReportedFile& file, std::string& text) {
   if (file.more > 0)
     text += " (and " + std::to_string(file.more) + " more line" + (file.more == 1 ? "" : "s") +
             " there)";
+  for (size_t i = 0; i < file.also_on.size(); ++i) {
+    text += i == 0 ? ", also on " : ", ";
+    text += file.also_on[i];
+  }
 }
 
 void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
@@ -117,6 +121,14 @@ void WriteJsonObject(const ReportedFile& file, std::string& text) {
   text += ", \"description\": ";
   AppendJsonString(columns.description, text);
   if (file.more > 0) text += ", \"more_lines\": " + std::to_string(file.more);
+  if (!file.also_on.empty()) {
+    text += ", \"also_on\": [";
+    for (size_t i = 0; i < file.also_on.size(); ++i) {
+      if (i > 0) text += ", ";
+      AppendJsonString(file.also_on[i], text);
+    }
+    text += ']';
+  }
   text += '}';
 }
 

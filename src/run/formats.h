@@ -16,6 +16,8 @@ struct ReportedFile {
   std::string_view board;    // the board whose line it is; empty for a line of yours
   bool board_shown = false;  // the design's line names its board after it
   long more = 0;             // further lines of the same file on that board
+  // The other boards that list the file (files in common, several boards).
+  std::span<const std::string_view> also_on = {};
 };
 
 struct ReportFormat {

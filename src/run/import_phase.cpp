@@ -4,7 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "run/entries.h"
 #include "run/quendral.h"
 #include "run/report.h"
 #include "tables/fileio.h"
@@ -136,17 +135,17 @@ std::unique_ptr<Comparison> NewComparison(RunContext& ctx) {
     jobs.push_back({.lists = PathsOf(ctx.names, list),
                     .table = kLists[list].table,
                     .index = kLists[list].index,
-                    .mark = options.entries_only ? IsEntry : nullptr,
-                    .sources = &ctx.list_sources,
-                    .only_marked = options.entries_only});
+                    .sources = &ctx.list_sources});
   }
   WorkLayout layout{.fields = WorkFields(options),
                     .line_field = "INPLINE",
                     .key_field = "KEY",
                     .expression = "key"};
-  return std::make_unique<Comparison>(std::move(jobs), KeyRuleOf(options), std::move(layout),
-                                      ReportedDifference(options), ctx.clock.Today(),
-                                      [&ctx] { ctx.console.Flush(); });
+  std::optional<EntryRule> entries;
+  if (options.entries_only) entries = EntryRule();
+  return std::make_unique<Comparison>(std::move(jobs), KeyRuleOf(options), entries,
+                                      std::move(layout), ReportedDifference(options),
+                                      ctx.clock.Today(), [&ctx] { ctx.console.Flush(); });
 }
 
 void CreateWorkTables(RunContext& ctx, Comparison& lists) {

@@ -13,6 +13,18 @@
 
 namespace quendral {
 
+// The lists of kLists[list] (kBoards or kYours), in the order they are
+// imported into its table.
+std::vector<const ListName*> ListsOf(const ListNames& names, size_t list);
+// Every list of the run: the boards in order, then yours.
+std::vector<const ListName*> AllLists(const ListNames& names);
+// A list as messages and the summary name it: by its path as the system
+// has it (the report's heading shows the name as the form holds it).
+std::string NamedInMessages(const ListName& list);
+
+// The rule that gives a line its key in a run with these options.
+KeyRule KeyRuleOf(const RunOptions& options);
+
 // Empty when neither list is one of the files a run writes or removes (the
 // same file, by device and inode, whatever its name): the work files, the
 // report `report` (a ReportPath) and a stopped run's unfinished report
@@ -23,8 +35,8 @@ namespace quendral {
 std::string ListClash(const ListNames& names, const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
-// given the design's key; in the entries-only mode your list's entries
-// (IsEntry) are marked.
+// given the design's key; in the entries-only mode the lists' entries
+// (EntryRule) alone take part, each keyed by its name.
 std::unique_ptr<Comparison> NewComparison(RunContext& ctx);
 
 // Takes the folder's lock (and that of the report's folder), removes a

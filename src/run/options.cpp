@@ -40,6 +40,14 @@ constexpr Option kOptions[] = {
      }},
     {'d', "download", "", "The board's files you lack, and where to get them",
      [](CommandLine& line, std::string_view) { Set(&RunOptions::download, line); }},
+    {'c', "common", "", "The files both lists have, with the board's line",
+     [](CommandLine& line, std::string_view) { Set(&RunOptions::common, line); }},
+    {'t', "twins", "", "Squeezed and other-archive twins match; implies -x",
+     [](CommandLine& line, std::string_view) {
+       Set(&RunOptions::twins, line);
+       Set(&RunOptions::exact, line);
+       Set(&RunOptions::entries_only, line);
+     }},
     {'\0', "format", "FORMAT", "Report format: report (the default), names, tsv, json",
      [](CommandLine& line, std::string_view name) {
        line.options.format = FindReportFormat(name);
@@ -66,16 +74,23 @@ std::string Tag(const Option& option) {
   return tag;
 }
 
+// The switches together in one bracket, in alphabetical order, so that the
+// line fits 80 columns: "usage: quendral [-cdetux] [--format FORMAT] ...".
 std::string Usage() {
-  std::string usage = "usage: quendral";
+  std::string switches, more;
   for (const Option& option : kOptions) {
     if (EndsTheWords(option)) continue;
-    usage += option.short_name != '\0' ? std::string(" [-") + option.short_name
-                                       : " [--" + std::string(option.long_name);
-    if (!option.argument.empty()) usage += " " + std::string(option.argument);
-    usage += "]";
+    if (option.short_name != '\0' && option.argument.empty()) {
+      switches += option.short_name;
+      continue;
+    }
+    more += option.short_name != '\0' ? std::string(" [-") + option.short_name
+                                      : " [--" + std::string(option.long_name);
+    if (!option.argument.empty()) more += " " + std::string(option.argument);
+    more += "]";
   }
-  return usage + " [BBSLIST... MYLIST]";
+  std::sort(switches.begin(), switches.end());
+  return "usage: quendral [-" + switches + "]" + more + " [BBSLIST... MYLIST]";
 }
 
 // The whole help fits a terminal of 24 rows with the command above it and

@@ -3,6 +3,7 @@
 // terminal untouched.
 //
 //   quendral [-e | --entries-only] [-x | --exact] [-d | --download]
+//            [-c | --common] [-t | --twins] [-u | --updates]
 //            [--format FORMAT] [-o FILE | --output FILE] [BBSLIST... MYLIST]
 //   quendral --help | -h
 //   quendral --version
@@ -26,10 +27,13 @@ namespace quendral {
 inline constexpr std::string_view kStandardOutput = "-";
 
 struct RunOptions {
-  bool entries_only = false;           // only the lines that start with a file name name files
-  bool exact = false;                  // whole names compared, extensions too; implies entries_only
-  bool download = false;               // report the board's files the user lacks instead
-  bool names_given = false;            // the names below come from the command line
+  bool entries_only = false;  // only the lines that start with a file name name files
+  bool exact = false;         // whole names compared, extensions too; implies entries_only
+  bool download = false;      // report the board's files the user lacks instead
+  bool common = false;        // report the board's files the user has too
+  bool twins = false;         // squeezed files and other archive formats match; implies exact
+  bool updates = false;       // other versions of a reported file on the other list follow it
+  bool names_given = false;   // the names below come from the command line
   std::vector<std::string> bbs_lists;  // the boards' lists, exactly as given, in order
   std::string my_list;                 // the user's list, exactly as given
   // The report's name exactly as given; empty for QUENDRAL.TXT, "-" for

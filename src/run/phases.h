@@ -33,24 +33,22 @@ inline constexpr ListRole kLists[] = {
 inline constexpr size_t kBoards = 0;  // the boards' list, all of them in one table
 inline constexpr size_t kYours = 1;
 
-// The report holds the lines of your list whose keys the boards' lack; in
-// the download mode, the boards' lines whose keys yours lacks.
-inline Difference ReportedDifference(const RunOptions& options) {
-  if (options.download) return {.walk = kBoards, .lookup = kYours};
-  return {.walk = kYours, .lookup = kBoards};
+// Whether the report holds the boards' lines: those whose files yours
+// lacks (the download mode) or has too (-c).
+inline bool ReportsBoardsLines(const RunOptions& options) {
+  return options.download || options.common;
 }
 
-// The lists of kLists[list] (kBoards or kYours), in the order they are
-// imported into its table.
-std::vector<const ListName*> ListsOf(const ListNames& names, size_t list);
-// Every list of the run: the boards in order, then yours.
-std::vector<const ListName*> AllLists(const ListNames& names);
-// A list as messages and the summary name it: by its path as the system
-// has it (the report's heading shows the name as the form holds it).
-std::string NamedInMessages(const ListName& list);
-
-// The rule that gives a line its key in a run with these options.
-KeyRule KeyRuleOf(const RunOptions& options);
+// The report holds the lines of your list whose keys the boards' lack; in
+// the download mode, the boards' lines whose keys yours lacks; with -c,
+// those whose keys yours has. With -t a twin's key counts as the key.
+inline Difference ReportedDifference(const RunOptions& options) {
+  Difference difference{.walk = kYours, .lookup = kBoards};
+  if (ReportsBoardsLines(options)) difference = {.walk = kBoards, .lookup = kYours};
+  difference.present = options.common;
+  difference.twins = options.twins;
+  return difference;
+}
 
 // The files a run writes in the current folder, under these exact names.
 inline constexpr const char* kStructureFile = "TEMPSTRU.DBF";

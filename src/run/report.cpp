@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/import_phase.h"
 #include "run/phases.h"
 #include "run/quendral.h"
 #include "services/printable.h"
@@ -54,15 +55,16 @@ void WriteHeading(RunContext& ctx) {
   const CivilDate today = ctx.clock.Today();
   const std::string yours = ShownName(ctx.names.MYFILE());
   const std::string boards = Joined(BoardNames(ctx.names));
-  const bool download = ctx.options.download;
+  const bool boards_lines = ReportsBoardsLines(ctx.options);
   out.NewLine();
   out.NewLine();
   out.Out(std::string(kHeadingStart) + " - Dorvanski  on  " +
           DTOC(today.year, today.month, today.day));
   out.NewLine();
   out.NewLine();
-  out.Out(" Listing of files in " + (download ? boards : yours) + " that are not included in " +
-          (download ? yours : boards));
+  out.Out(" Listing of files in " + (boards_lines ? boards : yours) +
+          (ctx.options.common ? " that are also included in " : " that are not included in ") +
+          (boards_lines ? yours : boards));
   out.NewLine();
 }
 
@@ -74,11 +76,14 @@ void WriteModeNotes(RunContext& ctx) {
   if (!ctx.options.exact) return;
   ctx.out.Out(" Exact names: whole names with their extensions, letter case ignored");
   ctx.out.NewLine();
+  if (!ctx.options.twins) return;
+  ctx.out.Out(" Twins: a squeezed or crunched file, or another archive format, is the same file");
+  ctx.out.NewLine();
 }
 
-// With several boards, a line of the download mode says whose it is.
+// With several boards, a board's line says whose it is.
 bool NamesTheBoard(const RunContext& ctx) {
-  return ctx.options.download && ctx.names.boards.size() > 1;
+  return ReportsBoardsLines(ctx.options) && ctx.names.boards.size() > 1;
 }
 
 // Writes a file's line in the run's format; `text` is the line's buffer,
@@ -91,11 +96,11 @@ void WriteFile(RunContext& ctx, const ReportedFile& file, std::string& text) {
   ctx.out.Out(text);
 }
 
-// Every line of the walk list, in key order, whose key the other lacks;
-// in the entries-only mode only the entries among them. With several
-// boards in the download mode each file once: its lines come together,
-// all from the first board that lists it, and the first stands for them.
-// The files reported, by board.
+// Every line of the walk list, in key order, whose key the other lacks
+// (with -c, has); in the entries-only mode only the entries among them.
+// With several boards each file once: its lines come together, all from
+// the first board that lists it, and the first stands for them; with -c
+// the other boards that list it follow. The files reported, by board.
 std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
   const size_t walk = ReportedDifference(ctx.options).walk;
   const bool once_a_file = NamesTheBoard(ctx);
@@ -103,6 +108,7 @@ std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
   std::vector<long> reported(walk == kBoards ? boards.size() : 1);
   const KeyRule rule = KeyRuleOf(ctx.options);
   std::string text, held_line, held_key, key(rule.width(), ' '), line;
+  std::vector<std::string_view> also_on;
   ReportedFile held;
   bool holding = false;
   const auto write_held = [&] {
@@ -125,7 +131,11 @@ std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
       write_held();
       held_line.assign(INPLINE);
       held_key = key;
-      held = {held_line, board_name, true, 0};
+      also_on.clear();
+      if (ctx.options.common)
+        for (size_t other : lists.PartsWithKeyOf(walk, recno))
+          if (other != board) also_on.push_back(boards[other]);
+      held = {held_line, board_name, true, 0, also_on};
       holding = true;
     });
   });
@@ -153,14 +163,20 @@ std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
   const std::string yours = NamedInMessages(ctx.names.mine);
   const std::vector<std::string> boards = BoardPaths(ctx.names);
   if (ctx.options.entries_only) {
+    // A list whose layout could not be read says why: it gave no entries.
+    const auto no_entries = [&](const Comparison::PartCount& part, const std::string& name) {
+      if (!part.problem.empty())
+        warnings.push_back("no file entries read in " + name + ": " + std::string(part.problem));
+      else if (part.marked == 0)
+        warnings.push_back("no file entries found in " + name + ": is it a file list?");
+    };
     const std::vector<Comparison::PartCount> board_parts = lists.PartCounts(kBoards);
     for (size_t part = 0; part < board_parts.size(); ++part)
-      if (board_parts[part].marked == 0)
-        warnings.push_back("no file entries found in " + boards[part] + ": is it a file list?");
-    if (lists.MarkedCount(kYours) == 0)
-      warnings.push_back("no file entries found in " + yours + ": is it a file list?");
+      no_entries(board_parts[part], boards[part]);
+    no_entries(lists.PartCounts(kYours).front(), yours);
   }
-  if (warnings.empty() && counts.out_of > 0 && counts.reported == counts.out_of) {
+  if (warnings.empty() && !ctx.options.common && counts.out_of > 0 &&
+      counts.reported == counts.out_of) {
     const bool download = ctx.options.download;
     warnings.push_back("every " + std::string(ctx.options.entries_only ? "entry" : "line") +
                        " of " + counts.of + " reported: none of its files is in " +
@@ -183,7 +199,7 @@ ReportCounts CountReport(const RunContext& ctx, Comparison& lists,
   }
   counts.out_of = static_cast<long>(ctx.options.entries_only ? lists.MarkedCount(walk)
                                                              : lists.RecordCount(walk));
-  if (ctx.options.download) counts.of = Joined(BoardPaths(ctx.names));
+  if (ReportsBoardsLines(ctx.options)) counts.of = Joined(BoardPaths(ctx.names));
   counts.warnings = Warnings(ctx, lists, counts);
   return counts;
 }

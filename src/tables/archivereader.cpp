@@ -9,7 +9,12 @@
 #include <ctime>
 #include <new>
 
+#include "archives/arc.h"
+#include "archives/crlzh.h"
+#include "archives/crunched.h"
 #include "archives/lbr.h"
+#include "archives/lzh.h"
+#include "archives/squeezed.h"
 #include "archives/zip.h"
 
 namespace quendral {
@@ -24,17 +29,44 @@ using archives::Member;
 // What libarchive is handed, and takes back, at a time.
 constexpr std::size_t kBlock = std::size_t{64} << 10;
 
+// ZIP's methods 1 to 6, which only our reader decodes.
+bool OldZipMethod(const Member& member) { return member.code >= 1 && member.code <= 6; }
+
+// LZH's -lh1- and LArc's methods, which only our reader decodes.
+bool OldLzhMethod(const Member& member) {
+  return member.method == "-lh1-" || member.method.starts_with("-lz");
+}
+
 // A container format that src/archives reads.
 struct Container {
   std::string_view name;
   bool (*recognised)(Bytes);
   Decoded (*list)(Bytes, std::vector<Member>&);
   Decoded (*extract)(Bytes, const Member&, std::string&);
+  // The members that only our reader decodes, where libarchive reads the
+  // format too: an archive of which we cannot decode every member goes
+  // to libarchive unless it holds one of them. Null: ours always.
+  bool (*ours_only)(const Member&);
 };
 
 constexpr Container kContainers[] = {
-    {"ZIP", archives::zip::Recognised, archives::zip::List, archives::zip::Extract},
-    {"LBR", archives::lbr::Recognised, archives::lbr::List, archives::lbr::Extract},
+    {"ZIP", archives::zip::Recognised, archives::zip::List, archives::zip::Extract, OldZipMethod},
+    {"LZH", archives::lzh::Recognised, archives::lzh::List, archives::lzh::Extract, OldLzhMethod},
+    {"ARC", archives::arc::Recognised, archives::arc::List, archives::arc::Extract, nullptr},
+    {"LBR", archives::lbr::Recognised, archives::lbr::List, archives::lbr::Extract, nullptr},
+};
+
+// A compressed file of one stream that src/archives reads.
+struct Compressed {
+  std::string_view name;
+  bool (*recognised)(Bytes);
+  Decoded (*unpack)(Bytes, std::string&, std::string&);
+};
+
+constexpr Compressed kCompressed[] = {
+    {"squeezed", archives::squeezed::Recognised, archives::squeezed::Unpack},
+    {"crunched", archives::crunched::Recognised, archives::crunched::Unpack},
+    {"LZH-crunched", archives::crlzh::Recognised, archives::crlzh::Unpack},
 };
 
 class OwnReader : public ArchiveReader {
@@ -54,17 +86,39 @@ class OwnReader : public ArchiveReader {
   Bytes bytes_;
 };
 
-// ZIP's methods 1 to 6, which only our reader decodes.
-bool OldMethod(const Member& member) { return member.code >= 1 && member.code <= 6; }
-
-// Our reader takes a ZIP whose members it can all decode, or any that
-// holds one of the old methods; libarchive takes the rest (ZIP64, a
-// passphrase, later methods).
-bool OursForZip(const Decoded& listed, const std::vector<Member>& members) {
+// Our reader takes an archive whose members it can all decode, or one
+// that holds a member only it decodes; libarchive takes the rest (ZIP64,
+// a passphrase, later methods).
+bool Ours(const Container& format, const Decoded& listed, const std::vector<Member>& members) {
+  if (!format.ours_only) return true;
   if (listed.error == DecodeError::kUnsupported) return false;
   return std::all_of(members.begin(), members.end(), [](const Member& m) { return m.readable; }) ||
-         std::any_of(members.begin(), members.end(), OldMethod);
+         std::any_of(members.begin(), members.end(), format.ours_only);
 }
+
+// A compressed file, unpacked when it is opened: its one member is the
+// name stored inside it.
+class UnpackedReader : public ArchiveReader {
+ public:
+  UnpackedReader(const Compressed& format, std::string name, std::string bytes)
+      : format_(format), bytes_(std::move(bytes)) {
+    Member member;
+    member.name = std::move(name);
+    member.size = bytes_.size();
+    member.method = format.name;
+    members_.push_back(std::move(member));
+    single_stream_ = true;
+  }
+  std::string_view format() const override { return format_.name; }
+  Decoded Extract(std::size_t, std::string& out) override {
+    out = bytes_;
+    return {};
+  }
+
+ private:
+  const Compressed& format_;
+  std::string bytes_;
+};
 
 // libarchive's gzip reader checks neither a member's CRC-32 nor its
 // length, so a gzip file whose data was changed may inflate to other lines
@@ -160,7 +214,7 @@ class ArchivePass {
     // A member locked with a passphrase is whole; telling the user it is
     // damaged would send them after a download that was good.
     if (archive_read_has_encrypted_entries(archive_) > 0)
-      return {DecodeError::kUnsupported, "is encrypted (" + std::string(words) + ")"};
+      return {DecodeError::kUnsupported, "encryption (" + std::string(words) + ")"};
     return Damaged(std::string(words));
   }
   // Reads the current member's data, at most `bound` bytes.
@@ -278,7 +332,7 @@ Decoded OpenOwn(const Container& format, Bytes bytes, std::unique_ptr<ArchiveRea
                 bool& declined) {
   std::vector<Member> members;
   const Decoded listed = format.list(bytes, members);
-  if (format.name == "ZIP" && !OursForZip(listed, members)) {
+  if (!Ours(format, listed, members)) {
     declined = true;
     return {};
   }
@@ -292,6 +346,8 @@ Decoded OpenOwn(const Container& format, Bytes bytes, std::unique_ptr<ArchiveRea
 bool BeginsLikeAnArchive(Bytes head) {
   for (const Container& format : kContainers)
     if (format.recognised(head)) return true;
+  for (const Compressed& format : kCompressed)
+    if (format.recognised(head)) return true;
   if (SignatureOf(head) || ChangedZipSignature(head)) return true;
   LibarchiveReader archive(head);
   archive.Survey();
@@ -301,6 +357,13 @@ bool BeginsLikeAnArchive(Bytes head) {
 Decoded OpenArchive(Bytes bytes, std::unique_ptr<ArchiveReader>& reader) {
   reader.reset();
   try {
+    for (const Compressed& format : kCompressed) {
+      if (!format.recognised(bytes)) continue;
+      std::string name, unpacked;
+      if (Decoded result = format.unpack(bytes, name, unpacked); !result.ok()) return result;
+      reader = std::make_unique<UnpackedReader>(format, std::move(name), std::move(unpacked));
+      return {};
+    }
     for (const Container& format : kContainers) {
       if (!format.recognised(bytes)) continue;
       bool declined = false;

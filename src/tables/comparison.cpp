@@ -1,12 +1,15 @@
 #include "tables/comparison.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -52,6 +55,16 @@ int ReadList(int fd, Table& table, const TextImport::LineDone& done, std::vector
   return error;
 }
 
+constexpr size_t kFieldWidthMax = 255;  // a field's widest (table.h)
+
+// The first bytes of the list open on `fd`, read into `block` without
+// moving the file's offset; none where it cannot be read so.
+std::string_view ListHead(int fd, std::vector<char>& block) {
+  const ssize_t n = RetryOnEintr(
+      [&] { return ::pread(fd, block.data(), std::min(block.size(), EntryRule::kHeadBytes), 0); });
+  return n > 0 ? std::string_view(block.data(), static_cast<size_t>(n)) : std::string_view();
+}
+
 }  // namespace
 
 // What a background import came to.
@@ -71,15 +84,19 @@ struct Comparison::Job {
   size_t files_done = 0;                        // list files imported whole
   std::vector<uint32_t> part_starts;            // first record of each file after the first
   std::vector<uint32_t> read_on_lines;          // each file's TextImport::read_on_line
+  std::vector<EntryLayout> layouts;             // each file's, with an entry rule
+  EntryLayout layout;                           // the one of the file being imported
   std::unique_ptr<KeyIndex> index;              // once the keys are sorted
   std::atomic<bool> stop{false};                // tells a background import to stop
   std::future<ImportOutcome> import;            // a background import, until joined
   std::optional<ImportOutcome> outcome;         // what the joined one came to
 };
 
-Comparison::Comparison(std::vector<ListJob> lists, KeyRule rule, WorkLayout layout,
-                       Difference difference, CivilDate today, BeforeWork before_work)
+Comparison::Comparison(std::vector<ListJob> lists, KeyRule rule, std::optional<EntryRule> entries,
+                       WorkLayout layout, Difference difference, CivilDate today,
+                       BeforeWork before_work)
     : rule_(rule),
+      entries_(entries),
       layout_(std::move(layout)),
       difference_(difference),
       today_(today),
@@ -131,13 +148,23 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
   job.marks.clear();
   const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
   const FieldInfo& key = job.table->fields()[static_cast<size_t>(key_field_)];
-  std::vector<bool>* marks = job.given.mark ? &job.marks : nullptr;
+  std::vector<bool>* marks = entries_ ? &job.marks : nullptr;
+  // An entry is keyed by its name, wherever it stands in the line: the
+  // name is laid in a line of its own (`alone`) that the key rule reads.
   job.line_done = [rule = rule_, line_at = line.offset,
                    width = static_cast<size_t>(line.def.length), key_at = key.offset,
-                   keys = job.keys.get(), marks, &mark = job.given.mark](char* record) {
+                   keys = job.keys.get(), marks, &layout = job.layout,
+                   alone = std::array<char, kFieldWidthMax>{}](char* record) mutable {
     char* text = record + line_at;
-    if (marks) marks->push_back(mark({text, width}));
+    std::string_view name;
+    if (marks) {
+      name = layout.Name({text, width});
+      marks->push_back(!name.empty());
+      std::memset(alone.data(), ' ', width);
+      std::memcpy(alone.data(), name.data(), name.size());
+    }
     rule.Apply(text, width, record + key_at);
+    if (!name.empty()) rule.Apply(alone.data(), width, record + key_at);
     keys->Add(record + key_at);
   };
   return job.line_done;
@@ -148,6 +175,10 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
 int Comparison::ImportFile(Job& job, int fd, std::vector<char>& block,
                            const std::atomic<bool>* stop) {
   if (job.files_done > 0) job.part_starts.push_back(job.table->RecordCount() + 1);
+  if (entries_) {
+    job.layout = entries_->Layout(ListHead(fd, block));
+    job.layouts.push_back(job.layout);
+  }
   uint32_t read_on_line = 0;
   const int error = ReadList(fd, *job.table, LineDone(job), block, stop, read_on_line);
   if (error == 0) {
@@ -242,12 +273,33 @@ std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
     const uint32_t end = part < job.part_starts.size() ? job.part_starts[part] : records + 1;
     counts[part].records = end - first;
     if (part < job.read_on_lines.size()) counts[part].read_on_line = job.read_on_lines[part];
+    if (part < job.layouts.size()) counts[part].problem = job.layouts[part].problem();
     const auto marks = job.marks.begin();
     if (job.marks.size() >= end - 1)
       counts[part].marked =
           static_cast<size_t>(std::count(marks + first - 1, marks + end - 1, true));
   }
   return counts;
+}
+
+std::vector<size_t> Comparison::PartsWithKeyOf(size_t list, uint32_t recno) {
+  Job& job = At(list);
+  Settle(job);
+  assert(job.index && key_field_ >= 0);
+  const char* record = job.table->Record(recno);
+  if (!record) return {};
+  const FieldInfo& key_info = job.table->fields()[static_cast<size_t>(key_field_)];
+  const std::string key(record + key_info.offset, static_cast<size_t>(key_info.def.length));
+  std::vector<size_t> parts;
+  const KeyIndex& index = *job.index;
+  for (size_t pos = index.LowerBound(key); pos < index.size() && index.Matches(pos, key); ++pos) {
+    const uint32_t other = index.RecNo(pos);
+    if (entries_ && !(other <= job.marks.size() && job.marks[other - 1])) continue;
+    parts.push_back(PartOf(list, other));
+  }
+  std::sort(parts.begin(), parts.end());
+  parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  return parts;
 }
 
 FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
@@ -298,9 +350,13 @@ UnmatchedFilter Comparison::Filter() const {
   const Job& walk = *jobs_[difference_.walk];
   const Job& lookup = *jobs_[difference_.lookup];
   UnmatchedFilter filter;
-  if (walk.given.only_marked) filter.walk_counted = &walk.marks;
-  if (lookup.given.only_marked) filter.lookup_counted = &lookup.marks;
+  if (entries_) {
+    filter.walk_counted = &walk.marks;
+    filter.lookup_counted = &lookup.marks;
+  }
   if (!walk.part_starts.empty()) filter.walk_parts = &walk.part_starts;
+  filter.present = difference_.present;
+  filter.twins = difference_.twins;
   return filter;
 }
 

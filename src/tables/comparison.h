@@ -10,7 +10,7 @@
 // order where it says so). Every call comes from one thread, the caller's,
 // and every callback is made on it.
 //
-//   Comparison(lists, rule, layout, difference, today)
+//   Comparison(lists, rule, entries, layout, difference, today)
 //   CreateTable(i)      the list's work table, empty, kept open
 //   StartImports()      lists 1 to n-1 start importing in the background
 //   Import(i)           ascending: list i's import, in the caller for list 0
@@ -53,12 +53,14 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tables/bigbuffer.h"
 #include "tables/date.h"
+#include "tables/entryrule.h"
 #include "tables/keyrule.h"
 #include "tables/listsource.h"
 #include "tables/parallel.h"
@@ -73,15 +75,9 @@ struct ListJob {
   std::vector<std::string> lists;  // its list files, as the import opens them, in order
   std::string table;               // its work table file, created anew
   std::string index;               // its index file, created anew
-  // When given, tells for each line as imported (before the key rule
-  // changes it) whether it is marked.
-  std::function<bool(std::string_view line)> mark;
   // Where the lists were made ready (a stream or an archive's member read
   // once); without one each is opened as a regular file.
   const ListSources* sources = nullptr;
-  // Only its marked lines name files: the others neither hide a line of
-  // another list nor are reported.
-  bool only_marked = false;
 };
 
 // The work tables' fields: every list's table has them, and the import
@@ -94,11 +90,16 @@ struct WorkLayout {
 };
 
 // Which lines a comparison reports: those of list `walk` whose keys list
-// `lookup` lacks. When the walk list has several parts, the lines of one
-// key come from the first part that has that key only.
+// `lookup` lacks (with `present`, has). When the walk list has several
+// parts, the lines of one key come from the first part that has that key
+// only.
 struct Difference {
   size_t walk = 1;
   size_t lookup = 0;
+  bool present = false;
+  // A key is in `lookup` when a twin of it is (tables/twins.h); for the
+  // exact names' keys.
+  bool twins = false;
 };
 
 class Comparison {
@@ -110,8 +111,12 @@ class Comparison {
   // opened its files, before the long work.
   using BeforeWork = std::function<void()>;
 
-  Comparison(std::vector<ListJob> lists, KeyRule rule, WorkLayout layout, Difference difference,
-             CivilDate today, BeforeWork before_work = {});
+  // With an entry rule, each list's entries are marked as its lines are
+  // imported, each keyed by its name, and only they take part: the other
+  // lines neither hide a line of another list nor are reported.
+  Comparison(std::vector<ListJob> lists, KeyRule rule, std::optional<EntryRule> entries,
+             WorkLayout layout, Difference difference, CivilDate today,
+             BeforeWork before_work = {});
   // Stops the background imports where they are and joins every thread.
   ~Comparison();
   Comparison(const Comparison&) = delete;
@@ -127,8 +132,8 @@ class Comparison {
   FileStatus WriteIndex(size_t list);
   // Calls `each` with the record number and line field of every record of
   // the difference's walk list whose key its lookup list lacks, in key
-  // order, equal keys in record order; of a list with only_marked, only
-  // marked records count on either side. Every index must have been
+  // order, equal keys in record order; with an entry rule, only entries
+  // count on either side. Every index must have been
   // written.
   FileStatus ForEachUnmatched(
       const std::function<void(uint32_t recno, std::string_view line)>& each);
@@ -142,14 +147,20 @@ class Comparison {
   // came from. Waits for its import.
   size_t PartOf(size_t list, uint32_t recno);
   // How many records and marked records each part of the list gave, the
-  // first part's first, and the line of the first Ctrl-Z it was read on
-  // past (TextImport::read_on_line; 0 for none). Waits for its import.
+  // first part's first, the line of the first Ctrl-Z it was read on past
+  // (TextImport::read_on_line; 0 for none), and why its entries could not
+  // be read (EntryLayout::problem). Waits for its import.
   struct PartCount {
     uint32_t records = 0;
     size_t marked = 0;
     uint32_t read_on_line = 0;
+    std::string_view problem;
   };
   std::vector<PartCount> PartCounts(size_t list);
+  // The parts of the list, in ascending order, that have a record of the
+  // key of record `recno` (with an entry rule, an entry). Its
+  // keys must have been sorted.
+  std::vector<size_t> PartsWithKeyOf(size_t list, uint32_t recno);
 
  private:
   struct Job;
@@ -176,6 +187,7 @@ class Comparison {
 
   std::vector<std::unique_ptr<Job>> jobs_;
   KeyRule rule_;
+  std::optional<EntryRule> entries_;
   WorkLayout layout_;
   Difference difference_;
   CivilDate today_;

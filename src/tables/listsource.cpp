@@ -137,9 +137,7 @@ class Mapping {
 // A decoder's failure as the error line words it: the member first, then
 // what failed.
 IoStatus DecodeStatus(const archives::Decoded& decoded, const std::string& member) {
-  const std::string named =
-      member.empty() ? ""
-                     : member + (decoded.error == archives::DecodeError::kUnsupported ? " " : ": ");
+  const std::string named = member.empty() ? "" : member + ": ";
   switch (decoded.error) {
     case archives::DecodeError::kNone:
       return {};
@@ -149,7 +147,8 @@ IoStatus DecodeStatus(const archives::Decoded& decoded, const std::string& membe
       return {StatusCode::kTooLarge, 0, named + decoded.reason};
     case archives::DecodeError::kUnsupported:
       return {StatusCode::kUnreadable, 0,
-              (member.empty() ? "it " : named) + decoded.reason + ", which QUENDRAL cannot read"};
+              (member.empty() ? "it" : member) + " uses " + decoded.reason +
+                  ", which QUENDRAL cannot read"};
     case archives::DecodeError::kOutOfMemory:
       return {StatusCode::kOutOfMemory, 0, member};
   }

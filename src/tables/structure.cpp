@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -12,10 +11,6 @@ namespace {
 
 enum StructureField { kName, kType, kLength, kDecimals };
 
-std::string_view UpToBlank(std::string_view text) { return text.substr(0, text.find(' ')); }
-
-}  // namespace
-
 const std::vector<FieldDef>& StructureFields() {
   static const std::vector<FieldDef> kStructure = {{"FIELD_NAME", 'C', 10, 0},
                                                    {"FIELD_TYPE", 'C', 1, 0},
@@ -23,6 +18,8 @@ const std::vector<FieldDef>& StructureFields() {
                                                    {"FIELD_DEC", 'N', 3, 0}};
   return kStructure;
 }
+
+}  // namespace
 
 IoStatus WriteStructure(const std::string& path, const std::vector<FieldDef>& fields,
                         CivilDate today) {
@@ -45,26 +42,6 @@ IoStatus WriteStructure(const std::string& path, const std::vector<FieldDef>& fi
   return table->Close();
 }
 
-IoStatus ReadStructure(Table& table, std::vector<FieldDef>& fields) {
-  int at[4];
-  for (size_t i = 0; i < std::size(at); ++i) {
-    at[i] = table.FieldIndex(StructureFields()[i].name);
-    if (at[i] < 0) return {StatusCode::kBadStructure, 0, "not a structure table"};
-  }
-  fields.clear();
-  for (uint32_t recno = 1; recno <= table.RecordCount(); ++recno) {
-    const char* record = table.Record(recno);
-    if (!record) return table.status();
-    auto value = [&](StructureField field) {
-      return FieldText(record, table.fields()[static_cast<size_t>(at[field])]);
-    };
-    fields.push_back({std::string(UpToBlank(value(kName))), value(kType)[0],
-                      static_cast<int>(NumberOf(value(kLength))),
-                      static_cast<int>(NumberOf(value(kDecimals)))});
-  }
-  return {};
-}
-
 void StoreText(char* record, const FieldInfo& field, std::string_view value) {
   const size_t width = static_cast<size_t>(field.def.length);
   const size_t n = std::min(value.size(), width);
@@ -79,14 +56,6 @@ std::string NumberText(double value, int width, int decimals) {
   const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
   if (n < 0 || n > width) return std::string(static_cast<size_t>(width), '*');
   return std::string(buffer, static_cast<size_t>(n));
-}
-
-double NumberOf(std::string_view text) {
-  char buffer[256];
-  const size_t n = std::min(text.size(), sizeof buffer - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return std::strtod(buffer, nullptr);
 }
 
 }  // namespace quendral

@@ -15,26 +15,15 @@
 
 namespace quendral {
 
-// The structure table's own fields.
-const std::vector<FieldDef>& StructureFields();
-
 // Makes the structure table at `path` anew (as Table::Create does), one
 // record describing each of `fields`, and closes it.
 IoStatus WriteStructure(const std::string& path, const std::vector<FieldDef>& fields,
                         CivilDate today);
 
-// The fields that the structure table open as `table` describes, in record
-// order: each named by FIELD_NAME up to a blank, typed by the first letter
-// of FIELD_TYPE. kBadStructure when a structure field is missing; a read
-// failure as the table keeps it.
-IoStatus ReadStructure(Table& table, std::vector<FieldDef>& fields);
-
 // Stores `value` into `field` of `record`, cut or padded.
 void StoreText(char* record, const FieldInfo& field, std::string_view value);
 // A number as a field `width` wide with `decimals` places holds it.
 std::string NumberText(double value, int width, int decimals);
-// The value of a numeric field's text; 0 when blank.
-double NumberOf(std::string_view text);
 
 // Field `field` of `record`, at full width.
 inline std::string_view FieldText(const char* record, const FieldInfo& field) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tables/twins.h"
+
 namespace quendral {
 
 namespace {
@@ -116,9 +118,15 @@ std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& loo
       const uint32_t recno = walk.RecNo(pos);
       if (filter.walk_counted && !(*filter.walk_counted)[recno - 1]) continue;
       const char* key = walk.Key(pos).data();
-      int c = 1;
-      while (at < lookup_size && (c = order.Compare(lookup.Key(at).data(), key)) < 0) ++at;
-      if (at < lookup_size && c == 0 && (!counted_run || counted_run->Has(at))) continue;
+      bool in_lookup = false;
+      if (filter.twins) {
+        in_lookup = HasTwin(lookup, walk.Key(pos), filter.lookup_counted);
+      } else {
+        int c = 1;
+        while (at < lookup_size && (c = order.Compare(lookup.Key(at).data(), key)) < 0) ++at;
+        in_lookup = at < lookup_size && c == 0 && (!counted_run || counted_run->Has(at));
+      }
+      if (in_lookup != filter.present) continue;
       if (in_parts) {
         if (!run_key || order.Compare(run_key, key) != 0) {
           run_key = key;

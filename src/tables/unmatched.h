@@ -25,12 +25,17 @@ struct UnmatchedFilter {
   // another: of the entries of one key, only those of the first part that
   // has a counted one are found. Null: the walk is one part.
   const std::vector<uint32_t>* walk_parts = nullptr;
+  // The entries whose key `lookup` has are found instead.
+  bool present = false;
+  // A key is in `lookup` when a twin of it is (tables/twins.h): keys of
+  // whole names.
+  bool twins = false;
 };
 
 // The record numbers, in `walk`'s order, of its entries whose key is in no
-// entry of `lookup`, keys compared over the shorter of the two key lengths
-// (as a look-up of each key in `lookup` would find them), as `filter`
-// narrows both.
+// entry of `lookup` (with filter.present, in one), keys compared over the
+// shorter of the two key lengths (as a look-up of each key in `lookup`
+// would find them), as `filter` narrows both.
 std::vector<uint32_t> UnmatchedRecords(const KeyIndex& walk, const KeyIndex& lookup,
                                        size_t threads = UsableCpus(),
                                        const UnmatchedFilter& filter = {});

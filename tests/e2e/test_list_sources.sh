@@ -163,7 +163,7 @@ failures=(
   'a member that does not exist|TWO.ZIP:NOSUCH.TXT|no list found in TWO.ZIP:NOSUCH.TXT: no member NOSUCH.TXT (members: ALLFILES.TXT, MYFILES.TXT)'
   'a truncated ZIP|CUT.ZIP|damaged archive CUT.ZIP: cut short'
   'a gzip file with a wrong CRC|CHANGED.GZ|damaged archive CHANGED.GZ: incorrect data check'
-  'a ZIP locked with a passphrase|LOCKED.ZIP|unreadable member in LOCKED.ZIP: MYFILES.TXT is encrypted ('
+  'a ZIP locked with a passphrase|LOCKED.ZIP|unreadable member in LOCKED.ZIP: MYFILES.TXT uses encryption ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
   # Descriptors the caller did not open: the program's own would be read.
   'descriptor 3, not opened by the caller|/dev/fd/3|open error /dev/fd/3: Bad file descriptor (9)'

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of both fuzz targets into tests/fuzz/corpus/.
+"""Writes the seed corpus of the fuzz targets into tests/fuzz/corpus/.
 
 Usage: make_corpus.py [LISTS_DIR]
 LISTS_DIR holds real file lists to take a few lines from (default:
@@ -132,6 +132,42 @@ def keydecoder_seeds():
     }
 
 
+# Small real archives of every ARC method, and squeezed files, from the
+# repository's own copies.
+ARC_SEEDS = {
+    "arc": ["FILTERZ.ARC", "EP-ADDS.ARK", "TYPEL3.ARK", "VIEWTEXT.ARK", "ZCCP.ARK"],
+    "squeezed": ["22CPM.DQC", "KPFIXSEL.AQM"],
+}
+
+
+# Single members of larger archives, each made an archive of its own.
+ARC_MEMBERS = [("SPK.ARC", b"SPK.DOC"), ("TODAY.ARC", b"TODAY.PAS")]
+
+
+def arc_member(archive, wanted):
+    """The member named `wanted` of `archive` with an end marker after it."""
+    at = 0
+    while archive[at] == 0x1A and archive[at + 1] not in (0, 0x1A):
+        header = 25 if archive[at + 1] == 1 else 29
+        end = at + header + int.from_bytes(archive[at + 15:at + 19], "little")
+        if archive[at + 2:at + 15].split(b"\0")[0] == wanted:
+            return archive[at:end] + b"\x1a\x00"
+        at = end
+    raise KeyError(wanted)
+
+
+def arc_seeds():
+    archives = HERE.parent / "data" / "archives"
+    seeds = {name.lower(): (archives / folder / name).read_bytes()
+             for folder, names in ARC_SEEDS.items() for name in names}
+    for name, member in ARC_MEMBERS:
+        seeds[member.decode().lower()] = arc_member((archives / "arc" / name).read_bytes(), member)
+    seeds["empty_archive"] = b"\x1a\x00"
+    seeds["no_end_marker"] = (b"\x1a\x02A.TXT" + bytes(8) + b"\x03\x00\x00\x00" + bytes(4)
+                              + b"\x61\x22" + b"\x03\x00\x00\x00abc" + b"\x1a" * 20)
+    return seeds
+
+
 def write(directory, seeds):
     directory.mkdir(parents=True, exist_ok=True)
     for old in directory.iterdir():
@@ -144,6 +180,7 @@ def main():
     lists_dir = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/work/shared/lists")
     write(HERE / "corpus" / "listjob", listjob_seeds(lists_dir))
     write(HERE / "corpus" / "keydecoder", keydecoder_seeds())
+    write(HERE / "corpus" / "arc", arc_seeds())
 
 
 if __name__ == "__main__":

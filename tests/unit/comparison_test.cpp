@@ -41,23 +41,20 @@ class ComparisonTest : public ::testing::Test {
   // A comparison of the lists L0.TXT, L1.TXT, ... with work files W0.DBF,
   // W0.NTX, ...; the reported lines are those of list `walk` whose keys
   // list `lookup` lacks.
-  // With `mark`, only the marked lines of each list take part.
+  // With `entries`, only the entries of each list take part.
   std::unique_ptr<Comparison> Make(size_t lists, Difference difference = {},
-                                   std::function<bool(std::string_view)> mark = {}) {
+                                   std::optional<EntryRule> entries = {}) {
     std::vector<ListJob> jobs;
     for (size_t i = 0; i < lists; ++i) {
       const std::string n = std::to_string(i);
-      jobs.push_back({.lists = {"L" + n + ".TXT"},
-                      .table = "W" + n + ".DBF",
-                      .index = "W" + n + ".NTX",
-                      .mark = mark,
-                      .only_marked = bool(mark)});
+      jobs.push_back(
+          {.lists = {"L" + n + ".TXT"}, .table = "W" + n + ".DBF", .index = "W" + n + ".NTX"});
     }
     WorkLayout layout{.fields = {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
                       .line_field = "INPLINE",
                       .key_field = "KEY",
                       .expression = "key"};
-    return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(),
+    return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), entries,
                                         std::move(layout), difference, kToday,
                                         [this] { ++before_work; });
   }
@@ -168,12 +165,11 @@ TEST_F(ComparisonTest, ProgressRisesToOneOncePerList) {
   EXPECT_EQ(Unmatched(*lists), std::vector<std::string>{});
 }
 
-// What the other list's lines were marked as stays with their records.
+// Which of the other list's lines are entries stays with their records.
 TEST_F(ComparisonTest, MarksEachLineAsImported) {
   WriteFile("L0.TXT", Lines({"X.ZIP"}));
   WriteFile("L1.TXT", Lines({"KEEP.ZIP", "  skip.zip", "KEEP2.ZIP"}));
-  const std::unique_ptr<Comparison> lists =
-      Make(2, {}, [](std::string_view line) { return line.substr(0, 4) == "KEEP"; });
+  const std::unique_ptr<Comparison> lists = Make(2, {}, EntryRule());
   Prepare(*lists);
   EXPECT_EQ(lists->MarkedCount(1), 2u);
   EXPECT_EQ(lists->PartCounts(1).at(0).marked, 2u);
@@ -225,7 +221,7 @@ TEST_F(ComparisonTest, AListOfSeveralFilesInParts) {
     jobs[walk].lists = {"P1.TXT", "P2.TXT", "P3.TXT"};
     jobs[1 - walk].lists = {"L0.TXT"};
     WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
-    Comparison parts(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), std::move(layout),
+    Comparison parts(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), {}, std::move(layout),
                      {.walk = walk, .lookup = 1 - walk}, kToday);
     Expect(parts.CreateTable(0));
     Expect(parts.CreateTable(1));
@@ -255,29 +251,30 @@ TEST_F(ComparisonTest, AListOfSeveralFilesInParts) {
   }
 }
 
-// A list whose marked lines alone name files: its other lines neither hide
-// a line of the other list nor are reported.
-TEST_F(ComparisonTest, OnlyMarkedLinesCount) {
+// With an entry rule only entries name files: the other lines neither
+// hide a line of the other list nor are reported; an entry is keyed by
+// its name wherever the list's layout has it.
+TEST_F(ComparisonTest, OnlyEntriesCount) {
   WriteFile("L0.TXT", Lines({"HAVE.ZIP", "  NEW.ZIP is described here", "  HAVE2.ZIP too"}));
   WriteFile("L1.TXT",
             Lines({"NEW.ZIP", "  HAVE.ZIP described", "HAVE2.ARC", "OLD.ZIP", "  ZED.ZIP note"}));
-  const auto marked = [](std::string_view line) { return line.front() != ' '; };
-  for (bool walk_only_marked : {false, true}) {
-    std::vector<ListJob> jobs;
-    for (size_t i = 0; i < 2; ++i) {
-      const std::string n = std::to_string(i);
-      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", marked});
-    }
-    jobs[0].only_marked = true;
-    jobs[1].only_marked = walk_only_marked;
-    WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
-    Comparison only(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), std::move(layout), {},
-                    kToday);
-    Prepare(only);
-    std::vector<std::string> wanted{"3 HAVE2.ARC", "1 NEW.ZIP", "4 OLD.ZIP"};
-    if (!walk_only_marked) wanted.push_back("5 ZED.ZIP");
-    EXPECT_EQ(Unmatched(only), wanted) << walk_only_marked;
-  }
+  const std::unique_ptr<Comparison> only = Make(2, {}, EntryRule());
+  Prepare(*only);
+  EXPECT_EQ(Unmatched(*only), (std::vector<std::string>{"3 HAVE2.ARC", "1 NEW.ZIP", "4 OLD.ZIP"}));
+}
+
+TEST_F(ComparisonTest, AnEntryIsKeyedByItsName) {
+  std::vector<std::string> catalogue;
+  for (int n = 1; n <= 9; ++n)
+    catalogue.push_back("C01.0" + std::to_string(n) + "   FILE" + std::to_string(n) +
+                        ".ASM   8k  a tool");
+  WriteFile("L0.TXT", Lines(catalogue));
+  WriteFile("L1.TXT", Lines({"FILE1.ASM  8192  01-01-80", "FILE0.ASM  8192  01-01-80",
+                             "-rw-r--r--  1 root root  1234 Apr 22 16:40 ./disk/FILE2.ASM"}));
+  const std::unique_ptr<Comparison> lists = Make(2, {}, EntryRule());
+  Prepare(*lists);
+  EXPECT_EQ(Unmatched(*lists), (std::vector<std::string>{"2 FILE0.ASM"}));
+  EXPECT_EQ(lists->MarkedCount(0), 9u);
 }
 
 TEST_F(ComparisonTest, AWorkFileThatCannotBeMadeNamesItself) {

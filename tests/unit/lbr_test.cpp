@@ -5,6 +5,7 @@
 #include <map>
 
 #include "archives/crunched.h"
+#include "archives/squeezed.h"
 #include "support/archive_data.h"
 #include "support/sha256.h"
 
@@ -14,21 +15,22 @@ namespace {
 using test::ReadArchiveFile;
 using test::Sha256Hex;
 
-// The reference expands squeezed (76 FF) and crunched (76 FE) members;
-// the squeezed ones are compared where their decoder is tested.
-bool Squeezed(const std::string& member) {
-  return member.size() >= 2 && member[0] == '\x76' && member[1] == '\xFF';
-}
-
 Bytes Of(const std::string& member) {
   return {reinterpret_cast<const std::uint8_t*>(member.data()), member.size()};
 }
 
-// The member as the reference extracts it.
+// The member as the reference extracts it: squeezed (76 FF) and crunched
+// (76 FE) members expanded, LZH-crunched ones (76 FD) left as they are.
 std::string Expanded(const std::string& member) {
-  if (!crunched::Recognised(Of(member))) return member;
   std::string name, out;
-  const Decoded d = crunched::Unpack(Of(member), name, out);
+  Decoded d;
+  if (squeezed::Recognised(Of(member))) {
+    d = squeezed::Unpack(Of(member), name, out);
+  } else if (crunched::Recognised(Of(member))) {
+    d = crunched::Unpack(Of(member), name, out);
+  } else {
+    return member;
+  }
   EXPECT_TRUE(d.ok()) << d.reason;
   return out;
 }
@@ -286,9 +288,7 @@ TEST(Lbr, RealLibrariesReadAsTheReferenceExtracts) {
       const Decoded d = lbr::Extract(bytes, members[i], out);
       ASSERT_TRUE(d.ok()) << d.reason;
       EXPECT_EQ(out.size(), members[i].size);
-      if (!Squeezed(out)) {
-        EXPECT_EQ(Sha256Hex(Expanded(out)), expected[i]->sha256);
-      }
+      EXPECT_EQ(Sha256Hex(Expanded(out)), expected[i]->sha256);
     }
   }
 }

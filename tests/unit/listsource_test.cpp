@@ -280,7 +280,7 @@ TEST(ListSources, UnreadableArchiveSaysWhy) {
   } cases[] = {
       {"CHANGED.ZIP", StatusCode::kDamagedArchive, "X.LST: ", ""},
       {"CHANGED.GZ", StatusCode::kDamagedArchive, "", "incorrect data check"},
-      {"LOCKED.ZIP", StatusCode::kUnreadable, "X.LST is encrypted (",
+      {"LOCKED.ZIP", StatusCode::kUnreadable, "X.LST uses encryption (",
        "), which QUENDRAL cannot read"},
   };
   for (const Case& c : cases) {

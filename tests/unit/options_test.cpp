@@ -140,10 +140,9 @@ TEST(Options, Replies) {
   const Reply help = ReplyWithoutRunning(ParseCommandLine({"--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(
-      help.out.rfind(
-          "usage: quendral [-e] [-x] [-d] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]\n", 0),
-      0u)
+  EXPECT_EQ(help.out.rfind(
+                "usage: quendral [-cdetx] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]\n", 0),
+            0u)
       << help.out;
   for (const char* said : {"--entries-only", "--exact", "--download", "--output FILE", "<(command)",
                            "ARCHIVE.ZIP:MEMBER", "128+N", "man quendral"})

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "run/entries.h"
 #include "run/phases.h"
 #include "support/phase_rig.h"
 #include "support/quit_status.h"

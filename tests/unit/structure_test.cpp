@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/tempdir.h"
+#include "tables/workarea.h"
 
 namespace quendral {
 namespace {
@@ -17,8 +18,7 @@ using test::WriteFile;
 
 constexpr CivilDate kToday{2026, 12, 22};
 
-// The structure table describes the fields in order, one record each, as
-// an ordinary table reader reads them back.
+// The structure table describes the fields in order, one record each.
 TEST(Structure, WrittenAndReadBack) {
   TempDir dir;
   const std::vector<FieldDef> fields = {
@@ -28,28 +28,16 @@ TEST(Structure, WrittenAndReadBack) {
   ASSERT_EQ(bytes.size(), 32u + 4 * 32 + 1 + 3 * 18 + 1);
   EXPECT_EQ(bytes.substr(161, 54), " INPLINE   C 70  0 KEY       C 12  0 SIZE      N  9  2");
 
-  IoStatus status;
-  const std::unique_ptr<Table> table = Table::Open("S.DBF", kToday, status);
-  ASSERT_TRUE(table);
-  ASSERT_EQ(table->fields().size(), StructureFields().size());
-  std::vector<FieldDef> read;
-  ASSERT_TRUE(ReadStructure(*table, read).ok());
-  ASSERT_EQ(read.size(), fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    EXPECT_EQ(read[i].name, fields[i].name) << i;
-    EXPECT_EQ(read[i].type, fields[i].type) << i;
-    EXPECT_EQ(read[i].length, fields[i].length) << i;
-    EXPECT_EQ(read[i].decimals, fields[i].decimals) << i;
-  }
-}
-
-TEST(Structure, ATableWithoutItsFieldsIsRefused) {
-  TempDir dir;
-  IoStatus status;
-  std::unique_ptr<Table> table = Table::Create("W.DBF", {{"INPLINE", 'C', 70, 0}}, kToday, status);
-  ASSERT_TRUE(table);
-  std::vector<FieldDef> read;
-  EXPECT_EQ(ReadStructure(*table, read).code, StatusCode::kBadStructure);
+  // As the work areas read it back.
+  WorkAreas db(kToday);
+  ASSERT_TRUE(db.USE("S").ok());
+  std::vector<std::string> records;
+  for (db.GoTop(); !db.EOF_(); db.SKIP())
+    records.push_back(
+        std::string(db.Field("FIELD_NAME")) + "|" + std::string(db.Field("FIELD_TYPE")) + "|" +
+        std::string(db.Field("FIELD_LEN")) + "|" + std::string(db.Field("FIELD_DEC")));
+  EXPECT_EQ(records, (std::vector<std::string>{"INPLINE   |C| 70|  0", "KEY       |C| 12|  0",
+                                               "SIZE      |N|  9|  2"}));
 }
 
 // Text is cut to the field or padded with blanks, also from the record
@@ -78,11 +66,8 @@ TEST(Structure, FieldsHoldTheirValues) {
     const char* text;
   } numbers[] = {{70, 3, 0, " 70"}, {0, 3, 0, "  0"},    {999, 3, 0, "999"},    {12.7, 3, 0, " 13"},
                  {-5, 3, 0, " -5"}, {1000, 3, 0, "***"}, {3.25, 6, 2, "  3.25"}};
-  for (const Number& n : numbers) {
+  for (const Number& n : numbers)
     EXPECT_EQ(NumberText(n.value, n.width, n.decimals), n.text) << n.value;
-    EXPECT_EQ(NumberOf(n.text), n.text[0] == '*' ? 0 : std::stod(n.text)) << n.text;
-  }
-  EXPECT_EQ(NumberOf("   "), 0);
 }
 
 }  // namespace

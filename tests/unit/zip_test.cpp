@@ -181,7 +181,7 @@ TEST(Zip, RefusesWhatIsNotWhole) {
   changed[30 + 8 + 3] ^= 0x20;  // a byte of the member's text
   cases.push_back({"changed byte", changed, DecodeError::kDamaged, "CRC-32 differs"});
   cases.push_back({"unknown method", StoredArchive(text, 7), DecodeError::kUnsupported,
-                   "uses ZIP method 7 (tokenized)"});
+                   "ZIP method 7 (tokenized)"});
   std::vector<std::uint8_t> bomb = sound;
   const size_t central_size = sound.size() - 22 - (46 + 8) + 24;
   bomb[central_size + 3] = 0xC0;  // claims 3 GiB

@@ -1,4 +1,4 @@
-#include "run/entries.h"
+#include "tables/entryrule.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(Entries, Rule) {
       {"I2COUNT  5808 07", false},
       {"I2COUNT 07-13-94", false},  // a date without a size
       {"I2COUNT5808  07-13-94", false},
-      {"README.  1234  01-02-93", false},  // a dot without an extension
+      {"README.  1234  01-02-93", true},  // a trailing dot: the name README
       {"Disk 1 of 5 follows", false},
 
       // Indented lines that begin with a name: descriptions.
@@ -130,14 +130,14 @@ TEST(Entries, Rule) {
     cases.push_back({std::string(1, ch) + "X.ZIP desc", true});
     cases.push_back({std::string("X.") + ch + " desc", true});
   }
-  // + and / only in a wide name, which needs a tab or the columns.
-  for (char ch : std::string("+/")) {
+  // + / and ? only in a wide name, which needs a tab or the columns.
+  for (char ch : std::string("+/?")) {
     cases.push_back({std::string(1, ch) + "X.ZIP", false});
     cases.push_back({std::string("X.Z") + ch, false});
     cases.push_back({std::string(1, ch) + "X.ZIP\tdesc", true});
     cases.push_back({std::string("X.Z") + ch + "\tdesc", true});
   }
-  for (char ch : std::string("*,:;<=>?[]\\\"|")) {
+  for (char ch : std::string("*,:;<=>[]\\\"|")) {
     cases.push_back({std::string(1, ch) + "X.ZIP", false});
     cases.push_back({std::string("X.Z") + ch, false});
     cases.push_back({std::string(1, ch) + "X.ZIP\tdesc", false});
@@ -147,12 +147,103 @@ TEST(Entries, Rule) {
   // to 70 characters. Both forms get the same answer.
   constexpr size_t kRecordWidth = 70;
   for (const Case& c : cases) {
-    EXPECT_EQ(IsEntry(c.line), c.entry) << "'" << c.line << "'";
+    EXPECT_EQ(!EntryLayout().Name(c.line).empty(), c.entry) << "'" << c.line << "'";
     if (c.line.size() < kRecordWidth) {
       const std::string record = c.line + std::string(kRecordWidth - c.line.size(), ' ');
-      EXPECT_EQ(IsEntry(record), c.entry) << "'" << c.line << "' padded to a record";
+      EXPECT_EQ(!EntryLayout().Name(record).empty(), c.entry)
+          << "'" << c.line << "' padded to a record";
     }
   }
+}
+
+// A list made of `line` and `more` lines like it (the same, a number in
+// them changed), as a list's layout is read from its first lines.
+std::string ListOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Each layout, read from a list's lines, and the name each kind of line
+// gives in it (empty: no entry). The lines are quoted from the real lists.
+TEST(Entries, Layouts) {
+  const std::string catalogue = ListOf({
+      "C01      -CATALOG.001   3k   Contents of CP/M Users Group Volume 1",
+      "C01      VOLUME1.DOC    3k   Comments on certain Volume 1 programs",
+      "C01.01   ASSIGN.ASM     8k   I/O byte asign. Use with VBIOS31",
+      "C01.02   CASDSK.ASM     2k   Cassette to disk transfer",
+      "C01.03   COPY.ASM       9k   Copy system, data or whole diskette",
+      "C88.44A  ZAP.COM        4k   A patch",
+  });
+  const std::string listing = ListOf({
+      "total 500",
+      "-rw-r--r--    1 volkerdi    16010 Apr 22 01:01 00index.txt",
+      "-rw-rw-r--    1 volkerdi    20286 Apr 22 16:40 CHECKSUMS",
+      "-rw-r--r--    1 volkerdi    38548 Apr 22 16:38 FILE_LIST",
+      "drwxrwxr-x    2 volkerdi      512 Mar 30 03:33 iv3",
+      "-rw-r--r--  1 root root  1234 Apr 22  1994 ./a2/bin.tgz",
+      "-rw-r--r--  1 root root  1234 Apr 22 16:40 README",
+  });
+  const std::string text_column = ListOf({
+      "README.TXT    ",
+      "3-DIM.MWB     ",
+      "64X32I.BEE    RunM's at 900H - sets 64 by 32 CRT",
+      "IN4.BEE       RunM at 900H, lets you swap",
+      "LISSAJOU.MWB  Plots Lissajous figures",
+      "NOMINATE.MWB  A name generating program.",
+      "MUSIC.MWB     Music",
+  });
+  const std::string directory = ListOf({
+      "0MYZ-001.DIR 327r : ENSOFT  .COM  25r : POE-1-89.LBR 280r : TINYTOON.LBR 447r",
+      "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r",
+      "ADMIN   .TXT  14r : ERRATA  .WS4  24r : POE-3-89.ARK 103r : TPA3    .LBR  13r",
+      "ADVENT  .LBR 501r : ERROR23A.COM  20r : POE-4-89.ARK  49r : TPIO22  .LBR 400r",
+      "CCPM90  .JAN  25r : MEX-SET2.DYC  47r : RGEMS-91.JUN  62r : Z3HELP06.LBR 308r",
+  });
+  struct Case {
+    const char* layout;
+    const std::string* list;
+    std::string line;
+    std::string name;
+  } cases[] = {
+      {"catalogue", &catalogue, "C01.01   ASSIGN.ASM     8k   I/O byte asign.", "ASSIGN.ASM"},
+      {"catalogue", &catalogue, "C01      -CATALOG.001   3k   Contents", "-CATALOG.001"},
+      {"catalogue", &catalogue, "C88.44A  ZAP.COM        4k   A patch", "ZAP.COM"},
+      {"catalogue", &catalogue, "S01      READTHIS.      1k   no extension", "READTHIS"},
+      {"catalogue", &catalogue, "         continued description", ""},
+      {"catalogue", &catalogue, "ASSIGN.ASM  8k  a name first", ""},
+      {"long listing", &listing, "-rw-r--r--    1 volkerdi    16010 Apr 22 01:01 00index.txt",
+       "00index.txt"},
+      {"long listing", &listing, "-rw-r--r--  1 root root  1234 Apr 22  1994 ./a2/bin.tgz",
+       "bin.tgz"},
+      {"long listing", &listing, "-rw-r--r--  1 root root  1234 Apr 22 16:40 RS232TS2", "RS232TS2"},
+      {"long listing", &listing, "drwxrwxr-x    2 volkerdi      512 Mar 30 03:33 iv3", ""},
+      {"long listing", &listing, "total 500", ""},
+      {"long listing", &listing, "./a2:", ""},
+      {"long listing", &listing, "lrwxrwxrwx  1 root root  4 Apr 22 16:40 a -> b", ""},
+      {"long listing", &listing, "README.TXT  1234  01-01-94  a first-column line", ""},
+      {"text column", &text_column, "INSULTS.      A collection of (witty?) insults", "INSULTS"},
+      {"text column", &text_column, "FIDO         FIDO Network", ""},  // one short of the column
+      {"text column", &text_column, "RS232TS2      reads the status byte", "RS232TS2"},
+      {"text column", &text_column, "Z3TIPS??.LBR  tips", "Z3TIPS??.LBR"},
+      {"text column", &text_column, "PCPMX+30.LBR", "PCPMX+30.LBR"},
+      {"text column", &text_column, "Basic Beehive files", ""},
+      // A heading whose words stand where the names and texts do is taken.
+      {"text column", &text_column, "Name          Description", "Name"},
+      {"text column", &text_column, "              A description under its entry", ""},
+      {"first column", nullptr, "INSULTS.      A collection", ""},
+      {"first column", nullptr, "FOO.ZIP  A tool", "FOO.ZIP"},
+      {"several names", &directory, "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r", ""},
+  };
+  for (const Case& c : cases) {
+    const EntryLayout layout = c.list ? EntryLayout::Read(*c.list) : EntryLayout();
+    EXPECT_EQ(layout.Name(c.line), c.name) << c.layout << ": '" << c.line << "'";
+  }
+  EXPECT_EQ(EntryLayout::Read(catalogue).kind(), EntryLayout::Kind::kCatalogue);
+  EXPECT_EQ(EntryLayout::Read(listing).kind(), EntryLayout::Kind::kLongListing);
+  EXPECT_EQ(EntryLayout::Read(text_column).kind(), EntryLayout::Kind::kFirstColumn);
+  EXPECT_EQ(EntryLayout::Read(directory).problem(), "names in several columns a line");
+  EXPECT_EQ(EntryLayout::Read(text_column).problem(), "");
 }
 
 // The columns the formats for scripts give: size and date only where both

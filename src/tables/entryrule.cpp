@@ -1,0 +1,386 @@
+#include "tables/entryrule.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+namespace quendral {
+
+namespace {
+
+constexpr size_t kNameMax = 8;
+constexpr size_t kExtensionMax = 3;
+constexpr size_t kMonthOrDayDigitsMax = 2;
+constexpr size_t kYearDigitsMin = 2;
+constexpr size_t kYearDigitsMax = 4;
+
+// Character classes, one bit each, looked up in one table: the rule runs
+// on every line of lists of millions of lines.
+enum : uint8_t {
+  kNameChar = 1,  // in any name
+  kWideChar = 2,  // in a wide name only
+  kDigit = 4,
+  kGap = 8,  // between a name and what follows it
+};
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int ch = 'A'; ch <= 'Z'; ++ch) classes[ch] = kNameChar;
+  for (int ch = 'a'; ch <= 'z'; ++ch) classes[ch] = kNameChar;
+  for (int ch = '0'; ch <= '9'; ++ch) classes[ch] = kNameChar | kDigit;
+  for (unsigned char ch : std::string_view("!#$%&'()-@^_`{}~")) classes[ch] = kNameChar;
+  for (unsigned char ch : std::string_view("+/?")) classes[ch] = kWideChar;
+  classes[' '] = kGap;
+  classes['\t'] = kGap;
+  return classes;
+}();
+
+bool Is(char ch, uint8_t classes) {
+  return (kClasses[static_cast<unsigned char>(ch)] & classes) != 0;
+}
+
+// The length of the run of characters of `classes` at `s[from]`; `seen`
+// gathers the classes of its characters.
+size_t Run(std::string_view s, size_t from, uint8_t classes, uint8_t& seen) {
+  size_t at = from;
+  for (; at < s.size(); ++at) {
+    const uint8_t here = kClasses[static_cast<unsigned char>(s[at])];
+    if ((here & classes) == 0) break;
+    seen |= here;
+  }
+  return at - from;
+}
+
+size_t Run(std::string_view s, size_t from, uint8_t classes) {
+  uint8_t seen = 0;
+  return Run(s, from, classes, seen);
+}
+
+struct NameRun {
+  size_t base = 0;  // characters before the dot
+  bool dot = false;
+  size_t extension = 0;  // characters after it
+  bool wide = false;     // holds a + / or ?
+  size_t Length() const { return base + (dot ? 1 + extension : 0); }
+  bool Short() const {
+    return !wide && dot && base <= kNameMax && extension >= 1 && extension <= kExtensionMax;
+  }
+};
+
+NameRun ReadName(std::string_view line, size_t from) {
+  constexpr uint8_t kAny = kNameChar | kWideChar;
+  uint8_t seen = 0;
+  NameRun name;
+  name.base = Run(line, from, kAny, seen);
+  const size_t dot = from + name.base;
+  if (dot < line.size() && line[dot] == '.') {
+    name.dot = true;
+    name.extension = Run(line, dot + 1, kAny, seen);
+  }
+  name.wide = (seen & kWideChar) != 0;
+  return name;
+}
+
+// Whether a date starts at `line[at]`: 1-2 digits, a - or /, 1-2 digits, the
+// same mark, 2-4 digits, then a blank, a * (a new file) or the end.
+bool DateAt(std::string_view line, size_t at) {
+  const size_t month = Run(line, at, kDigit);
+  if (month < 1 || month > kMonthOrDayDigitsMax || at + month >= line.size()) return false;
+  at += month;
+  const char mark = line[at];
+  if (mark != '-' && mark != '/') return false;
+  const size_t day = Run(line, ++at, kDigit);
+  if (day < 1 || day > kMonthOrDayDigitsMax || at + day >= line.size() || line[at + day] != mark)
+    return false;
+  at += day + 1;
+  const size_t year = Run(line, at, kDigit);
+  if (year < kYearDigitsMin || year > kYearDigitsMax) return false;
+  at += year;
+  return at == line.size() || Is(line[at], kGap) || line[at] == '*';
+}
+
+// Whether a size column (digits, thousands commas) and a date column start
+// at `line[at]`.
+bool SizeAndDateAt(std::string_view line, size_t at) {
+  if (at >= line.size() || !Is(line[at], kDigit)) return false;
+  while (at < line.size() && (Is(line[at], kDigit) || line[at] == ',')) ++at;
+  const size_t gap = Run(line, at, kGap);
+  return gap > 0 && DateAt(line, at + gap);
+}
+
+// The number of blanks that start `line`. Description lines start with
+// some thirty: those are compared eight at a time.
+size_t LeadingBlanks(std::string_view line) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020;
+  size_t at = 0;
+  for (; at + sizeof kEightBlanks <= line.size(); at += sizeof kEightBlanks) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + at, sizeof word);
+    const uint64_t other = word ^ kEightBlanks;
+    if (other == 0) continue;
+    const int bits = std::endian::native == std::endian::little ? std::countr_zero(other)
+                                                                : std::countl_zero(other);
+    return at + static_cast<size_t>(bits) / 8;
+  }
+  while (at < line.size() && line[at] == ' ') ++at;
+  return at;
+}
+
+bool TabIn(std::string_view s) { return s.find('\t') != std::string_view::npos; }
+
+bool BlanksIn(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// The name a Name gives, a trailing dot left out.
+std::string_view NameText(std::string_view line, size_t from, const NameRun& name) {
+  return line.substr(from, name.extension == 0 ? name.base : name.Length());
+}
+
+// A catalogue number: 1 to 3 letters, 1 to 4 digits, and after a dot 1
+// to 3 digits and a letter or none: `C01`, `C01.01`, `C88.44A`, `S01`.
+bool CatalogueNumber(std::string_view token) {
+  size_t at = 0;
+  while (at < token.size() && at < 3 && std::isupper(static_cast<unsigned char>(token[at]))) ++at;
+  if (at == 0) return false;
+  const size_t digits = Run(token, at, kDigit);
+  if (digits < 1 || digits > 4) return false;
+  at += digits;
+  if (at == token.size()) return true;
+  if (token[at] != '.') return false;
+  const size_t more = Run(token, ++at, kDigit);
+  if (more < 1 || more > 3) return false;
+  at += more;
+  return at == token.size() ||
+         (at + 1 == token.size() && std::isupper(static_cast<unsigned char>(token[at])));
+}
+
+std::string_view Token(std::string_view line, size_t from) {
+  const size_t end = line.find_first_of(" \t", from);
+  return line.substr(from, end == std::string_view::npos ? line.size() - from : end - from);
+}
+
+size_t SkipBlanks(std::string_view line, size_t at) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  return at;
+}
+
+bool Digits(std::string_view s) { return !s.empty() && Run(s, 0, kDigit) == s.size(); }
+
+bool Month(std::string_view s) {
+  return s.size() == 3 && std::isupper(static_cast<unsigned char>(s[0])) &&
+         std::islower(static_cast<unsigned char>(s[1])) &&
+         std::islower(static_cast<unsigned char>(s[2]));
+}
+
+bool TimeOrYear(std::string_view s) {
+  if (s.size() == 4) return Digits(s);
+  const size_t colon = s.find(':');
+  return colon != std::string_view::npos && colon >= 1 && colon <= 2 && s.size() == colon + 3 &&
+         Digits(s.substr(0, colon)) && Digits(s.substr(colon + 1));
+}
+
+// A long listing's line: `-rw-r--r--  1 owner [group]  size Mon dd hh:mm name`.
+// Its type (the mode's first character) and the name as it stands (a
+// path, a link's `-> target`), or a 0 type when it is none.
+struct Listed {
+  char type = 0;
+  std::string_view name;
+};
+
+Listed ListedLine(std::string_view line) {
+  constexpr size_t kModeBytes = 10;
+  constexpr size_t kFields = 7;  // links, owner, group, size, month, day, time
+  if (line.size() <= kModeBytes ||
+      std::string_view("-dlbcps").find(line[0]) == std::string_view::npos)
+    return {};
+  for (size_t at = 1; at < kModeBytes; ++at)
+    if (std::string_view("rwxsStT-").find(line[at]) == std::string_view::npos) return {};
+  size_t at = kModeBytes;
+  if (line[at] == '+' || line[at] == '.' || line[at] == '@') ++at;
+  std::array<std::string_view, kFields> fields;
+  std::array<size_t, kFields> ends{};
+  for (size_t field = 0; field < kFields; ++field) {
+    const size_t from = SkipBlanks(line, at);
+    if (from == at || from >= line.size()) break;
+    fields[field] = Token(line, from);
+    at = ends[field] = from + fields[field].size();
+  }
+  // Without a group, the month comes a field earlier.
+  const size_t month = Month(fields[3]) ? 3 : 4;
+  if (!Digits(fields[0]) || !Digits(fields[month - 1]) || !Month(fields[month]) ||
+      !Digits(fields[month + 1]) || fields[month + 1].size() > 2 || !TimeOrYear(fields[month + 2]))
+    return {};
+  at = ends[month + 2];
+  const size_t name = SkipBlanks(line, at);
+  if (name == at || name >= line.size()) return {};
+  size_t end = line.size();
+  while (end > name && line[end - 1] == ' ') --end;
+  return {line[0], line.substr(name, end - name)};
+}
+
+// A CP/M directory's line: columns of `NAME    .EXT  size`, a size in
+// records or kilobytes, ` : ` between them. How many it holds.
+size_t DirectoryColumns(std::string_view line) {
+  constexpr size_t kNameBytes = 8;
+  constexpr size_t kExtensionBytes = 3;
+  size_t columns = 0;
+  for (size_t at = 0;;) {
+    if (at + kNameBytes + 1 + kExtensionBytes >= line.size() || line[at + kNameBytes] != '.')
+      return columns;
+    at += kNameBytes + 1 + kExtensionBytes;
+    const size_t from = SkipBlanks(line, at);
+    const size_t digits = Run(line, from, kDigit);
+    if (digits == 0 || from + digits >= line.size() ||
+        (line[from + digits] != 'r' && line[from + digits] != 'k'))
+      return columns;
+    ++columns;
+    at = from + digits + 1;
+    if (line.substr(at, 3) != " : ") return columns;
+    at += 3;
+  }
+}
+
+// The length of the word at `line[at]`: up to a blank, a tab or the end.
+size_t WordAt(std::string_view line, size_t at) {
+  size_t end = at;
+  while (end < line.size() && !Is(line[end], kGap)) ++end;
+  return end - at;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && Is(text.front(), kGap)) text.remove_prefix(1);
+  while (!text.empty() && Is(text.back(), kGap)) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+EntryColumns ColumnsOf(std::string_view line) {
+  EntryColumns columns;
+  size_t at = LeadingBlanks(line);
+  columns.name = line.substr(at, WordAt(line, at));
+  at += columns.name.size();
+  const size_t gap = Run(line, at, kGap);
+  if (gap > 0 && SizeAndDateAt(line, at + gap)) {
+    at += gap;
+    columns.size = line.substr(at, WordAt(line, at));
+    at += columns.size.size();
+    at += Run(line, at, kGap);
+    columns.date = line.substr(at, WordAt(line, at));
+    at += columns.date.size();
+    if (columns.date.ends_with('*')) columns.date.remove_suffix(1);
+  }
+  columns.description = Trimmed(line.substr(at));
+  return columns;
+}
+
+std::string_view EntryLayout::FirstColumnName(std::string_view line) const {
+  const size_t indent = LeadingBlanks(line);
+  if (indent == line.size()) return {};
+  const NameRun name = ReadName(line, indent);
+  if (name.base == 0) return {};
+  const size_t end = indent + name.Length();
+  if (end < line.size() && !Is(line[end], kGap)) return {};
+  const std::string_view text = NameText(line, indent, name);
+  const bool dot_and_extension = name.dot && name.extension > 0;
+  if (indent == 0 && name.Short()) return text;
+  const size_t gap = Run(line, end, kGap);
+  if (indent == 0 && dot_and_extension && TabIn(line.substr(end, gap))) return text;
+  if (gap > 0 && SizeAndDateAt(line, end + gap)) return text;
+  // The text column: blanks up to it, or nothing more on the line.
+  if (indent == 0 && column_ > end &&
+      (end + gap == column_ || (end + gap == line.size() && BlanksIn(line.substr(end)))) &&
+      !TabIn(line.substr(end, gap)))
+    return text;
+  return {};
+}
+
+std::string_view EntryLayout::CatalogueName(std::string_view line) const {
+  if (line.empty() || line[0] == ' ' || !CatalogueNumber(Token(line, 0))) return {};
+  if (Token(line, 0).size() >= column_ ||
+      !BlanksIn(line.substr(Token(line, 0).size(), column_ - Token(line, 0).size())))
+    return {};
+  const NameRun name = ReadName(line, column_);
+  const size_t end = column_ + name.Length();
+  if (name.base == 0 || (end < line.size() && !Is(line[end], kGap))) return {};
+  return NameText(line, column_, name);
+}
+
+std::string_view EntryLayout::Name(std::string_view line) const {
+  switch (kind_) {
+    case Kind::kFirstColumn:
+      return FirstColumnName(line);
+    case Kind::kCatalogue:
+      return CatalogueName(line);
+    case Kind::kLongListing: {
+      const Listed listed = ListedLine(line);
+      if (listed.type != '-') return {};
+      const size_t slash = listed.name.rfind('/');
+      return slash == std::string_view::npos ? listed.name : listed.name.substr(slash + 1);
+    }
+    case Kind::kSeveralNames:
+      break;
+  }
+  return {};
+}
+
+std::string_view EntryLayout::problem() const {
+  return kind_ == Kind::kSeveralNames ? "names in several columns a line" : "";
+}
+
+// Counts, over the head's lines, the lines of each layout, and for the
+// two that have one, the column their names or texts stand at; a layout
+// other than names in the first column needs a third of the lines, and a
+// column half of the lines that have one.
+EntryLayout EntryLayout::Read(std::string_view head) {
+  constexpr size_t kWidth = 70;
+  constexpr size_t kFewest = 5;
+  std::array<uint32_t, kWidth + 1> text_columns{};
+  std::array<uint32_t, kWidth + 1> name_columns{};
+  size_t lines = 0, listed = 0, directory = 0, short_names = 0, catalogued = 0;
+  while (!head.empty()) {
+    const size_t end = head.find_first_of("\r\n");
+    std::string_view line = head.substr(0, std::min(end, kWidth));
+    head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (line.empty()) continue;
+    ++lines;
+    if (ListedLine(line).type != 0) ++listed;
+    if (DirectoryColumns(line) >= 2) ++directory;
+    const std::string_view first = Token(line, 0);
+    if (!first.empty() && CatalogueNumber(first)) {
+      const size_t column = SkipBlanks(line, first.size());
+      if (column > first.size() && column < line.size()) {
+        ++name_columns[column];
+        ++catalogued;
+      }
+    }
+    const NameRun name = ReadName(line, 0);
+    if (name.base > 0 && name.Short()) {
+      const size_t after = name.Length();
+      const size_t column = SkipBlanks(line, after);
+      if (column > after && column < line.size()) {
+        ++text_columns[column];
+        ++short_names;
+      }
+    }
+  }
+  const auto most = [](const std::array<uint32_t, kWidth + 1>& columns) {
+    return static_cast<size_t>(std::max_element(columns.begin(), columns.end()) - columns.begin());
+  };
+  if (listed >= kFewest && listed * 3 >= lines) return {Kind::kLongListing, 0};
+  if (directory >= kFewest && directory * 3 >= lines) return {Kind::kSeveralNames, 0};
+  const size_t name_column = most(name_columns);
+  if (catalogued >= kFewest && catalogued * 3 >= lines &&
+      name_columns[name_column] * 2 >= catalogued)
+    return {Kind::kCatalogue, name_column};
+  const size_t text_column = most(text_columns);
+  if (short_names >= kFewest && text_columns[text_column] * 2 >= short_names)
+    return {Kind::kFirstColumn, text_column};
+  return {};
+}
+
+}  // namespace quendral

@@ -1,0 +1,97 @@
+// The entry rule: which lines of a list are file entries, as opposed to
+// headings, descriptions and the lines under them, and the name each
+// entry gives. A list's layout (EntryLayout) is read from its first lines
+// before its import; each line is then asked for its name as imported.
+//
+// Layouts:
+//  - names in the first column (the usual file list);
+//  - a catalogue: a catalogue number (`C01.01`, `C88.44A`, `S01`) first,
+//    the name in the column where the list's names line up after it;
+//  - a long listing (`ls -l`, `ls -lR`): the name last, after the mode,
+//    links, owner, group, size and date; only regular files are entries,
+//    and a path's last part is the name;
+//  - several names a line (a CP/M directory): not read; the layout says so.
+//
+// Names in the first column. Name characters are the letters, the digits
+// and ! # $ % & ' ( ) - @ ^ _ ` { } ~; a wide name may also hold + / ?,
+// has any length, and an extension of any length after its dot, or no
+// dot. A name is followed by a blank, a tab or the end of the line, and an
+// entry is one of:
+//  - an 8.3 name (1 to 8 name characters, a dot, 1 to 3) at the very start
+//    of the line, whatever follows: `FOO.ZIP` alone, `FOO.ZIP  A tool`;
+//  - a wide name with an extension at the start of the line and a tab
+//    after it: `DATE+.LBR<TAB>A tool`;
+//  - any name, at the start or after blanks, followed by a size column and
+//    a date column: `I2COUNT  5808  07-13-94`, ` 2ALL.ZIP  11,449  07-22-92`.
+//    A size is digits with thousands commas; a date is 1-2 digits, - or /,
+//    1-2 digits, the same mark, 2 to 4 digits, then a blank, a * or the end;
+//  - in a list whose entries' text lines up in one column (the text
+//    column, read from its 8.3 entries), any name at the start of the line,
+//    a trailing dot allowed, with blanks after it up to that column or to
+//    the line's end: `INSULTS.      A collection`, `FIDO         FIDO Network`.
+// So a line that starts with a tab or a '|' is never an entry, and an
+// indented line only with the size and date after its name. A name's
+// trailing dot is not part of it: `READTHIS.` names READTHIS.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quendral {
+
+class EntryLayout {
+ public:
+  enum class Kind : uint8_t { kFirstColumn, kCatalogue, kLongListing, kSeveralNames };
+
+  // Names in the first column, no text column: the layout of a list whose
+  // first lines tell nothing else.
+  EntryLayout() = default;
+
+  // The layout of a list read from its first bytes, `head` (as many whole
+  // lines as it holds; bytes as in the list file).
+  static EntryLayout Read(std::string_view head);
+
+  // The name of the entry `line` (as imported: leading blanks kept, blanks
+  // after the text) is, a view into it; empty when it is no entry.
+  std::string_view Name(std::string_view line) const;
+
+  Kind kind() const { return kind_; }
+  // Why the list's entries cannot be read, in a few plain words; empty when
+  // they can.
+  std::string_view problem() const;
+
+ private:
+  EntryLayout(Kind kind, size_t column) : kind_(kind), column_(column) {}
+
+  std::string_view FirstColumnName(std::string_view line) const;
+  std::string_view CatalogueName(std::string_view line) const;
+
+  Kind kind_ = Kind::kFirstColumn;
+  size_t column_ = 0;  // the text column, or the catalogue's name column; 0 for none
+};
+
+// The rule as the comparison engine is given it: every list's layout is
+// read from the list itself.
+class EntryRule {
+ public:
+  // Bytes of a list's start its layout is read from.
+  static constexpr size_t kHeadBytes = size_t{256} << 10;
+  EntryLayout Layout(std::string_view head) const { return EntryLayout::Read(head); }
+};
+
+// The columns of a line as far as its layout gives them: the name (the
+// first word, after any leading blanks), the size and date columns when
+// both follow it as the first-column rule reads them (the size as written,
+// thousands commas kept; a date's new-file '*' left out), and the rest,
+// without its leading and trailing blanks, as the description. Views into
+// `line`.
+struct EntryColumns {
+  std::string_view name;
+  std::string_view size;
+  std::string_view date;
+  std::string_view description;
+};
+EntryColumns ColumnsOf(std::string_view line);
+
+}  // namespace quendral
