@@ -13,12 +13,31 @@ std::string_view Trimmed(std::string_view line) {
   return line;
 }
 
+// The other versions of a file, a line for each place and direction after
+// the file's own: "  newer on the board: CMAZE25.LBR, CMAZE26.LBR".
+void WriteVersionLines(const ReportedFile& file, std::string& text) {
+  for (size_t i = 0; i < file.versions.size(); ++i) {
+    const OtherVersion& version = file.versions[i];
+    const bool same_line = i > 0 && file.versions[i - 1].newer == version.newer &&
+                           file.versions[i - 1].where == version.where;
+    if (same_line) {
+      text += ", ";
+    } else {
+      text += "\r\n  ";
+      text += version.newer ? "newer" : "older";
+      text += (version.where == "your list" ? " in " : " on ") + version.where + ": ";
+    }
+    text += version.name;
+  }
+}
+
 // The design's line: the line kept whole, blanks after it included; with
 // several boards, its board and the count of that board's other lines of
-// the file after it.
+// the file after it. Other versions follow on lines of their own.
 void WriteReportLine(const ReportedFile& file, std::string& text) {
   if (!file.board_shown) {
     text += file.line;
+    WriteVersionLines(file, text);
     return;
   }
   text += Trimmed(file.line);
@@ -31,6 +50,7 @@ void WriteReportLine(const ReportedFile& file, std::string& text) {
     text += i == 0 ? ", also on " : ", ";
     text += file.also_on[i];
   }
+  WriteVersionLines(file, text);
 }
 
 void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
@@ -128,6 +148,16 @@ void WriteJsonObject(const ReportedFile& file, std::string& text) {
       AppendJsonString(file.also_on[i], text);
     }
     text += ']';
+  }
+  for (const bool newer : {true, false}) {
+    bool first = true;
+    for (const OtherVersion& version : file.versions) {
+      if (version.newer != newer) continue;
+      text += first ? (newer ? ", \"newer\": [" : ", \"older\": [") : ", ";
+      first = false;
+      AppendJsonString(version.name, text);
+    }
+    if (!first) text += ']';
   }
   text += '}';
 }

@@ -10,6 +10,13 @@
 
 namespace quendral {
 
+// A file of the other list that is the reported one in another version.
+struct OtherVersion {
+  std::string name;   // its name as its line gives it
+  std::string where;  // "the board", a board's list name, or "your list"
+  bool newer = false;
+};
+
 // One file of a report, as every format is given it.
 struct ReportedFile {
   std::string_view line;     // the list's line as the run keeps it (blanks after it)
@@ -18,6 +25,8 @@ struct ReportedFile {
   long more = 0;             // further lines of the same file on that board
   // The other boards that list the file (files in common, several boards).
   std::span<const std::string_view> also_on = {};
+  // The other list's files that are it in another version (-u).
+  std::span<const OtherVersion> versions = {};
 };
 
 struct ReportFormat {

@@ -48,6 +48,8 @@ constexpr Option kOptions[] = {
        Set(&RunOptions::exact, line);
        Set(&RunOptions::entries_only, line);
      }},
+    {'u', "updates", "", "Other versions of each file on the other list",
+     [](CommandLine& line, std::string_view) { Set(&RunOptions::updates, line); }},
     {'\0', "format", "FORMAT", "Report format: report (the default), names, tsv, json",
      [](CommandLine& line, std::string_view name) {
        line.options.format = FindReportFormat(name);

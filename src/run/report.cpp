@@ -1,6 +1,7 @@
 #include "run/report.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "run/import_phase.h"
 #include "run/phases.h"
 #include "run/quendral.h"
+#include "run/versions.h"
 #include "services/printable.h"
+#include "tables/entryrule.h"
 #include "tables/workarea.h"
 #include "textutil/strfuncs.h"
 #include "toolkit/box.h"
@@ -86,6 +89,74 @@ bool NamesTheBoard(const RunContext& ctx) {
   return ReportsBoardsLines(ctx.options) && ctx.names.boards.size() > 1;
 }
 
+// The versions of `stem` that the two lists hold, each once.
+std::vector<std::string> VersionsOfStem(Comparison& lists, std::string_view stem) {
+  std::vector<std::string> versions;
+  for (size_t list : {kBoards, kYours})
+    lists.ForEachKeyStartingWith(list, UPPER(std::string(stem)), [&](uint32_t recno, auto) {
+      const std::optional<VersionedName> name =
+          VersionOf(ColumnsOf(lists.LineOf(list, recno)).name);
+      if (!name || UPPER(std::string(name->stem)) != UPPER(std::string(stem))) return;
+      std::string version = std::string(name->digits) + name->letter;
+      if (std::find(versions.begin(), versions.end(), version) == versions.end())
+        versions.push_back(std::move(version));
+    });
+  return versions;
+}
+
+// Finds the files of the other list that are the one of a reported line in
+// another version: by place, newer before older, each name once. A
+// numbered series gives none. The lines come in key order, so that one
+// stem's files follow each other: whether it is a series is asked once.
+class OtherVersionFinder {
+ public:
+  OtherVersionFinder(RunContext& ctx, Comparison& lists)
+      : lists_(lists),
+        lookup_(ReportedDifference(ctx.options).lookup),
+        boards_(BoardNames(ctx.names)) {}
+
+  void Find(std::string_view line, std::vector<OtherVersion>& found) {
+    found.clear();
+    const std::optional<VersionedName> reported = VersionOf(ColumnsOf(line).name);
+    if (!reported || IsSeries(reported->stem)) return;
+    // The keys hold the stem in upper case; the names and their
+    // extensions are the lines'.
+    lists_.ForEachKeyStartingWith(
+        lookup_, UPPER(std::string(reported->stem)), [&](uint32_t recno, std::string_view) {
+          const std::string_view other_name = ColumnsOf(lists_.LineOf(lookup_, recno)).name;
+          const std::optional<VersionedName> other = VersionOf(other_name);
+          const int later = other ? LaterVersion(*other, *reported) : 0;
+          if (later == 0) return;
+          std::string where = lookup_ == kYours     ? "your list"
+                              : boards_.size() == 1 ? "the board"
+                                                    : boards_[lists_.PartOf(lookup_, recno)];
+          for (const OtherVersion& seen : found)
+            if (seen.name == other_name && seen.where == where) return;
+          found.push_back({std::string(other_name), std::move(where), later > 0});
+        });
+    std::stable_sort(found.begin(), found.end(), [](const OtherVersion& a, const OtherVersion& b) {
+      if (a.newer != b.newer) return a.newer;
+      return a.where < b.where;
+    });
+  }
+
+ private:
+  bool IsSeries(std::string_view stem) {
+    const std::string upper = UPPER(std::string(stem));
+    if (upper != asked_stem_) {
+      asked_stem_ = upper;
+      series_ = VersionsOfStem(lists_, stem).size() >= kSeriesVersions;
+    }
+    return series_;
+  }
+
+  Comparison& lists_;
+  const size_t lookup_;
+  const std::vector<std::string> boards_;
+  std::string asked_stem_;
+  bool series_ = false;
+};
+
 // Writes a file's line in the run's format; `text` is the line's buffer,
 // kept from one line to the next.
 void WriteFile(RunContext& ctx, const ReportedFile& file, std::string& text) {
@@ -109,6 +180,8 @@ std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
   const KeyRule rule = KeyRuleOf(ctx.options);
   std::string text, held_line, held_key, key(rule.width(), ' '), line;
   std::vector<std::string_view> also_on;
+  std::vector<OtherVersion> versions;
+  OtherVersionFinder other_versions(ctx, lists);
   ReportedFile held;
   bool holding = false;
   const auto write_held = [&] {
@@ -120,7 +193,10 @@ std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
       const size_t board = walk == kBoards ? lists.PartOf(walk, recno) : 0;
       const std::string_view board_name = walk == kBoards ? std::string_view(boards[board]) : "";
       ++reported[board];
-      if (!once_a_file) return WriteFile(ctx, {INPLINE, board_name, false, 0}, text);
+      if (!once_a_file) {
+        if (ctx.options.updates) other_versions.Find(INPLINE, versions);
+        return WriteFile(ctx, {INPLINE, board_name, false, 0, {}, versions}, text);
+      }
       line.assign(INPLINE);
       rule.Apply(line.data(), line.size(), key.data());
       if (holding && key == held_key) {
@@ -135,7 +211,8 @@ std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
       if (ctx.options.common)
         for (size_t other : lists.PartsWithKeyOf(walk, recno))
           if (other != board) also_on.push_back(boards[other]);
-      held = {held_line, board_name, true, 0, also_on};
+      if (ctx.options.updates) other_versions.Find(INPLINE, versions);
+      held = {held_line, board_name, true, 0, also_on, versions};
       holding = true;
     });
   });

@@ -215,22 +215,19 @@ void LineOutput::FinishPrinter() {
       Abandon({StatusCode::kCloseError, error}, path_);
     return;
   }
-  if (const int error = report_.Name(); error != 0)
-    Abandon({StatusCode::kWriteError, error}, report_.partial());
+  if (const IoStatus named = report_.Name(); !named.ok()) Abandon(named, report_.partial());
   if (::sync_file_range(
           report_.fd(), 0, 0,
           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
       (errno == EIO || errno == ENOSPC))
     WriteFailed(errno);
-  if (const int error = report_.Close(); error != 0)
-    Abandon({StatusCode::kCloseError, error}, NameWritten());
+  if (const IoStatus closed = report_.Close(); !closed.ok()) Abandon(closed, NameWritten());
 }
 
 void LineOutput::PutInPlace() {
   if (stream_ || !report_.pending()) return;
   FileCloser replaced;
-  if (const int error = report_.PutInPlace(replaced); error != 0)
-    Abandon({StatusCode::kWriteError, error}, path_);
+  if (const IoStatus placed = report_.PutInPlace(replaced); !placed.ok()) Abandon(placed, path_);
   LetGoOf(std::move(replaced));
 }
 

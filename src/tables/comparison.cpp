@@ -302,6 +302,32 @@ std::vector<size_t> Comparison::PartsWithKeyOf(size_t list, uint32_t recno) {
   return parts;
 }
 
+void Comparison::ForEachKeyStartingWith(
+    size_t list, std::string_view prefix,
+    const std::function<void(uint32_t recno, std::string_view key)>& each) {
+  Job& job = At(list);
+  Settle(job);
+  assert(job.index);
+  const KeyIndex& index = *job.index;
+  for (size_t pos = index.LowerBound(prefix); pos < index.size(); ++pos) {
+    const std::string_view key = index.Key(pos);
+    if (!key.starts_with(prefix)) break;
+    const uint32_t recno = index.RecNo(pos);
+    if (entries_ && !(recno <= job.marks.size() && job.marks[recno - 1])) continue;
+    each(recno, key);
+  }
+}
+
+std::string_view Comparison::LineOf(size_t list, uint32_t recno) {
+  Job& job = At(list);
+  Settle(job);
+  assert(recno >= 1 && recno <= job.table->RecordCount());
+  const char* record = job.table->Record(recno);
+  if (!record) return {};
+  const FieldInfo& line = job.table->fields()[static_cast<size_t>(line_field_)];
+  return {record + line.offset, static_cast<size_t>(line.def.length)};
+}
+
 FileStatus Comparison::SortKeys(size_t list, const Progress& progress) {
   Job& job = At(list);
   Settle(job);

@@ -161,6 +161,15 @@ class Comparison {
   // key of record `recno` (with an entry rule, an entry). Its
   // keys must have been sorted.
   std::vector<size_t> PartsWithKeyOf(size_t list, uint32_t recno);
+  // Calls `each` with the record number and key of every record of the
+  // list whose key starts with `prefix`, in key order (of only_marked
+  // lists, the marked records only). Its keys must have been sorted.
+  void ForEachKeyStartingWith(
+      size_t list, std::string_view prefix,
+      const std::function<void(uint32_t recno, std::string_view key)>& each);
+  // The line field of record `recno` of the list, valid until the next
+  // call; empty after a read failure, which the next step reports.
+  std::string_view LineOf(size_t list, uint32_t recno);
 
  private:
   struct Job;

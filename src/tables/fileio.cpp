@@ -167,24 +167,24 @@ IoStatus FileReplacement::Create(const std::string& path, const std::string& par
   return {};
 }
 
-int FileReplacement::Name() {
-  if (named_) return 0;
+IoStatus FileReplacement::Name() {
+  if (named_) return {};
   const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, partial_.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return errno;
+    return {StatusCode::kWriteError, errno};
   named_ = true;
-  return 0;
+  return {};
 }
 
-int FileReplacement::PutInPlace(FileCloser& replaced) {
+IoStatus FileReplacement::PutInPlace(FileCloser& replaced) {
   replaced.Reset(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (::rename(partial_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     replaced.Reset();
-    return error;
+    return {StatusCode::kWriteError, error};
   }
   pending_ = false;
-  return 0;
+  return {};
 }
 
 void FileReplacement::Discard() {

@@ -101,16 +101,20 @@ class FileReplacement {
   // Whether the new file stands under its partial name now.
   bool named() const { return named_; }
   const std::string& partial() const { return partial_; }
-  // Gives an unnamed file its partial name; nothing for a named one. 0 or
-  // the error of the link.
-  int Name();
-  // Closes the new file, which keeps its partial name; 0 or close()'s error.
-  int Close() { return file_.Close(); }
+  // Gives an unnamed file its partial name; nothing for a named one. Ok,
+  // or the link's failure as a write error.
+  IoStatus Name();
+  // Closes the new file, which keeps its partial name; ok or a close error.
+  IoStatus Close() {
+    const int error = file_.Close();
+    return error == 0 ? IoStatus{} : IoStatus{StatusCode::kCloseError, error};
+  }
   // Puts the named file in place: one rename over `path`. The file that
   // stood there is handed to `replaced`, open for reading, so that the
   // system frees its pages when the caller lets go of it, not in the
-  // rename. 0, or the rename's error (the new file is then still pending).
-  int PutInPlace(FileCloser& replaced);
+  // rename. Ok, or the rename's failure as a write error (the new file is
+  // then still pending).
+  IoStatus PutInPlace(FileCloser& replaced);
   // Closes the new file and removes it, unless it is in place.
   void Discard();
 

@@ -37,11 +37,14 @@ bool AreTwins(std::string_view a, std::string_view b) {
   if (a_dot == std::string_view::npos || b_dot == std::string_view::npos ||
       a.substr(0, a_dot) != b.substr(0, b_dot))
     return false;
-  const std::string_view a_extension = a.substr(a_dot + 1), b_extension = b.substr(b_dot + 1);
-  const bool a_archive = IsArchiveExtension(a_extension);
-  const bool b_archive = IsArchiveExtension(b_extension);
+  return TwinExtensions(a.substr(a_dot + 1), b.substr(b_dot + 1));
+}
+
+bool TwinExtensions(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const bool a_archive = IsArchiveExtension(a), b_archive = IsArchiveExtension(b);
   if (a_archive || b_archive) return a_archive && b_archive;
-  return PackedTwins(a_extension, b_extension);
+  return PackedTwins(a, b);
 }
 
 bool HasTwin(const KeyIndex& lookup, std::string_view key, const std::vector<bool>* counted) {

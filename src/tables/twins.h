@@ -18,6 +18,12 @@ namespace quendral {
 // ZIP, LZH, ZOO, PAK and ARJ.
 bool IsArchiveExtension(std::string_view extension);
 
+// Whether files of one base name with the extensions `a` and `b` (upper
+// case) are twins: equal extensions, both archive formats', or, neither
+// being one, three letters that differ only in the middle one, which is
+// Q, Z or Y in at least one.
+bool TwinExtensions(std::string_view a, std::string_view b);
+
 // Whether the names `a` and `b` (upper case, without blanks) are one file:
 // equal; or of one base name (up to the last dot) and with extensions
 // that are both archive formats' or, neither being one, of three letters

@@ -108,4 +108,54 @@ run -c -x ZN3UPPCB.PCB CDALLDIR.DIR ZN3FOLD.OLD
 grep -q "  ZN3UPPCB.PCB, also on CDALLDIR.DIR"$'\r$' QUENDRAL.TXT ||
   fail "-c with two boards: no line names both"
 
+# ---- Other versions (-u) ----
+
+# your name|the board's name|what follows your line
+versions=(
+  "CMAZE24.LBR|CMAZE25.LBR|  newer on the board: CMAZE25.LBR"
+  "ZFIND15.LBR|zfind14.ark|  older on the board: zfind14.ark"
+  "LDSK20.LBR|LDSK20A.LBR|  newer on the board: LDSK20A.LBR"
+  "WSOVR11.AQM|WSOVR12.ASM|  newer on the board: WSOVR12.ASM"
+  "CMAZE24.LBR|CMAZE24.ARK|"
+  "ZFIND9.LBR|ZFIND10.LBR|"
+  "SAP38.DOC|SAP60.LBR|"
+  "PCPD0788.LBR|PCPD1287.LBR|"
+  "DEC85.MZG|DEC86.MZG|"
+  "ZFIND14.LBR|ZFINDX15.LBR|"
+)
+for case in "${versions[@]}"; do
+  IFS='|' read -r mine board after <<<"$case"
+  printf '%s  1024  01-02-93  a description\r\n' "$board" >BOARD.LST
+  printf '%s  512  03-04-91\r\n' "$mine" >MINE.LST
+  run -x -u BOARD.LST MINE.LST
+  got=$(awk 'NR > 8' QUENDRAL.TXT | tr -d '\r' | sed 's/ *$//')
+  [[ $got == "$mine  512  03-04-91${after:+$'\n'$after}" ]] || fail "-u $mine $board: '$got'"
+  # The other way round the board's line is followed by yours.
+  run -d -x -u MINE.LST BOARD.LST
+  got=$(awk 'NR > 8' QUENDRAL.TXT | tr -d '\r' | sed 's/ *$//')
+  after=${after/ on the board/ in your list}
+  [[ $got == "$mine  512  03-04-91${after:+$'\n'$after}" ]] || fail "-d -u $mine $board: '$got'"
+done
+
+# On the real lists: versions in both directions, none for a numbered
+# series (Z3HELP01 to Z3HELP44, 23 numbers on the two lists).
+run -x -u CDALLDIR.DIR ZN3FOLD.OLD
+tr -d '\r' <QUENDRAL.TXT >report
+grep -A1 '^CMAZE24.LBR ' report | tail -1 | grep -qx '  newer on the board: CMAZE25.LBR' ||
+  fail "-u: CMAZE24.LBR without CMAZE25.LBR"
+grep -A2 '^ZFIND14.LBR ' report | tail -2 | tr '\n' '|' |
+  grep -qx '  newer on the board: ZFIND15.LBR|  older on the board: ZFIND13.LBR|' ||
+  fail "-u: ZFIND14.LBR without ZFIND15.LBR and ZFIND13.LBR"
+[[ $(grep -c '^  newer on the board: \|^  older on the board: ' report) == 36 ]] ||
+  fail "-u: $(grep -c '^  newer on the board: \|^  older on the board: ' report) lines of versions"
+run -d -x -u CDALLDIR.DIR ZN3FOLD.OLD
+tr -d '\r' <QUENDRAL.TXT >report
+grep -A1 '^ZFIND15.LBR ' report | tail -1 | grep -qx '  older in your list: ZFIND14.LBR' ||
+  fail "-d -u: ZFIND15.LBR without ZFIND14.LBR"
+grep -A1 '^Z3HELP05.LBR ' report | tail -1 | grep -q '^Z3HELP06.LBR ' ||
+  fail "-d -u: versions of a numbered series"
+run -d -x -u --format json -o OUT.JSON CDALLDIR.DIR ZN3FOLD.OLD
+grep -qx '{"name": "ZFIND15.LBR", .*, "older": \["ZFIND14.LBR"\]}' OUT.JSON ||
+  fail "-u --format json: no older versions of ZFIND15.LBR"
+
 echo "all passed"

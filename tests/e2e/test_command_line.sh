@@ -46,7 +46,7 @@ for help in --help -h; do
   run_args "$help"
   expect_status 0 "$help"
   expect_empty stderr "$help"
-  [[ $(head -1 "$WORK/stdout") == "usage: quendral [-cdetx] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]" ]] ||
+  [[ $(head -1 "$WORK/stdout") == "usage: quendral [-cdetux] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]" ]] ||
     fail "$help: first line '$(head -1 "$WORK/stdout")'"
   grep -q -e '-e, --entries-only' "$WORK/stdout" || fail "$help: -e not described"
 done

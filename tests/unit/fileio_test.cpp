@@ -58,12 +58,12 @@ TEST(FileReplacement, TakesThePlaceInOneStep) {
   ASSERT_TRUE(replacement.Create("R.TXT", "R.TXT.partial").ok());
   ASSERT_EQ(WriteAll(replacement.fd(), "new", 3), 0);
   EXPECT_EQ(ReadFile("R.TXT"), "old");
-  ASSERT_EQ(replacement.Name(), 0);
+  ASSERT_TRUE(replacement.Name().ok());
   EXPECT_TRUE(replacement.named());
   EXPECT_EQ(ReadFile("R.TXT.partial"), "new");
-  ASSERT_EQ(replacement.Close(), 0);
+  ASSERT_TRUE(replacement.Close().ok());
   FileCloser replaced;
-  ASSERT_EQ(replacement.PutInPlace(replaced), 0);
+  ASSERT_TRUE(replacement.PutInPlace(replaced).ok());
   EXPECT_FALSE(replacement.pending());
   EXPECT_EQ(ReadFile("R.TXT"), "new");
   EXPECT_FALSE(std::filesystem::exists("R.TXT.partial"));
@@ -83,10 +83,10 @@ TEST(FileReplacement, DroppedBeforeTheRenameLeavesTheOldFile) {
       ASSERT_TRUE(replacement.Create("R.TXT", "R.TXT.partial").ok());
       ASSERT_EQ(WriteAll(replacement.fd(), "new", 3), 0);
       if (steps >= 1) {
-        ASSERT_EQ(replacement.Name(), 0);
+        ASSERT_TRUE(replacement.Name().ok());
       }
       if (steps >= 2) {
-        ASSERT_EQ(replacement.Close(), 0);
+        ASSERT_TRUE(replacement.Close().ok());
       }
     }
     EXPECT_EQ(ReadFile("R.TXT"), "old") << steps;
@@ -102,7 +102,7 @@ TEST(FileReplacement, ATakenPartialNameIsAnError) {
   FileReplacement replacement;
   const IoStatus made = replacement.Create("R.TXT", "R.TXT.partial");
   if (made.ok()) {  // unnamed: the name is taken when it is given
-    EXPECT_EQ(replacement.Name(), EEXIST);
+    EXPECT_EQ(replacement.Name().error, EEXIST);
   } else {
     EXPECT_EQ(made.error, EEXIST);
   }

@@ -141,7 +141,7 @@ TEST(Options, Replies) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind(
-                "usage: quendral [-cdetx] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]\n", 0),
+                "usage: quendral [-cdetux] [--format FORMAT] [-o FILE] [BBSLIST... MYLIST]\n", 0),
             0u)
       << help.out;
   for (const char* said : {"--entries-only", "--exact", "--download", "--output FILE", "<(command)",
