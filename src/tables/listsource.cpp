@@ -78,11 +78,21 @@ bool LooksLikeText(const char* data, size_t size) {
   return true;
 }
 
+// A failure of the list's copy in memory (a limit on file sizes, no
+// memory, no descriptor left), which is no failure of the list's file: the
+// message says which it was.
+IoStatus MemoryCopyFailed(int error) {
+  const char* words = strerrordesc_np(error);
+  return {StatusCode::kWriteError, 0,
+          std::string("its copy in memory failed: ") + (words ? words : "unknown error") + " (" +
+              std::to_string(error) + ")"};
+}
+
 // Copies what is left of the stream `fd`, up to the bound of what is held
 // in memory.
 IoStatus CopyStream(int fd, FileCloser& memory) {
   memory.Reset(::memfd_create("quendral-list", MFD_CLOEXEC));
-  if (memory.fd < 0) return {kOpenError, errno};
+  if (memory.fd < 0) return MemoryCopyFailed(errno);
   std::vector<char> block(kCopyBlock);
   for (uint64_t copied = 0;;) {
     const ssize_t n = RetryOnEintr([&] { return ::read(fd, block.data(), block.size()); });
@@ -93,7 +103,7 @@ IoStatus CopyStream(int fd, FileCloser& memory) {
       return {StatusCode::kTooLarge, 0,
               "more than 1 GiB, the most a list read from a stream may hold"};
     if (const int error = WriteAll(memory.fd, block.data(), static_cast<size_t>(n)); error != 0)
-      return {StatusCode::kWriteError, error};
+      return MemoryCopyFailed(error);
   }
 }
 
@@ -342,9 +352,9 @@ IoStatus LooksLikeAnArchive(int fd, bool& plain) {
 
 IoStatus WriteMemory(const std::string& bytes, FileCloser& memory) {
   memory.Reset(::memfd_create("quendral-list", MFD_CLOEXEC));
-  if (memory.fd < 0) return {kOpenError, errno};
+  if (memory.fd < 0) return MemoryCopyFailed(errno);
   if (const int error = WriteAll(memory.fd, bytes.data(), bytes.size()); error != 0)
-    return {StatusCode::kWriteError, error};
+    return MemoryCopyFailed(error);
   return {};
 }
 
