@@ -1,9 +1,9 @@
 #include "archives/squeezed.h"
 
-#include <algorithm>
 #include <new>
 
 #include "archives/checksum.h"
+#include "archives/cpmname.h"
 #include "archives/littleendian.h"
 #include "archives/rle90.h"
 #include "archives/sink.h"
@@ -18,15 +18,17 @@ constexpr std::size_t kNameAt = 4;
 Decoded UnpackInto(Bytes file, std::string& stored_name, std::string& out) {
   if (file.size() < kNameAt) return Damaged("cut short in the header");
   const std::uint16_t sum = Le16(file, 2);
-  const auto* name = file.data() + kNameAt;
-  const auto* name_end = std::find(name, file.data() + file.size(), 0);
-  if (name_end == file.data() + file.size()) return Damaged("cut short in the stored name");
-  for (const auto* c = name; c != name_end; ++c) stored_name.push_back(char(*c & 0x7F));
+  // Squeeze wrote the name alone; read as crunch's field it is the same,
+  // and a name a later tool wrote with a comment or a stamp reads right.
+  std::size_t stream_at = 0;
+  if (Decoded name = ReadCpmStoredName(file, kNameAt, stored_name, stream_at); !name.ok()) {
+    return name;
+  }
 
   BoundedSink bounded(out, kNoHeaderBound);
   Rle90Sink expand(bounded);
   bool end_code = false;
-  const Bytes stream = file.subspan(static_cast<std::size_t>(name_end + 1 - file.data()));
+  const Bytes stream = file.subspan(stream_at);
   if (Decoded decoded = ExpandSqueeze(stream, expand, AtBound::kRefuse, end_code); !decoded.ok()) {
     return decoded;
   }

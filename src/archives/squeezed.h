@@ -21,7 +21,7 @@ namespace quendral::archives::squeezed {
 bool Recognised(Bytes file);
 
 // Decodes `file` into `out` (replacing it) and sets stored_name to the
-// name inside it (bit 7 of each byte, a CP/M attribute, dropped). A file
+// name inside it, read as cpmname.h reads a crunched file's. A file
 // cut short (no end code), a bad table or a checksum that differs is
 // kDamaged; nothing is left in `out` then.
 Decoded Unpack(Bytes file, std::string& stored_name, std::string& out);

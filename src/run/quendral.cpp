@@ -31,18 +31,51 @@ void StartUp(RunContext& ctx) {
   ctx.screen.SETCOLOR(shared.NORMCOLOR);
 }
 
-// A row below the form tells which question the run answers and that F2
-// turns to the other: the last row that an 80x24 terminal shows too.
-constexpr int kDirectionRow = 23;
+// A row below the form tells which question the run answers and how
+// lines are matched, F2 turning to the other question and F3 to the next
+// way of matching: the last row that an 80x24 terminal shows too.
+constexpr int kFootRow = 23;
 constexpr int kDirectionKey = keys::FunctionKey(2);
+constexpr int kMatchingKey = keys::FunctionKey(3);
 
-void ShowDirection(RunContext& ctx) {
-  const std::string_view text =
-      ctx.options.download
-          ? " Listing: the board's files you lack    F2: your files the board lacks "
-          : " Listing: your files the board lacks    F2: the board's files you lack ";
-  ctx.screen.Write(kDirectionRow, 0, REPLICATE(CHR(176), kCols));
-  ctx.screen.Write(kDirectionRow, static_cast<int>((kCols - text.size()) / 2), text);
+// The ways of matching F3 goes through, in order, as the options set them.
+struct Matching {
+  std::string_view shown;
+  bool entries_only, exact, twins;
+};
+constexpr Matching kMatchings[] = {
+    {"all lines", false, false, false},
+    {"entries only", true, false, false},
+    {"exact names", true, true, false},
+    {"twins", true, true, true},
+};
+
+size_t MatchingOf(const RunOptions& options) {
+  for (size_t i = std::size(kMatchings); i-- > 0;) {
+    const Matching& matching = kMatchings[i];
+    if (options.entries_only == matching.entries_only && options.exact == matching.exact &&
+        options.twins == matching.twins)
+      return i;
+  }
+  return 0;
+}
+
+void NextMatching(RunOptions& options) {
+  const Matching& next = kMatchings[(MatchingOf(options) + 1) % std::size(kMatchings)];
+  options.entries_only = next.entries_only;
+  options.exact = next.exact;
+  options.twins = next.twins;
+}
+
+void ShowFootRow(RunContext& ctx) {
+  constexpr size_t kWidth = 71;
+  std::string text = " Listing (F2): ";
+  text += ctx.options.download ? "the board's files you lack" : "your files the board lacks";
+  text += "  Match (F3): ";
+  text += kMatchings[MatchingOf(ctx.options)].shown;
+  text.resize(kWidth, ' ');
+  ctx.screen.Write(kFootRow, 0, REPLICATE(CHR(176), kCols));
+  ctx.screen.Write(kFootRow, static_cast<int>((kCols - text.size()) / 2), text);
 }
 
 void ShowFileNameForm(RunContext& ctx) {
@@ -56,13 +89,18 @@ void ShowFileNameForm(RunContext& ctx) {
   ctx.form.Get(names.BBSFILE(), "@!", kLongestName);
   ctx.form.Label(7, 28, "Your files filename:");
   ctx.form.Get(names.MYFILE(), "@!", kLongestName);
-  ShowDirection(ctx);
+  ShowFootRow(ctx);
   ctx.form.SetKey(kDirectionKey, [&ctx] {
     ctx.options.download = !ctx.options.download;
-    ShowDirection(ctx);
+    ShowFootRow(ctx);
+  });
+  ctx.form.SetKey(kMatchingKey, [&ctx] {
+    NextMatching(ctx.options);
+    ShowFootRow(ctx);
   });
   ctx.form.Read();
   ctx.form.SetKey(kDirectionKey, {});
+  ctx.form.SetKey(kMatchingKey, {});
   // Typed as the code page's characters; looked up in the system's encoding.
   for (ListName* name : {&names.boards.front(), &names.mine})
     name->held = name->given = ctx.console.SystemName(name->held);

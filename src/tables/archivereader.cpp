@@ -32,9 +32,24 @@ constexpr std::size_t kBlock = std::size_t{64} << 10;
 // ZIP's methods 1 to 6, which only our reader decodes.
 bool OldZipMethod(const Member& member) { return member.code >= 1 && member.code <= 6; }
 
+// Encryption and the later methods (bzip2, LZMA, Zstandard, xz, PPMd),
+// which libarchive reads and our reader does not.
+bool LaterZipMethod(const Member& member) {
+  constexpr std::uint16_t kEncrypted = 0x0001;
+  const std::uint16_t code = member.code;
+  return (member.flags & kEncrypted) || code == 12 || code == 14 || code == 93 || code == 95 ||
+         code == 98;
+}
+
 // LZH's -lh1- and LArc's methods, which only our reader decodes.
 bool OldLzhMethod(const Member& member) {
   return member.method == "-lh1-" || member.method.starts_with("-lz");
+}
+
+// -lh4- to -lh7-, which libarchive reads and our reader does not.
+bool LaterLzhMethod(const Member& member) {
+  return member.method.size() == 5 && member.method.starts_with("-lh") && member.method[3] >= '4' &&
+         member.method[3] <= '7';
 }
 
 // A container format that src/archives reads.
@@ -43,17 +58,23 @@ struct Container {
   bool (*recognised)(Bytes);
   Decoded (*list)(Bytes, std::vector<Member>&);
   Decoded (*extract)(Bytes, const Member&, std::string&);
-  // The members that only our reader decodes, where libarchive reads the
-  // format too: an archive of which we cannot decode every member goes
-  // to libarchive unless it holds one of them. Null: ours always.
+  // Where libarchive reads the format too: the members that only it
+  // decodes, and those that only our reader does. An archive that holds
+  // one of the first and none of the second goes to libarchive. Null:
+  // ours always.
+  bool (*theirs)(const Member&);
   bool (*ours_only)(const Member&);
 };
 
 constexpr Container kContainers[] = {
-    {"ZIP", archives::zip::Recognised, archives::zip::List, archives::zip::Extract, OldZipMethod},
-    {"LZH", archives::lzh::Recognised, archives::lzh::List, archives::lzh::Extract, OldLzhMethod},
-    {"ARC", archives::arc::Recognised, archives::arc::List, archives::arc::Extract, nullptr},
-    {"LBR", archives::lbr::Recognised, archives::lbr::List, archives::lbr::Extract, nullptr},
+    {"ZIP", archives::zip::Recognised, archives::zip::List, archives::zip::Extract, LaterZipMethod,
+     OldZipMethod},
+    {"LZH", archives::lzh::Recognised, archives::lzh::List, archives::lzh::Extract, LaterLzhMethod,
+     OldLzhMethod},
+    {"ARC", archives::arc::Recognised, archives::arc::List, archives::arc::Extract, nullptr,
+     nullptr},
+    {"LBR", archives::lbr::Recognised, archives::lbr::List, archives::lbr::Extract, nullptr,
+     nullptr},
 };
 
 // A compressed file of one stream that src/archives reads.
@@ -86,13 +107,14 @@ class OwnReader : public ArchiveReader {
   Bytes bytes_;
 };
 
-// Our reader takes an archive whose members it can all decode, or one
-// that holds a member only it decodes; libarchive takes the rest (ZIP64,
-// a passphrase, later methods).
+// Our reader takes an archive unless libarchive reads members of it that
+// ours cannot and ours reads none that libarchive cannot; libarchive also
+// takes what our reader leaves (ZIP64, archives split over disks).
 bool Ours(const Container& format, const Decoded& listed, const std::vector<Member>& members) {
-  if (!format.ours_only) return true;
+  if (!format.theirs) return true;
   if (listed.error == DecodeError::kUnsupported) return false;
-  return std::all_of(members.begin(), members.end(), [](const Member& m) { return m.readable; }) ||
+  const auto theirs = [&](const Member& m) { return !m.readable && format.theirs(m); };
+  return std::none_of(members.begin(), members.end(), theirs) ||
          std::any_of(members.begin(), members.end(), format.ours_only);
 }
 
@@ -286,37 +308,50 @@ class LibarchiveReader : public ArchiveReader {
   bool plain_ = false;
 };
 
-// The first bytes of the formats libarchive reads, and of ZIP with a
-// changed signature byte: a file that begins so is an archive, and one
-// that ends inside them is an archive cut short.
+// The signatures of the formats, where they stand, and the fewest bytes a
+// whole file of the format has. A file that begins so (or ends inside the
+// signature) and holds a byte no text holds among its first bytes is that
+// format: read by its reader, or refused as cut short or damaged, never
+// taken for text.
 struct Signature {
   std::string_view name;
+  std::size_t at;  // where the signature stands
   std::string_view bytes;
+  std::size_t whole;  // the shortest file of the format
 };
 constexpr Signature kSignatures[] = {
-    {"ZIP", {"PK\3\4", 4}},
-    {"ZIP", {"PK\5\6", 4}},
-    {"gzip", {"\x1f\x8b", 2}},
-    {"bzip2", {"BZh", 3}},
+    {"ZIP", 0, {"PK\3\4", 4}, 22},
+    {"ZIP", 0, {"PK\5\6", 4}, 22},
+    {"gzip", 0, {"\x1f\x8b", 2}, 18},
+    {"bzip2", 0, {"BZh", 3}, 14},
     {"xz",
+     0,
      {"\xfd"
       "7zXZ\0",
-      6}},
-    {"7z", {"7z\xbc\xaf\x27\x1c", 6}},
+      6},
+     32},
+    {"7z", 0, {"7z\xbc\xaf\x27\x1c", 6}, 32},
+    {"LZH", 2, {"-l", 2}, 22},
+    {"LBR", 0, {"\0           ", 12}, 128},
+    {"squeezed", 0, {"\x76\xff", 2}, 6},
+    {"crunched", 0, {"\x76\xfe", 2}, 6},
+    {"LZH-crunched", 0, {"\x76\xfd", 2}, 6},
 };
+// How many of the first bytes must be text for a file to be text.
+constexpr std::size_t kTextHead = 64;
 
 bool TextByte(std::uint8_t byte) {
   return byte >= 32 || byte == 9 || byte == 10 || byte == 12 || byte == 13 || byte == 26 ||
          byte == 27;
 }
 
-// The signature `bytes` begin with, or that they are a cut piece of, where
-// that piece holds a byte no text holds.
 const Signature* SignatureOf(Bytes bytes) {
+  const Bytes head = bytes.first(std::min(bytes.size(), kTextHead));
+  if (std::all_of(head.begin(), head.end(), TextByte)) return nullptr;
   for (const Signature& signature : kSignatures) {
-    const std::size_t length = std::min(bytes.size(), signature.bytes.size());
-    if (length == 0 || std::memcmp(bytes.data(), signature.bytes.data(), length) != 0) continue;
-    if (length == signature.bytes.size() || !std::all_of(bytes.begin(), bytes.end(), TextByte))
+    if (bytes.size() <= signature.at) continue;
+    const std::size_t length = std::min(bytes.size() - signature.at, signature.bytes.size());
+    if (std::memcmp(bytes.data() + signature.at, signature.bytes.data(), length) == 0)
       return &signature;
   }
   return nullptr;
@@ -374,8 +409,9 @@ Decoded OpenArchive(Bytes bytes, std::unique_ptr<ArchiveReader>& reader) {
     const Signature* signature = SignatureOf(bytes);
     if (!signature && ChangedZipSignature(bytes))
       return Damaged("a ZIP signature that was changed");
-    if (signature && bytes.size() < signature->bytes.size())
-      return Damaged("cut short in its " + std::string(signature->name) + " signature");
+    if (signature && bytes.size() < signature->whole)
+      return Damaged("cut short: a " + std::string(signature->name) + " file of " +
+                     std::to_string(bytes.size()) + " bytes");
     auto archive = std::make_unique<LibarchiveReader>(bytes);
     if (Decoded surveyed = archive->Survey(); !surveyed.ok()) return surveyed;
     if (archive->plain()) {

@@ -43,16 +43,16 @@ bool WritesGoBehind() { return UsableCpus() > 2; }
 static_assert(kLineHeadBytes % TextImport::kHeadStore == 0);
 
 // Imports the list open on `fd` into `table`, its writes overlapping the
-// reading; 0, or the errno of a read that failed. A table failure stops it
-// too: table.status() tells. `read_on_line` is the import's.
-int ReadList(int fd, Table& table, const TextImport::LineDone& done, std::vector<char>& block,
-             const std::atomic<bool>* stop, uint32_t& read_on_line) {
+// reading; ok, or a read error. A table failure stops it too:
+// table.status() tells. `read_on_line` is the import's.
+IoStatus ReadList(int fd, Table& table, const TextImport::LineDone& done, std::vector<char>& block,
+                  const std::atomic<bool>* stop, uint32_t& read_on_line) {
   table.WriteBehind(WritesGoBehind());
   TextImport import(table, done, kLineHeadBytes);
-  const int error = ImportRest(fd, import, block, stop);
+  IoStatus read = ImportRest(fd, import, block, stop);
   table.WriteBehind(false);
   read_on_line = import.read_on_line();
-  return error;
+  return read;
 }
 
 constexpr size_t kFieldWidthMax = 255;  // a field's widest (table.h)
@@ -70,7 +70,7 @@ std::string_view ListHead(int fd, std::vector<char>& block) {
 // What a background import came to.
 struct Comparison::ImportOutcome {
   bool started = false;  // a file was opened
-  int read_error = 0;    // errno of a read that failed
+  IoStatus read;         // a read that failed
 };
 
 struct Comparison::Job {
@@ -172,20 +172,20 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
 
 // A file after the first begins a part of the list at the table's next
 // record.
-int Comparison::ImportFile(Job& job, int fd, std::vector<char>& block,
-                           const std::atomic<bool>* stop) {
+IoStatus Comparison::ImportFile(Job& job, int fd, std::vector<char>& block,
+                                const std::atomic<bool>* stop) {
   if (job.files_done > 0) job.part_starts.push_back(job.table->RecordCount() + 1);
   if (entries_) {
     job.layout = entries_->Layout(ListHead(fd, block));
     job.layouts.push_back(job.layout);
   }
   uint32_t read_on_line = 0;
-  const int error = ReadList(fd, *job.table, LineDone(job), block, stop, read_on_line);
-  if (error == 0) {
+  IoStatus read = ReadList(fd, *job.table, LineDone(job), block, stop, read_on_line);
+  if (read.ok()) {
     ++job.files_done;
     job.read_on_lines.push_back(read_on_line);
   }
-  return error;
+  return read;
 }
 
 void Comparison::StartImports() {
@@ -201,14 +201,14 @@ void Comparison::ImportInBackground(Job& job) {
   LineDone(job);
   job.import = StartInBackground([this, &job] {
     ImportOutcome outcome;
-    while (job.files_done < job.given.lists.size() && outcome.read_error == 0 &&
+    while (job.files_done < job.given.lists.size() && outcome.read.ok() &&
            !job.stop.load(std::memory_order_relaxed) && job.table->status().ok()) {
       int fd = -1;
       if (!OpenList(job.given, job.given.lists[job.files_done], fd).ok()) break;
       FileCloser closer{fd};
       std::vector<char> block(kImportBlock);
       outcome.started = true;
-      outcome.read_error = ImportFile(job, fd, block, &job.stop);
+      outcome.read = ImportFile(job, fd, block, &job.stop);
     }
     return outcome;
   });
@@ -223,8 +223,8 @@ FileStatus Comparison::ImportHere(Job& job) {
     FileCloser closer{fd};
     if (before_work_) before_work_();
     std::vector<char> block(kImportBlock);
-    const int error = ImportFile(job, fd, block, nullptr);
-    if (error != 0) return {{StatusCode::kReadError, error}, list};
+    if (IoStatus read = ImportFile(job, fd, block, nullptr); !read.ok())
+      return {std::move(read), list};
     if (FileStatus status = TableStatus(job); !status.ok()) return status;
   }
   return {};
@@ -236,8 +236,7 @@ FileStatus Comparison::Import(size_t list) {
   const ImportOutcome outcome = Settle(job);
   if (outcome.started) {
     if (before_work_) before_work_();
-    if (outcome.read_error != 0)
-      return {{StatusCode::kReadError, outcome.read_error}, job.given.lists[job.files_done]};
+    if (!outcome.read.ok()) return {outcome.read, job.given.lists[job.files_done]};
   }
   if (FileStatus status = TableStatus(job); !status.ok()) return status;
   return ImportHere(job);

@@ -184,9 +184,9 @@ class Comparison {
   // The LineDone that applies the key rule, marks and gathers, made once
   // for all of the job's files.
   const std::function<void(char* record)>& LineDone(Job& job);
-  // Imports the next list file, open on `fd`, read with `block`; 0 or the
-  // errno of a read that failed.
-  int ImportFile(Job& job, int fd, std::vector<char>& block, const std::atomic<bool>* stop);
+  // Imports the next list file, open on `fd`, read with `block`; ok or a
+  // read error.
+  IoStatus ImportFile(Job& job, int fd, std::vector<char>& block, const std::atomic<bool>* stop);
   // Which records of the difference's lists take part in it.
   UnmatchedFilter Filter() const;
   // Starts finding the difference's unmatched records, and reading their

@@ -306,14 +306,14 @@ const char* TextImport::Scan(const char* from, const char* to) {
   return to;
 }
 
-int ImportRest(int fd, TextImport& import, std::vector<char>& block,
-               const std::atomic<bool>* stop) {
+IoStatus ImportRest(int fd, TextImport& import, std::vector<char>& block,
+                    const std::atomic<bool>* stop) {
   for (;;) {
-    if (stop && stop->load(std::memory_order_relaxed)) return 0;
+    if (stop && stop->load(std::memory_order_relaxed)) return {};
     const ssize_t n = RetryOnEintr([&] { return ::read(fd, block.data(), block.size()); });
-    if (n < 0) return errno;
+    if (n < 0) return {StatusCode::kReadError, errno};
     if (n == 0) import.Finish();
-    if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) return 0;
+    if (n == 0 || !import.Feed(block.data(), static_cast<size_t>(n))) return {};
   }
 }
 

@@ -118,9 +118,9 @@ class TextImport {
 inline constexpr size_t kImportBlock = size_t{256} << 10;
 
 // Feeds `import` the file open on `fd`, from where it stands, a block at a time,
-// until its text ends, the table fails or `stop` (when given) is set; 0,
-// or the errno of a read that failed.
-int ImportRest(int fd, TextImport& import, std::vector<char>& block,
-               const std::atomic<bool>* stop = nullptr);
+// until its text ends, the table fails or `stop` (when given) is set; ok,
+// or a read error.
+IoStatus ImportRest(int fd, TextImport& import, std::vector<char>& block,
+                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quendral

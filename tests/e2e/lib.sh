@@ -354,9 +354,12 @@ form_rows() {
   done
 }
 
-# The form's last row, for each way of listing (DIRECTION_ROW picks one).
-YOUR_FILES_ROW=" Listing: your files the board lacks    F2: the board's files you lack "
-BOARD_FILES_ROW=" Listing: the board's files you lack    F2: your files the board lacks "
+# The form's last row, for each way of listing (DIRECTION_ROW picks one),
+# lines matched as the design matches them; foot_row DIRECTION MATCHING
+# gives any of them.
+foot_row() { printf ' Listing (F2): %s  Match (F3): %-16s' "$1" "$2"; }
+YOUR_FILES_ROW=$(foot_row "your files the board lacks" "all lines")
+BOARD_FILES_ROW=$(foot_row "the board's files you lack" "all lines")
 
 # expect_rows ACTUAL_FILE EXPECTED_FILE COUNT: the first COUNT rows agree.
 expect_rows() {

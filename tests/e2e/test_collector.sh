@@ -231,4 +231,28 @@ cp "$WORK/QUENDRAL.TXT" "$WORK/by_form"
 run_args BFDSLIST.TXT BFDSOWN.BBS
 cmp -s "$WORK/QUENDRAL.TXT" "$WORK/by_form" || fail "-d through the form: not the swapped run's report"
 
+# ---- The way of matching in the form: F3 ----
+# Each F3 goes on to the next way and the last row shows it; after the
+# last comes the first again. The run matches the way shown.
+
+start_program 25
+expect_form_screen 25
+for matching in "entries only" "exact names" "twins" "all lines" "entries only" "exact names"; do
+  send_key F3
+  wait_text 23 4 "$(foot_row "your files the board lacks" "$matching")"
+done
+wait_cursor 6 49 # still in the field
+send_key F2
+wait_text 23 4 "$(foot_row "the board's files you lack" "exact names")"
+send_text "BFDSOWN.BBS"
+send_key Enter
+send_text "BFDSLIST.TXT"
+send_key Enter
+wait_text 12 24 "$FAREWELL" 10000
+send_key Enter
+status=$(wait_exit)
+((status == 0)) || fail "F3 in the form: exit status $status"
+expect_line_after 25 "112 of 842 entries of BFDSOWN.BBS reported in $WORK/QUENDRAL.TXT"
+sed -n 7p "$WORK/QUENDRAL.TXT" | grep -q '^ Exact names: ' || fail "F3 in the form: no note of exact names"
+
 echo "all passed"

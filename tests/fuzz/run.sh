@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
 
-declare -A max_len=([listjob]=4096 [keydecoder]=1024 [arc]=8192 [lzh]=8192)
+declare -A max_len=([listjob]=4096 [keydecoder]=1024 [arc]=8192 [lzh]=8192 [zip]=8192)
 
 # Prints a failing input as the command that replays it, in hex and in base64.
 show_reproducer() {
@@ -34,7 +34,7 @@ show_reproducer() {
 }
 
 failed=0
-for target in listjob keydecoder arc lzh; do
+for target in listjob keydecoder arc lzh zip; do
   binary="$build_dir/tests/fuzz/fuzz_$target"
   if [[ ! -x "$binary" ]]; then
     echo "fuzz: $binary is missing (build the fuzz_$target target)" >&2

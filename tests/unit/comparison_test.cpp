@@ -44,19 +44,23 @@ class ComparisonTest : public ::testing::Test {
   // With `entries`, only the entries of each list take part.
   std::unique_ptr<Comparison> Make(size_t lists, Difference difference = {},
                                    std::optional<EntryRule> entries = {}) {
+    return std::make_unique<Comparison>(Jobs(lists), KeyRule::NameBeforeBlankOrDot(), entries,
+                                        Layout(), difference, kToday, [this] { ++before_work; });
+  }
+  static std::vector<ListJob> Jobs(size_t lists) {
     std::vector<ListJob> jobs;
     for (size_t i = 0; i < lists; ++i) {
       const std::string n = std::to_string(i);
       jobs.push_back(
           {.lists = {"L" + n + ".TXT"}, .table = "W" + n + ".DBF", .index = "W" + n + ".NTX"});
     }
-    WorkLayout layout{.fields = {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
-                      .line_field = "INPLINE",
-                      .key_field = "KEY",
-                      .expression = "key"};
-    return std::make_unique<Comparison>(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), entries,
-                                        std::move(layout), difference, kToday,
-                                        [this] { ++before_work; });
+    return jobs;
+  }
+  static WorkLayout Layout() {
+    return {.fields = {{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}},
+            .line_field = "INPLINE",
+            .key_field = "KEY",
+            .expression = "key"};
   }
   static void Expect(const FileStatus& status) {
     EXPECT_TRUE(status.ok()) << status.status.what() << " " << status.file;
@@ -213,15 +217,10 @@ TEST_F(ComparisonTest, AListOfSeveralFilesInParts) {
     WriteFile("P2.TXT", Lines({"B.ARC later", "D.ZIP", "E.ZIP"}));
     WriteFile("P3.TXT", Lines({"E.LZH", "F.ZIP"}));
     std::filesystem::rename("P2.TXT", "AWAY");
-    std::vector<ListJob> jobs;
-    for (size_t i = 0; i < 2; ++i) {
-      const std::string n = std::to_string(i);
-      jobs.push_back({{"L" + n + ".TXT"}, "W" + n + ".DBF", "W" + n + ".NTX", {}});
-    }
+    std::vector<ListJob> jobs = Jobs(2);
     jobs[walk].lists = {"P1.TXT", "P2.TXT", "P3.TXT"};
     jobs[1 - walk].lists = {"L0.TXT"};
-    WorkLayout layout{{{"INPLINE", 'C', 70, 0}, {"KEY", 'C', 12, 0}}, "INPLINE", "KEY", "key"};
-    Comparison parts(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), {}, std::move(layout),
+    Comparison parts(std::move(jobs), KeyRule::NameBeforeBlankOrDot(), {}, Layout(),
                      {.walk = walk, .lookup = 1 - walk}, kToday);
     Expect(parts.CreateTable(0));
     Expect(parts.CreateTable(1));

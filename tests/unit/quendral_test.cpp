@@ -380,15 +380,68 @@ TEST_F(RunTest, EntriesOnlyThroughTheForm) {
                                      "its files is in ALLFILES"});
 }
 
+// The form's last row, between the shades at its ends.
+std::string FootRow(std::string direction, std::string matching) {
+  std::string row = " Listing (F2): " + direction + "  Match (F3): " + matching;
+  row.resize(71, ' ');
+  return row;
+}
+
+// F3 in the form goes through the ways of matching, each shown on the
+// form's last row, and back to the first; the run matches the way shown
+// when the form ends, and says so in the heading.
+TEST_F(RunTest, F3InTheFormGoesThroughTheWaysOfMatching) {
+  WriteFile("ALLFILES", "LZED.HQP  1024  01-02-93  crunched\r\nMORE.ZIP  a description\r\n");
+  WriteFile("MINE.TXT", "lzed.hlp\r\nmore.arc\r\n  an indented description\r\n");
+  const struct Case {
+    int presses;
+    const char* matching;
+    const char* summary;  // its start
+    const char* note;     // the heading's last line
+  } cases[] = {
+      {0, "all lines", "1 of 3 lines", " Listing of files in "},
+      {1, "entries only", "0 of 2 entries", " File entries only: "},
+      {2, "exact names", "2 of 2 entries", " Exact names: "},
+      {3, "twins", "0 of 2 entries", " Twins: "},
+      {4, "all lines", "1 of 3 lines", " Listing of files in "},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    std::vector<std::string> rows;
+    rig.console.OnRead([&] {
+      if (rig.screen.At(7, 28).ch != 'Y') return;
+      const std::string row = Cells(rig.screen, 23, 4, 71);
+      if (rows.empty() || rows.back() != row) rows.push_back(row);
+    });
+    for (int press = 0; press < c.presses; ++press) rig.console.Push(keys::FunctionKey(3));
+    rig.console.Type("allfiles\rmine.txt\r");
+    EXPECT_EQ(RunToEnd(rig), 0);
+    std::vector<std::string> wanted;
+    for (int press = 0; press <= c.presses; ++press)
+      wanted.push_back(FootRow("your files the board lacks",
+                               std::vector<const char*>{"all lines", "entries only", "exact names",
+                                                        "twins"}[press % 4]));
+    EXPECT_EQ(rows, wanted) << c.matching;
+    EXPECT_EQ(rows.back(), FootRow("your files the board lacks", c.matching));
+    EXPECT_EQ(rig.console.summaries().at(0).substr(0, std::string(c.summary).size()), c.summary)
+        << c.matching;
+    // The heading ends with the line before the first empty line after
+    // the listing line, or with the report.
+    const std::string report = ReadFile("QUENDRAL.TXT");
+    std::string heading = report.substr(0, report.find("\r\n\r\n", report.find(" Listing")));
+    if (heading.ends_with("\r\n")) heading.resize(heading.size() - 2);
+    EXPECT_EQ(heading.substr(heading.rfind("\r\n") + 2, std::string(c.note).size()), c.note)
+        << c.matching;
+  }
+}
+
 // F2 in the form turns the listing round, and the form's last row says
 // which way it lists; a second F2 turns it back. The run then lists the
 // board's lines that your list lacks, and says whose lines it counted.
 TEST_F(RunTest, F2InTheFormListsTheBoardsFilesYouLack) {
   WriteFile("ALLFILES", "FOO.ZIP  one\r\nBAR.ARC  also yours\r\n");
-  const std::string yours_row =
-      " Listing: your files the board lacks    F2: the board's files you lack ";
-  const std::string board_row =
-      " Listing: the board's files you lack    F2: your files the board lacks ";
+  const std::string yours_row = FootRow("your files the board lacks", "all lines");
+  const std::string board_row = FootRow("the board's files you lack", "all lines");
   for (int presses : {1, 2}) {
     Rig rig;
     std::vector<std::string> rows;

@@ -53,7 +53,8 @@ TEST(Squeezed, RealFilesMatchTheReference) {
 
 TEST(Squeezed, ReadsTheStoredNameAndTheData) {
   std::string name, bytes;
-  const std::string file = SqueezedFile('A' + 'B', "FILES.L\xD3T", kTable + kAbEnd + "\x1A\x1A");
+  const std::string file =
+      SqueezedFile('A' + 'B', "FILES.L\xD3T [board's list]", kTable + kAbEnd + "\x1A\x1A");
   ASSERT_TRUE(squeezed::Unpack(AsBytes(file), name, bytes).ok());
   EXPECT_EQ(name, "FILES.LST");
   EXPECT_EQ(bytes, "AB");
