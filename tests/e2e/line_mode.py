@@ -113,21 +113,29 @@ def check_no_escape(run, name):
         fail("%s: an escape byte at %d: %r" % (name, at, run.output[max(0, at - 40) : at + 40]))
 
 
+def type_names(run, name, bbs, mine):
+    """Types the two names at their prompts; False (the run stopped, the
+    failure said) when a prompt does not come."""
+    try:
+        run.wait_for(BBS_PROMPT)
+        run.type(bbs)
+        run.wait_for(MY_PROMPT)
+        run.type(mine)
+    except TimeoutError as error:
+        os.kill(run.pid, signal.SIGKILL)
+        run.end()
+        fail("%s: %s" % (name, error))
+        return False
+    return True
+
+
 def whole_run(quendral, work, terminfo, term):
     name = "TERM=%s" % term if term is not None else "TERM unset"
     report = os.path.join(work, "QUENDRAL.TXT")
     if os.path.exists(report):
         os.remove(report)
     run = Run(quendral, work, environment(term, terminfo))
-    try:
-        run.wait_for(BBS_PROMPT)
-        run.type("allfiles.txt")
-        run.wait_for(MY_PROMPT)
-        run.type("myfiles.txt")
-    except TimeoutError as error:
-        os.kill(run.pid, signal.SIGKILL)
-        run.end()
-        fail("%s: %s" % (name, error))
+    if not type_names(run, name, "allfiles.txt", "myfiles.txt"):
         return
     status = run.end()
     if status != 0:
@@ -210,15 +218,7 @@ def report_on_terminal(quendral, work, terminfo):
     with open(os.path.join(work, "TITLE.TXT"), "wb") as f:
         f.write(b"TITLE.ZIP  \x1b]0;taken over\x07 sets the title\r\n")
     run = Run(quendral, work, environment("xterm", terminfo), ["-o", "-"])
-    try:
-        run.wait_for(BBS_PROMPT)
-        run.type("allfiles.txt")
-        run.wait_for(MY_PROMPT)
-        run.type("title.txt")
-    except TimeoutError as error:
-        os.kill(run.pid, signal.SIGKILL)
-        run.end()
-        fail("%s: %s" % (name, error))
+    if not type_names(run, name, "allfiles.txt", "title.txt"):
         return
     status = run.end()
     if status != 0:
