@@ -12,11 +12,11 @@
 set -euo pipefail
 
 build=(cmake make g++ libarchive-dev zlib1g-dev libncurses-dev)
-# nomarch, lhasa and unar are the references the archive tests hold the
+# nomarch, lhasa, unar and unzip are the references the archive tests hold the
 # decoders to; the program itself never runs them.
 tests=(libgtest-dev libgmock-dev tmux python3 python3-pyte python3-dbfread perl time
   util-linux procps gawk coreutils man-db groff-base ncurses-bin zip xz-utils psf-unifont
-  nomarch lhasa unar)
+  nomarch lhasa unar unzip)
 package=(dpkg-dev file binutils)
 ci=(clang libclang-rt-14-dev clang-format lintian)
 

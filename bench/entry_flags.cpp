@@ -2,6 +2,7 @@
 // as the program's record holds it (the caller cuts and pads them).
 //
 //     entry_flags            prints 1 or 0 per line, then an LF
+//     entry_flags --names    prints each line's name, or an empty line
 //     entry_flags ROUNDS     runs the rule over all the lines ROUNDS times
 //                            and prints the nanoseconds per line
 #include <chrono>
@@ -36,6 +37,15 @@ void PrintFlags(const quendral::EntryLayout& layout, const std::vector<std::stri
   std::fwrite(flags.data(), 1, flags.size(), stdout);
 }
 
+void PrintNames(const quendral::EntryLayout& layout, const std::vector<std::string_view>& lines) {
+  std::string names;
+  for (std::string_view line : lines) {
+    names += layout.Name(line);
+    names += '\n';
+  }
+  std::fwrite(names.data(), 1, names.size(), stdout);
+}
+
 void PrintTime(const quendral::EntryLayout& layout, const std::vector<std::string_view>& lines,
                long rounds) {
   size_t entries = 0;
@@ -57,7 +67,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> lines = SplitLines(text);
   const quendral::EntryLayout layout = quendral::EntryLayout::Read(
       std::string_view(text).substr(0, quendral::EntryRule::kHeadBytes));
-  if (argc > 1) {
+  if (argc > 1 && std::string_view(argv[1]) == "--names") {
+    PrintNames(layout, lines);
+  } else if (argc > 1) {
     const long rounds = std::strtol(argv[1], nullptr, 10);
     if (rounds < 1 || lines.empty()) return 2;
     PrintTime(layout, lines, rounds);

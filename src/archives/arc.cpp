@@ -32,33 +32,24 @@ constexpr int kCrunchWidth = 12, kSquashWidth = 13;
 // hostile one claims more, in which case the string grows as it fills.
 constexpr std::size_t kFirstReserve = std::size_t{16} << 20;
 
+// The methods' names, by number, as the writers' own listings gave them.
+constexpr const char* kMethodNames[kLastMemberMethod + 1] = {
+    "end",
+    "stored (old)",
+    "stored",
+    "packed",
+    "squeezed",
+    "crunched (ARC 4.0)",
+    "crunched (ARC 4.1)",
+    "crunched (ARC 4.6)",
+    "crunched",
+    "squashed",
+    "crushed",
+    "distilled",
+};
+
 const char* MethodName(int method) {
-  switch (method) {
-    case 1:
-      return "stored (old)";
-    case 2:
-      return "stored";
-    case 3:
-      return "packed";
-    case 4:
-      return "squeezed";
-    case 5:
-      return "crunched (ARC 4.0)";
-    case 6:
-      return "crunched (ARC 4.1)";
-    case 7:
-      return "crunched (ARC 4.6)";
-    case 8:
-      return "crunched";
-    case 9:
-      return "squashed";
-    case 10:
-      return "crushed";
-    case 11:
-      return "distilled";
-    default:
-      return "unknown";
-  }
+  return method >= 0 && method <= kLastMemberMethod ? kMethodNames[method] : "unknown";
 }
 
 bool Readable(int method) {
@@ -78,8 +69,11 @@ struct Header {
 
 enum class Step { kMember, kEnd };
 
-// Reads the header at `at`, or finds the archive's end there.
-Decoded ReadHeader(Bytes archive, std::size_t at, int number, Header& header, Step& step) {
+// Reads the header at `at`, or finds the archive's end there. A reason
+// names the member by its number in the chain, or by `known_name` when
+// the number is 0.
+Decoded ReadHeader(Bytes archive, std::size_t at, int number, const std::string& known_name,
+                   Header& header, Step& step) {
   const std::size_t left = archive.size() - at;
   if (left == 0 || (archive[at] == kMarker && left >= 2 &&
                     (archive[at + 1] == kEnd || archive[at + 1] == kPadding))) {
@@ -87,12 +81,12 @@ Decoded ReadHeader(Bytes archive, std::size_t at, int number, Header& header, St
     return {};
   }
   step = Step::kMember;
-  const std::string which = "the header of member " + std::to_string(number);
-  if (archive[at] != kMarker) return Damaged("no member marker at " + which);
-  if (left < 2) return Damaged("cut short in " + which);
+  const auto which = [&] { return number > 0 ? "member " + std::to_string(number) : known_name; };
+  if (archive[at] != kMarker) return Damaged("no header where " + which() + " should start");
+  if (left < 2) return Damaged("cut short in the header of " + which());
   header.method = archive[at + 1];
   header.length = header.method == kOldStored ? kOldHeader : kHeader;
-  if (left < header.length) return Damaged("cut short in " + which);
+  if (left < header.length) return Damaged("cut short in the header of " + which());
 
   const auto* field = archive.data() + at + 2;
   const auto* field_end = std::find(field, field + kNameField, 0);
@@ -175,7 +169,7 @@ Decoded ExtractMember(Bytes archive, const Member& member, std::string& out) {
   const auto at = static_cast<std::size_t>(member.offset);
   Header header;
   Step step;
-  if (Decoded read = ReadHeader(archive, at, 1, header, step); !read.ok()) return read;
+  if (Decoded read = ReadHeader(archive, at, 0, member.name, header, step); !read.ok()) return read;
   if (step == Step::kEnd) return Damaged("no member at offset " + std::to_string(at));
   if (!Readable(header.method)) return Unsupported(header.method);
   if (header.size > kNoHeaderBound) {
@@ -210,7 +204,7 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
     std::size_t at = 0;
     for (int number = 1;; ++number) {
       Step step;
-      if (Decoded read = ReadHeader(archive, at, number, header, step); !read.ok()) return read;
+      if (Decoded read = ReadHeader(archive, at, number, {}, header, step); !read.ok()) return read;
       if (step == Step::kEnd) return {};
       const bool item = header.method >= kFirstItem && header.method <= kLastItem;
       if (!item) members.push_back(ToMember(header, at));

@@ -164,8 +164,10 @@ Decoded Decode(Bytes in, Variant variant, std::uint64_t length, std::string& out
     std::array<char, 4096> ring;
     ring.fill(' ');
     std::size_t at = 0;
+    // A symbol takes a bit at the least, and a match of 60 bytes ten: no
+    // stream gives more than 48 bytes a byte, whatever its header claims.
     if (!shape.end_code)
-      out.reserve(start + std::min<std::uint64_t>(length, std::uint64_t{1} << 26));
+      out.reserve(start + std::min<std::uint64_t>(length, in.size() * std::uint64_t{48} + 64));
     // For -lh1- the header's length ends the stream; for CRLZH it is a bound.
     auto put = [&](char byte) {
       if (out.size() - start == length) return false;

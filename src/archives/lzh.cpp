@@ -220,8 +220,9 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
   return {};
 }
 
-Decoded Extract(Bytes archive, const Member& member, std::string& out) {
-  out.clear();
+namespace {
+
+Decoded ExtractInto(Bytes archive, const Member& member, std::string& out) {
   if (member.offset >= archive.size()) return Damaged(member.name + " is not in the archive");
   Header h;
   try {
@@ -243,6 +244,15 @@ Decoded Extract(Bytes archive, const Member& member, std::string& out) {
     return Damaged("CRC-16 differs");
   }
   return {};
+}
+
+}  // namespace
+
+Decoded Extract(Bytes archive, const Member& member, std::string& out) {
+  out.clear();
+  Decoded d = ExtractInto(archive, member, out);
+  if (!d.ok()) out.clear();  // what was decoded before the fault is not the member
+  return d;
 }
 
 }  // namespace quendral::archives::lzh

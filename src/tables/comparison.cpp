@@ -161,7 +161,7 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
       name = layout.Name({text, width});
       marks->push_back(!name.empty());
       std::memset(alone.data(), ' ', width);
-      std::memcpy(alone.data(), name.data(), name.size());
+      if (!name.empty()) std::memcpy(alone.data(), name.data(), name.size());
     }
     rule.Apply(text, width, record + key_at);
     if (!name.empty()) rule.Apply(alone.data(), width, record + key_at);

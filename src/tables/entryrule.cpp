@@ -17,6 +17,7 @@ constexpr size_t kExtensionMax = 3;
 constexpr size_t kMonthOrDayDigitsMax = 2;
 constexpr size_t kYearDigitsMin = 2;
 constexpr size_t kYearDigitsMax = 4;
+constexpr std::string_view kDash = " - ";  // between a name and its category
 
 // Character classes, one bit each, looked up in one table: the rule runs
 // on every line of lists of millions of lines.
@@ -295,6 +296,7 @@ std::string_view EntryLayout::FirstColumnName(std::string_view line) const {
       (end + gap == column_ || (end + gap == line.size() && BlanksIn(line.substr(end)))) &&
       !TabIn(line.substr(end, gap)))
     return text;
+  if (indent == 0 && dash_ && line.substr(end, kDash.size()) == kDash) return text;
   return {};
 }
 
@@ -340,7 +342,8 @@ EntryLayout EntryLayout::Read(std::string_view head) {
   constexpr size_t kFewest = 5;
   std::array<uint32_t, kWidth + 1> text_columns{};
   std::array<uint32_t, kWidth + 1> name_columns{};
-  size_t lines = 0, listed = 0, directory = 0, short_names = 0, catalogued = 0;
+  size_t lines = 0, listed = 0, directory = 0, short_names = 0, catalogued = 0, dashed = 0,
+         named = 0;
   while (!head.empty()) {
     const size_t end = head.find_first_of("\r\n");
     std::string_view line = head.substr(0, std::min(end, kWidth));
@@ -361,6 +364,8 @@ EntryLayout EntryLayout::Read(std::string_view head) {
     const NameRun name = ReadName(line, 0);
     if (name.base > 0 && name.Short()) {
       const size_t after = name.Length();
+      ++named;
+      if (line.substr(after, kDash.size()) == kDash) ++dashed;
       const size_t column = SkipBlanks(line, after);
       if (column > after && column < line.size()) {
         ++text_columns[column];
@@ -378,9 +383,10 @@ EntryLayout EntryLayout::Read(std::string_view head) {
       name_columns[name_column] * 2 >= catalogued)
     return {Kind::kCatalogue, name_column};
   const size_t text_column = most(text_columns);
+  const bool dash = dashed >= kFewest && dashed * 2 >= named;
   if (short_names >= kFewest && text_columns[text_column] * 2 >= short_names)
-    return {Kind::kFirstColumn, text_column};
-  return {};
+    return {Kind::kFirstColumn, text_column, dash};
+  return {Kind::kFirstColumn, 0, dash};
 }
 
 }  // namespace quendral

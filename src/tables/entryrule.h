@@ -28,7 +28,9 @@
 //  - in a list whose entries' text lines up in one column (the text
 //    column, read from its 8.3 entries), any name at the start of the line,
 //    a trailing dot allowed, with blanks after it up to that column or to
-//    the line's end: `INSULTS.      A collection`, `FIDO         FIDO Network`.
+//    the line's end: `INSULTS.      A collection`, `FIDO         FIDO Network`;
+//  - in a list whose 8.3 entries are mostly followed by ` - ` (a category),
+//    any name at the start of the line so followed: `MIDI/1.LBR - GENERAL`.
 // So a line that starts with a tab or a '|' is never an entry, and an
 // indented line only with the size and date after its name. A name's
 // trailing dot is not part of it: `READTHIS.` names READTHIS.
@@ -62,13 +64,15 @@ class EntryLayout {
   std::string_view problem() const;
 
  private:
-  EntryLayout(Kind kind, size_t column) : kind_(kind), column_(column) {}
+  EntryLayout(Kind kind, size_t column, bool dash = false)
+      : kind_(kind), column_(column), dash_(dash) {}
 
   std::string_view FirstColumnName(std::string_view line) const;
   std::string_view CatalogueName(std::string_view line) const;
 
   Kind kind_ = Kind::kFirstColumn;
   size_t column_ = 0;  // the text column, or the catalogue's name column; 0 for none
+  bool dash_ = false;  // names in the first column are followed by " - "
 };
 
 // The rule as the comparison engine is given it: every list's layout is

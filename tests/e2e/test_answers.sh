@@ -91,7 +91,7 @@ sed -n 5p QUENDRAL.TXT | grep -q $'^ Listing of files in CDALLDIR.DIR that are a
 run -x CDALLDIR.DIR ZN3FOLD.OLD
 reported | sort >exact
 run -t CDALLDIR.DIR ZN3FOLD.OLD
-[[ $(cat stdout) == "322 of 1167 entries of your list reported in $FOLDER/QUENDRAL.TXT" ]] ||
+[[ $(cat stdout) == "337 of 1184 entries of your list reported in $FOLDER/QUENDRAL.TXT" ]] ||
   fail "-t: summary '$(cat stdout)'"
 sed -n 8p QUENDRAL.TXT | grep -q '^ Twins: ' || fail "-t: no note in the heading"
 reported | sort >twins

@@ -207,7 +207,7 @@ TEST(Arc, DamageAndBombsAreRefusedWithTheirReason) {
                           "B",
        DecodeError::kDamaged, "cut short in the header of member 2"},
       {"no marker", Stored("A", "a") + "garbage", DecodeError::kDamaged,
-       "no member marker at the header of member 2"},
+       "no header where member 2 should start"},
       {"a changed byte", changed, DecodeError::kDamaged, "CRC-16 differs"},
       {"a changed CRC", bad_crc, DecodeError::kDamaged, "CRC-16 differs"},
       {"shorter than its header says", MemberBytes(2, "A", "abc", 4, Crc("abc")) + kEnd,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archives/lbr.h"
+#include "archives/lh1.h"
 #include "support/archive_data.h"
 #include "support/sha256.h"
 
@@ -67,6 +68,16 @@ TEST(Crlzh, DamagedFilesAreRefused) {
     EXPECT_EQ(d.error, c.error) << d.reason;
     EXPECT_EQ(d.reason.rfind(c.reason, 0), 0u) << d.reason;
   }
+}
+
+TEST(Crlzh, OutputStopsAtItsBound) {
+  const std::string file = LibraryMember("ZD16OZ8D.LBR", "ZD16OZ8D.ZY0");
+  const std::size_t data = file.find('\0') + 5;
+  std::string out;
+  std::size_t used = 0;
+  const Decoded d = lh1::Decode(Of(file).subspan(data), lh1::Variant::kCrlzhV1, 1000, out, used);
+  EXPECT_EQ(d.error, DecodeError::kTooLarge);
+  EXPECT_EQ(out.size(), 1000u);
 }
 
 }  // namespace

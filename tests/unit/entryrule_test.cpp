@@ -193,6 +193,19 @@ TEST(Entries, Layouts) {
       "NOMINATE.MWB  A name generating program.",
       "MUSIC.MWB     Music",
   });
+  const std::string dashed = ListOf({
+      "----",
+      "ZIPP.LBR - GENERAL CP/M",
+      "   Many public domain utilities exist",
+      "----",
+      "ARUNZ.LBR - ZCPR3",
+      "----",
+      "LSH.LBR - ZCPR3",
+      "----",
+      "ZFILER.LBR - ZCPR3",
+      "----",
+      "SALIAS.LBR - ZCPR3",
+  });
   const std::string directory = ListOf({
       "0MYZ-001.DIR 327r : ENSOFT  .COM  25r : POE-1-89.LBR 280r : TINYTOON.LBR 447r",
       "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r",
@@ -231,7 +244,14 @@ TEST(Entries, Layouts) {
       // A heading whose words stand where the names and texts do is taken.
       {"text column", &text_column, "Name          Description", "Name"},
       {"text column", &text_column, "              A description under its entry", ""},
+      {"dashed", &dashed, "MIDI/1.LBR - GENERAL CP/M", "MIDI/1.LBR"},
+      {"dashed", &dashed, "168OFFER - GENERAL CP/M", "168OFFER"},
+      {"dashed", &dashed, "Z3TIPS??.LBR - ZCPR3", "Z3TIPS??.LBR"},
+      {"dashed", &dashed, "   RS232TS2 - an indented description", ""},
+      {"dashed", &dashed, "Version 1.1 - bugs fixed", ""},
+      {"dashed", &dashed, "----", ""},
       {"first column", nullptr, "INSULTS.      A collection", ""},
+      {"first column", nullptr, "MIDI/1.LBR - GENERAL CP/M", ""},
       {"first column", nullptr, "FOO.ZIP  A tool", "FOO.ZIP"},
       {"several names", &directory, "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r", ""},
   };

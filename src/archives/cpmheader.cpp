@@ -1,0 +1,37 @@
+#include "archives/cpmheader.h"
+
+#include "archives/checksum.h"
+#include "archives/cpmname.h"
+#include "archives/littleendian.h"
+
+namespace quendral::archives {
+namespace {
+
+constexpr std::size_t kNameAt = 2;
+constexpr std::size_t kInfo = 4;  // the revisions, the error detection and the spare
+enum : std::uint8_t { kSum = 0, kCrc = 1 };
+
+}  // namespace
+
+Decoded ReadCpmHeader(Bytes file, CpmHeader& header) {
+  header = {};
+  std::size_t info = 0;
+  if (Decoded d = ReadCpmStoredName(file, kNameAt, header.name, info); !d.ok()) return d;
+  if (file.size() - info < kInfo) return Damaged("cut short in the header");
+  header.revision = file[info + 1];
+  header.detection = file[info + 2];
+  header.data = info + kInfo;
+  return {};
+}
+
+Decoded CheckCpmValue(Bytes file, std::size_t at, const CpmHeader& header,
+                      const std::string& decoded) {
+  if (at > file.size() || file.size() - at < 2) return Damaged("cut short before the check value");
+  const std::uint16_t stored = Le16(file, at);
+  const Bytes bytes(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size());
+  if (header.detection == kSum && Sum16(bytes) != stored) return Damaged("checksum differs");
+  if (header.detection == kCrc && Crc16Xmodem(bytes) != stored) return Damaged("CRC-16 differs");
+  return {};
+}
+
+}  // namespace quendral::archives
