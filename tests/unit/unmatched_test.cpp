@@ -228,6 +228,35 @@ TEST(ReadFieldOf, ReadsTheRecordsAsTheyStand) {
   }
 }
 
+// Each value in the order asked, whole, whatever the values' bytes come
+// to: a count and width whose product is no multiple of 8 (the record
+// numbers stand after the values in one buffer), the first record's value
+// asked last, as a report in key order asks for it.
+TEST(ReadFieldOf, GivesEachValueInTheOrderAsked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    int width;
+    std::vector<uint32_t> recnos;
+  };
+  const std::vector<std::string> names = {"ZZZ.ZIP", "AAA.ZIP", "BBB.ZIP", "CCC.ZIP", "DDD.ZIP"};
+  for (const Case& c :
+       {Case{"five of 70 in key order", names, 70, {2, 3, 4, 5, 1}},
+        Case{"three of 13", names, 13, {5, 1, 3}}, Case{"one of 1", {"Q"}, 1, {1}}}) {
+    TempDir dir;
+    auto table = TableOf("T.DBF", c.keys, c.width);
+    for (size_t threads : {1, 4}) {
+      const BigBuffer values = ReadFieldOf(*table, 1, c.recnos, threads);
+      ASSERT_TRUE(table->status().ok()) << c.name;
+      const size_t width = static_cast<size_t>(c.width);
+      for (size_t i = 0; i < c.recnos.size(); ++i)
+        EXPECT_EQ(std::string(values.As<char>() + i * width, width),
+                  Pad(c.keys[c.recnos[i] - 1], width))
+            << c.name << ", value " << i << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST(ReadFieldOf, RefusesARecordTwiceOrOutOfRange) {
   TempDir dir;
   for (const std::vector<uint32_t>& recnos :
