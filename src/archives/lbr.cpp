@@ -18,6 +18,7 @@ constexpr std::size_t kEntry = 32;
 constexpr std::uint8_t kActive = 0x00;
 constexpr std::uint8_t kUnused = 0xFF;  // this and every entry after it
 constexpr std::size_t kCrcAt = 16;
+constexpr std::size_t kSignature = 16;  // status, blank name, index 0, length
 
 struct Entry {
   std::size_t start = 0;  // byte offset of the member
@@ -44,6 +45,7 @@ std::string EntryName(Bytes entry) {
 
 // The directory's sectors, once its own entry has been checked.
 Decoded Directory(Bytes archive, Bytes& directory) {
+  if (archive.size() < kEntry) return Damaged("cut short in the directory");
   const Entry own = ReadEntry(archive.first(kEntry));
   const std::size_t length = own.sectors * kSector;
   if (length > archive.size()) return Damaged("cut short in the directory");
@@ -76,7 +78,9 @@ Decoded CheckedRange(Bytes archive, Bytes entry, const std::string& name, Bytes&
 }  // namespace
 
 bool Recognised(Bytes archive) {
-  if (archive.size() < kSector || archive[0] != kActive) return false;
+  // The directory entry's first 16 bytes are enough: a library cut
+  // shorter than its directory is refused as one, not read as text.
+  if (archive.size() < kSignature || archive[0] != kActive) return false;
   for (std::size_t i = 1; i < 12; ++i) {
     if (archive[i] != ' ') return false;
   }

@@ -3,7 +3,8 @@
 // squeezed or crunched in turn, which the caller decides by its bytes.
 //
 //   Recognised: entry 0 is the directory's own (status 0, eleven blanks,
-//     sector index 0, a length of at least one sector).
+//     sector index 0, a length of at least one sector); the file may be
+//     cut short after those 16 bytes, which List then refuses.
 //   List: the active entries in directory order; a directory or member that
 //     reaches past the end of the file, or a directory CRC that differs, is
 //     kDamaged. Member::offset is the byte offset of the member's entry.

@@ -197,8 +197,11 @@ Decoded Unpack(const Header& h, Bytes data, std::string& out) {
 }  // namespace
 
 bool Recognised(Bytes archive) {
-  return archive.size() > kLevelAt && IsMethod(archive.subspan(kMethodAt, 5)) &&
-         archive[kLevelAt] <= 2;
+  // A file cut before its level byte is still taken for an archive, so
+  // that it is refused as one rather than read as text.
+  constexpr std::size_t kMethodEnd = kMethodAt + 5;
+  if (archive.size() < kMethodEnd || !IsMethod(archive.subspan(kMethodAt, 5))) return false;
+  return archive.size() <= kLevelAt || archive[kLevelAt] <= 2;
 }
 
 Decoded List(Bytes archive, std::vector<Member>& members) {

@@ -2,7 +2,8 @@
 // level 0, 1 or 2 and its data; a 0x00 where the next header would start,
 // the end of the file, or a CP/M record's 0x1A padding ends the archive.
 //
-//   Recognised: a method "-l??-" at offset 2 and a level of 0 to 2.
+//   Recognised: a method "-l??-" at offset 2 and a level of 0 to 2 (or a
+//     file cut before the level, which List then refuses).
 //   List: every member; a header cut short, failing its checksum or CRC,
 //     or data reaching past the end of the file is kDamaged. Directory
 //     entries (-lhd-) are left out. Methods -lh0-, -lh1-, -lz4-, -lz5- and

@@ -20,9 +20,12 @@ namespace quendral {
 
 namespace {
 
+// The search for the report's lines runs while the index files are
+// written.
 void BuildIndexes(RunContext& ctx, Comparison& lists) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
+  lists.StartSearch();
   for (size_t list = 0; list < lists.size(); ++list) {
     CENTER2(ctx, kLists[list].indexing, 7);
     Require(ctx, [&] { return lists.WriteIndex(list); });

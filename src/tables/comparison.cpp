@@ -385,10 +385,11 @@ UnmatchedFilter Comparison::Filter() const {
   return filter;
 }
 
-void Comparison::StartUnmatched() {
+void Comparison::StartSearch() {
   const KeyIndex* walk = At(difference_.walk).index.get();
   const KeyIndex* lookup = At(difference_.lookup).index.get();
-  if (unmatched_.valid() || !walk || !lookup) return;
+  assert(walk && lookup);
+  if (unmatched_.valid()) return;
   unmatched_ =
       StartInBackground([walk, lookup, filter = Filter(), table = At(difference_.walk).table.get(),
                          field = line_field_, memory = std::move(spare_)]() mutable {
@@ -400,8 +401,6 @@ FileStatus Comparison::WriteIndex(size_t list) {
   Job& job = At(list);
   assert(job.index);
   if (before_work_) before_work_();
-  // The unmatched lines are found while the files are written.
-  StartUnmatched();
   const IoStatus status = job.index->Write(job.given.index);
   if (!status.ok()) return {status, job.given.index};
   return {};

@@ -18,6 +18,7 @@
 //                       background import could not open; else its end
 //                       waited for
 //   SortKeys(i, ...)    list i's keys sorted, progress told as it goes
+//   StartSearch()       the search for the difference's lines starts
 //   WriteIndex(i)       list i's index file written
 //   ForEachUnmatched    the lines of one list whose keys another lacks
 //   Close()             every work table closed
@@ -33,11 +34,12 @@
 // cannot open); Import(i) joins list i's, and so does the destructor, after telling them to stop. A
 // table's write-behind thread (tables/table.h) is owned by the table and joined by the import that
 // started it. SortKeys runs the sort on a thread of its own while the
-// caller reports progress, and joins it before it returns. Once both lists
-// of the difference are sorted, WriteIndex starts the search for the
+// caller reports progress, and joins it before it returns. StartSearch,
+// once both lists of the difference are sorted, starts the search for the
 // unmatched records on a thread of its own, which reads the two indexes
-// and the lines of the walk list; ForEachUnmatched and the destructor join
-// it, and so does a read of the walk list meanwhile. Inside each step,
+// and the lines of the walk list, so that it runs while the index files
+// are written; ForEachUnmatched and the destructor join it, and so does a
+// read of the walk list meanwhile. Inside each step,
 // ParallelFor's threads work on parts and are joined before the step goes
 // on. When the system refuses a thread, the work runs in the caller
 // (StartInBackground). Nothing runs once the destructor has returned.
@@ -129,12 +131,15 @@ class Comparison {
   FileStatus Import(size_t list);
   // Calls `progress` as the sort goes; not at all for a list without records.
   FileStatus SortKeys(size_t list, const Progress& progress);
+  // Starts the search for the records ForEachUnmatched gives, on a thread
+  // of its own; both lists of the difference must be sorted. Without it,
+  // ForEachUnmatched searches in the caller.
+  void StartSearch();
   FileStatus WriteIndex(size_t list);
   // Calls `each` with the record number and line field of every record of
   // the difference's walk list whose key its lookup list lacks, in key
   // order, equal keys in record order; with an entry rule, only entries
-  // count on either side. Every index must have been
-  // written.
+  // count on either side. Both lists must be sorted.
   FileStatus ForEachUnmatched(
       const std::function<void(uint32_t recno, std::string_view line)>& each);
   FileStatus Close();
@@ -189,9 +194,6 @@ class Comparison {
   IoStatus ImportFile(Job& job, int fd, std::vector<char>& block, const std::atomic<bool>* stop);
   // Which records of the difference's lists take part in it.
   UnmatchedFilter Filter() const;
-  // Starts finding the difference's unmatched records, and reading their
-  // lines, once both its lists are indexed.
-  void StartUnmatched();
   FileStatus TableStatus(const Job& job) const;
 
   std::vector<std::unique_ptr<Job>> jobs_;

@@ -65,7 +65,9 @@ class ComparisonTest : public ::testing::Test {
   static void Expect(const FileStatus& status) {
     EXPECT_TRUE(status.ok()) << status.status.what() << " " << status.file;
   }
-  // Every step up to the indexes, each list's progress kept.
+  // Every step up to the indexes, each list's progress kept; the search
+  // started on its own thread before the indexes are written (the other
+  // tests leave it to ForEachUnmatched).
   void Prepare(Comparison& lists) {
     for (size_t i = 0; i < lists.size(); ++i) Expect(lists.CreateTable(i));
     lists.StartImports();
@@ -73,6 +75,7 @@ class ComparisonTest : public ::testing::Test {
     progress.assign(lists.size(), {});
     for (size_t i = 0; i < lists.size(); ++i)
       Expect(lists.SortKeys(i, [&, i](double done) { progress[i].push_back(done); }));
+    lists.StartSearch();
     for (size_t i = 0; i < lists.size(); ++i) Expect(lists.WriteIndex(i));
   }
   static std::vector<std::string> Unmatched(Comparison& lists) {

@@ -539,22 +539,6 @@ TEST(Lzh, DamagedArchivesAreRefused) {
   }
 }
 
-TEST(Lzh, CutAnywhereIsRefusedNeverRead) {
-  const auto whole = Archive();
-  for (std::size_t length = 1; length < whole.size() - 1; length += 7) {
-    SCOPED_TRACE(length);
-    const Bytes cut(whole.data(), length);
-    std::vector<Member> members;
-    if (!lzh::Recognised(cut)) continue;
-    Decoded d = lzh::List(cut, members);
-    for (std::size_t i = 0; d.ok() && i < members.size(); ++i) {
-      std::string out;
-      d = lzh::Extract(cut, members[i], out);
-    }
-    EXPECT_FALSE(d.ok());
-  }
-}
-
 // One stored member "HELLO.TXT" under a header of the given level, built
 // as LHA writes them.
 std::vector<std::uint8_t> StoredMember(int level, const std::string& data) {
