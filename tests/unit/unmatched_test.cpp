@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/tempdir.h"
@@ -205,6 +206,32 @@ TEST(UnmatchedRecords, FilterOnManyParts) {
   ASSERT_FALSE(expected.empty());
   const UnmatchedFilter filter{&walk_counted, &lookup_counted, &parts};
   for (size_t threads : {1, 4, 15})
+    EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads, filter), expected) << threads << " threads";
+}
+
+// 131072 entries make two slices: a run of one key across the point where
+// they meet, from two parts of the walk, gives the entries of its first
+// part, all of them and those alone, on any number of threads.
+TEST(UnmatchedRecords, ARunAcrossTheSplitPointStaysWhole) {
+  TempDir dir;
+  constexpr uint32_t kEntries = 131072, kSecondPart = 60001;
+  std::vector<std::string> walk_keys(kEntries, "RUN");
+  // Other keys before and after the run, so that it spans the middle.
+  for (uint32_t i = 0; i < 1000; ++i)
+    walk_keys[i * 2] = "AAA", walk_keys[kEntries - 1 - i * 2] = "ZZZ";
+  auto walk_table = TableOf("W.DBF", walk_keys), lookup_table = TableOf("L.DBF", {"QQQ"});
+  auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
+  auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
+  const std::vector<uint32_t> parts{kSecondPart};
+  std::vector<uint32_t> expected;
+  for (size_t pos = 0; pos < walk->size(); ++pos) {
+    const uint32_t recno = walk->RecNo(pos);
+    const bool first_part = recno < kSecondPart;
+    // AAA and RUN have entries in the first part, ZZZ only in the second.
+    if (first_part || walk->Key(pos) == std::string_view("ZZZ ")) expected.push_back(recno);
+  }
+  const UnmatchedFilter filter{nullptr, nullptr, &parts};
+  for (size_t threads : {2, 3, 4})
     EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads, filter), expected) << threads << " threads";
 }
 
