@@ -42,6 +42,26 @@ zip -q -P secret LOCKED.ZIP MYFILES.TXT
 python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-8] ^= 0x55
 open(sys.argv[2], "wb").write(d)' MYFILES.TXT.GZ CHANGED.GZ
 python3 -c 'import zipfile; zipfile.ZipFile("EMPTY.ZIP", "w").close()'
+# A dot in the archive's base name: MY.2024.ZIP holds MY.2024.TXT.
+cp MYFILES.TXT MY.2024.TXT
+zip -q MY.2024.ZIP README.TXT MY.2024.TXT
+rm MY.2024.TXT
+# Exactly twelve text members: all of them named, none counted.
+python3 -c 'import zipfile
+z = zipfile.ZipFile("TWELVE.ZIP", "w")
+for i in range(1, 13): z.writestr("M%02d.TXT" % i, "M%02d.ZIP\r\n" % i)
+z.close()'
+# A board's list whose first lines set colours, beside a picture: the
+# list is the only text member all the same.
+python3 -c 'import zipfile
+z = zipfile.ZipFile("COLOUR.ZIP", "w")
+z.writestr("BOARD.LST", b"\x1b[1;33mThe board\x1b[0m\r\n" + open("ALLFILES.TXT", "rb").read())
+z.writestr("LOGO.BIN", bytes(range(256)))
+z.close()'
+# Two gzip members, the second's CRC-32 wrong.
+python3 -c 'import gzip
+second = bytearray(gzip.compress(b"MORE.ZIP\r\n")); second[-8] ^= 0x55
+open("TWOCRC.GZ", "wb").write(gzip.compress(open("MYFILES.TXT", "rb").read()) + second)'
 mkfifo MY.FIFO
 
 # Runs the program with its standard input from "$IN" (a file, or "cat
@@ -79,6 +99,7 @@ sources=(
   'an LZH archive|MYFILES.LZH|MYFILES.LZH'
   'a gzip file|MYFILES.TXT.GZ|MYFILES.TXT.GZ'
   'an xz file|MY.XZ|MY.XZ'
+  'a ZIP with a dot in its base name|MY.2024.ZIP|MY.2024.ZIP'
 )
 for row in "${sources[@]}"; do
   IFS='|' read -r what given shown <<<"$row"
@@ -114,6 +135,13 @@ for row in 'ALLFILES.TXT - MYFILES.TXT|/dev/stdin' 'ALLFILES.TXT /dev/stdin|/dev
   [[ ! -e QUENDRAL.TXT ]] || fail "the terminal as a list ($args): a report was written"
   expect_no_work_files . "the terminal as a list ($args)"
 done
+
+# Both lists from inside archives, the board's with colour codes in its
+# text: each read from inside.
+run COLOUR.ZIP ONE.ZIP
+((RUN_STATUS == 0)) || fail "both lists archives: exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body QUENDRAL.TXT) plain.body || fail "both lists archives: the report differs"
+rm QUENDRAL.TXT
 
 # A descriptor the caller opened is read as the list.
 run ALLFILES.TXT /dev/fd/3 3<MYFILES.TXT
@@ -165,6 +193,8 @@ failures=(
   'a gzip file with a wrong CRC|CHANGED.GZ|damaged archive CHANGED.GZ: incorrect data check'
   'a ZIP locked with a passphrase|LOCKED.ZIP|unreadable member in LOCKED.ZIP: MYFILES.TXT uses encryption ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
+  'twelve text members|TWELVE.ZIP|no list found in TWELVE.ZIP: several text members (M01.TXT, M02.TXT, M03.TXT, M04.TXT, M05.TXT, M06.TXT, M07.TXT, M08.TXT, M09.TXT, M10.TXT, M11.TXT, M12.TXT); name one as TWELVE.ZIP:MEMBER'
+  'a second gzip member with a wrong CRC|TWOCRC.GZ|damaged archive TWOCRC.GZ: incorrect data check'
   # Descriptors the caller did not open: the program's own would be read.
   'descriptor 3, not opened by the caller|/dev/fd/3|open error /dev/fd/3: Bad file descriptor (9)'
   'descriptor 4, not opened by the caller|/proc/self/fd/4|open error /proc/self/fd/4: Bad file descriptor (9)'
