@@ -18,8 +18,8 @@ nanoseconds per line over each list.
 The lines are read as the program imports them (tables/textimport.h): CR,
 LF, CR LF and LF CR end a line, NUL is dropped, a byte-order mark at the
 start too, a Ctrl-Z ends the list unless 128 bytes follow it that are not
-all Ctrl-Z or NUL; the rule sees the first 70 characters, blanks after the
-text.
+all Ctrl-Z or NUL; the rule sees the first 140 characters, as under -x,
+blanks after the text.
 """
 
 import os
@@ -27,7 +27,9 @@ import re
 import subprocess
 import sys
 
-WIDTH = 70
+# The rule sees a line's first 140 characters under -x (the line field and
+# the key field it reads on into before the key is written), 82 under -e.
+WIDTH = 140
 PRECISION_MIN = 0.995
 RECALL_MIN = 0.99
 
@@ -104,13 +106,14 @@ def beehive(text):
 
 def genie89(text):
     """A preface indented one blank, then categories (`    Library  N. ...`),
-    each followed by one line per file, at the start of the line."""
-    entries, in_libraries = set(), False
+    each followed by one line per file, at the start of the line, the name
+    before a tab (one holds a blank: `CPM LOADER`)."""
+    entries, in_libraries = {}, False
     for n, line in enumerate(text):
         if line.startswith(b"    Library "):
             in_libraries = True
         elif in_libraries and line[:1] not in (b"", b" "):
-            entries.add(n)
+            entries[n] = line.split(b"\t")[0].rstrip(b" ") if b"\t" in line else first_name(line)
     return entries
 
 
@@ -197,7 +200,7 @@ def listing(text):
     entries = {}
     for n, line in enumerate(text[:]):
         found = re.match(rb"-[rwxsStT-]{9}\S* +\d+ +\S+ +(\S+ +)?\d+ +[A-Z][a-z]{2} +\d+ +"
-                         rb"[\d:]+ +(.*)$", line[:WIDTH])
+                         rb"[\d:]+ +(.*)$", line)
         if found:
             entries[n] = found.group(2).rstrip(b" ").rsplit(b"/", 1)[-1]
     return entries

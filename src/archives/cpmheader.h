@@ -26,11 +26,18 @@ struct CpmHeader {
   std::size_t data = 0;    // where the data starts
 };
 
-// A header without the NUL of its name, or cut short after it, is kDamaged.
-Decoded ReadCpmHeader(Bytes file, CpmHeader& header);
+// The signature's second byte: 0xFE crunched, 0xFD LZH-crunched.
+bool HasCpmSignature(Bytes file, std::uint8_t second);
 
-// The check value at file[at] against the decoded bytes.
-Decoded CheckCpmValue(Bytes file, std::size_t at, const CpmHeader& header,
-                      const std::string& decoded);
+// Decodes the data after the header into `out` and says where it ended:
+// `used` bytes of `data`, the check value right after them.
+using CpmDecoder = Decoded (*)(Bytes data, const CpmHeader& header, std::string& out,
+                               std::size_t& used);
+
+// The whole of a crunched or LZH-crunched file: its header, the data by
+// `decode`, and the check value. `out` is left empty unless it is ok; a
+// header without the NUL of its name, or cut short after it, is kDamaged.
+Decoded UnpackCpm(Bytes file, std::uint8_t second, CpmDecoder decode, std::string& stored_name,
+                  std::string& out);
 
 }  // namespace quendral::archives

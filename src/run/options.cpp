@@ -113,8 +113,8 @@ std::string Help() {
   }
   return help +
          "\n"
-         "A list may be - (standard input), a FIFO, <(command), or a ZIP, LZH, 7z,\n"
-         "gzip, bzip2 or xz file (ARCHIVE.ZIP:MEMBER names the member to read).\n"
+         "A list may be - (standard input), a FIFO, <(command), an archive (ZIP, ARC,\n"
+         "LZH, LBR, 7z, tar) or a compressed file; ARCHIVE:MEMBER names a member.\n"
          "Without a terminal nothing is drawn and keys come from standard input.\n"
          "Exit status: 0 done, 1 error, 2 usage error, 128+N ended by signal N.\n"
          "Keys, list rules, work files and examples: man quendral\n";

@@ -151,14 +151,21 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
   std::vector<bool>* marks = entries_ ? &job.marks : nullptr;
   // An entry is keyed by its name, wherever it stands in the line: the
   // name is laid in a line of its own (`alone`) that the key rule reads.
+  // Before the key is written the key field still holds the line's next
+  // characters: where it follows the line field, the rule reads on into
+  // it, so that a name near a long line's end is whole.
+  const size_t seen = key.offset == line.offset + static_cast<size_t>(line.def.length)
+                          ? static_cast<size_t>(line.def.length + key.def.length)
+                          : static_cast<size_t>(line.def.length);
   job.line_done = [rule = rule_, line_at = line.offset,
                    width = static_cast<size_t>(line.def.length), key_at = key.offset,
-                   keys = job.keys.get(), marks, &layout = job.layout,
+                   keys = job.keys.get(), marks, &layout = job.layout, seen,
                    alone = std::array<char, kFieldWidthMax>{}](char* record) mutable {
     char* text = record + line_at;
     std::string_view name;
     if (marks) {
-      name = layout.Name({text, width});
+      name = layout.Name({text, seen});
+      name = name.substr(0, width);
       marks->push_back(!name.empty());
       std::memset(alone.data(), ' ', width);
       if (!name.empty()) std::memcpy(alone.data(), name.data(), name.size());

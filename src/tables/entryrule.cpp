@@ -66,9 +66,11 @@ struct NameRun {
   bool dot = false;
   size_t extension = 0;  // characters after it
   bool wide = false;     // holds a + / or ?
-  size_t Length() const { return base + (dot ? 1 + extension : 0); }
+  size_t more = 0;       // characters of further dotted parts: `.gz` of `in2000.tar.gz`
+  size_t Length() const { return base + (dot ? 1 + extension : 0) + more; }
   bool Short() const {
-    return !wide && dot && base <= kNameMax && extension >= 1 && extension <= kExtensionMax;
+    return !wide && more == 0 && dot && base <= kNameMax && extension >= 1 &&
+           extension <= kExtensionMax;
   }
 };
 
@@ -81,6 +83,12 @@ NameRun ReadName(std::string_view line, size_t from) {
   if (dot < line.size() && line[dot] == '.') {
     name.dot = true;
     name.extension = Run(line, dot + 1, kAny, seen);
+    for (size_t at = dot + 1 + name.extension;
+         name.extension > 0 && at + 1 < line.size() && line[at] == '.' && Is(line[at + 1], kAny);) {
+      const size_t part = 1 + Run(line, at + 1, kAny, seen);
+      name.more += part;
+      at += part;
+    }
   }
   name.wide = (seen & kWideChar) != 0;
   return name;
@@ -281,22 +289,32 @@ EntryColumns ColumnsOf(std::string_view line) {
 std::string_view EntryLayout::FirstColumnName(std::string_view line) const {
   const size_t indent = LeadingBlanks(line);
   if (indent == line.size()) return {};
-  const NameRun name = ReadName(line, indent);
+  // A name may start with a dot, as a Unix file's, only with a size and a
+  // date after it.
+  const size_t hidden = line[indent] == '.' ? 1 : 0;
+  const NameRun name = ReadName(line, indent + hidden);
   if (name.base == 0) return {};
-  const size_t end = indent + name.Length();
+  const size_t end = indent + hidden + name.Length();
   if (end < line.size() && !Is(line[end], kGap)) return {};
-  const std::string_view text = NameText(line, indent, name);
+  const std::string_view text =
+      line.substr(indent, hidden).empty()
+          ? NameText(line, indent, name)
+          : line.substr(indent, hidden + NameText(line, indent + 1, name).size());
   const bool dot_and_extension = name.dot && name.extension > 0;
-  if (indent == 0 && name.Short()) return text;
   const size_t gap = Run(line, end, kGap);
-  if (indent == 0 && dot_and_extension && TabIn(line.substr(end, gap))) return text;
-  if (gap > 0 && SizeAndDateAt(line, end + gap)) return text;
+  const bool size_and_date = gap > 0 && SizeAndDateAt(line, end + gap);
+  if (sized_ || hidden) return size_and_date ? text : std::string_view();
+  if (indent == 0 && name.Short()) return text;
+  if (indent == 0 && dot_and_extension && name.more == 0 && TabIn(line.substr(end, gap)))
+    return text;
+  if (size_and_date) return text;
   // The text column: blanks up to it, or nothing more on the line.
-  if (indent == 0 && column_ > end &&
+  if (indent == 0 && name.more == 0 && column_ > end &&
       (end + gap == column_ || (end + gap == line.size() && BlanksIn(line.substr(end)))) &&
       !TabIn(line.substr(end, gap)))
     return text;
-  if (indent == 0 && dash_ && line.substr(end, kDash.size()) == kDash) return text;
+  if (indent == 0 && name.more == 0 && dash_ && line.substr(end, kDash.size()) == kDash)
+    return text;
   return {};
 }
 
@@ -343,7 +361,7 @@ EntryLayout EntryLayout::Read(std::string_view head) {
   std::array<uint32_t, kWidth + 1> text_columns{};
   std::array<uint32_t, kWidth + 1> name_columns{};
   size_t lines = 0, listed = 0, directory = 0, short_names = 0, catalogued = 0, dashed = 0,
-         named = 0;
+         named = 0, sized = 0;
   while (!head.empty()) {
     const size_t end = head.find_first_of("\r\n");
     std::string_view line = head.substr(0, std::min(end, kWidth));
@@ -366,6 +384,8 @@ EntryLayout EntryLayout::Read(std::string_view head) {
       const size_t after = name.Length();
       ++named;
       if (line.substr(after, kDash.size()) == kDash) ++dashed;
+      const size_t gap = Run(line, after, kGap);
+      if (gap > 0 && SizeAndDateAt(line, after + gap)) ++sized;
       const size_t column = SkipBlanks(line, after);
       if (column > after && column < line.size()) {
         ++text_columns[column];
@@ -384,9 +404,10 @@ EntryLayout EntryLayout::Read(std::string_view head) {
     return {Kind::kCatalogue, name_column};
   const size_t text_column = most(text_columns);
   const bool dash = dashed >= kFewest && dashed * 2 >= named;
+  const bool all_sized = sized >= kFewest && sized * 1000 >= named * 999;
   if (short_names >= kFewest && text_columns[text_column] * 2 >= short_names)
-    return {Kind::kFirstColumn, text_column, dash};
-  return {Kind::kFirstColumn, 0, dash};
+    return {Kind::kFirstColumn, text_column, dash, all_sized};
+  return {Kind::kFirstColumn, 0, dash, all_sized};
 }
 
 }  // namespace quendral

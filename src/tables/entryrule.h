@@ -29,6 +29,9 @@
 //    column, read from its 8.3 entries), any name at the start of the line,
 //    a trailing dot allowed, with blanks after it up to that column or to
 //    the line's end: `INSULTS.      A collection`, `FIDO         FIDO Network`;
+//  - in a list whose 8.3 names at the start of a line have a size and a
+//    date after them nearly all (999 in 1000), only lines with them are
+//    entries: a title `ZCPR3.3 Files` is none;
 //  - in a list whose 8.3 entries are mostly followed by ` - ` (a category),
 //    any name at the start of the line so followed: `MIDI/1.LBR - GENERAL`.
 // So a line that starts with a tab or a '|' is never an entry, and an
@@ -64,15 +67,16 @@ class EntryLayout {
   std::string_view problem() const;
 
  private:
-  EntryLayout(Kind kind, size_t column, bool dash = false)
-      : kind_(kind), column_(column), dash_(dash) {}
+  EntryLayout(Kind kind, size_t column, bool dash = false, bool sized = false)
+      : kind_(kind), column_(column), dash_(dash), sized_(sized) {}
 
   std::string_view FirstColumnName(std::string_view line) const;
   std::string_view CatalogueName(std::string_view line) const;
 
   Kind kind_ = Kind::kFirstColumn;
-  size_t column_ = 0;  // the text column, or the catalogue's name column; 0 for none
-  bool dash_ = false;  // names in the first column are followed by " - "
+  size_t column_ = 0;   // the text column, or the catalogue's name column; 0 for none
+  bool dash_ = false;   // names in the first column are followed by " - "
+  bool sized_ = false;  // entries have a size and a date column
 };
 
 // The rule as the comparison engine is given it: every list's layout is

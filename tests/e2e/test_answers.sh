@@ -67,16 +67,17 @@ done
 cp "$DATA"/ZN3UPPCB.PCB "$DATA"/CDALLDIR.DIR "$DATA"/ZN3FOLD.OLD .
 
 # Files in common and the board's files you lack divide the board's
-# entries between them, line for line, with -x as with -t.
+# entries between them, line for line, with -x as with -t (19838: its
+# entries all have a size and a date, so a section title is none).
 for key in -x -t; do
   run -c $key CDALLDIR.DIR ZN3FOLD.OLD
   common=$(cat stdout)
   reported | sort >common
   run -d $key CDALLDIR.DIR ZN3FOLD.OLD
   reported | sort >lacking
-  [[ $(sort -m common lacking | wc -l) == 19839 && -z $(comm -12 common lacking | head -1) ]] ||
+  [[ $(sort -m common lacking | wc -l) == 19838 && -z $(comm -12 common lacking | head -1) ]] ||
     fail "-c $key and -d $key: $(wc -l <common) and $(wc -l <lacking) lines"
-  [[ $common == "$(wc -l <common) of 19839 entries of CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT" ]] ||
+  [[ $common == "$(wc -l <common) of 19838 entries of CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT" ]] ||
     fail "-c $key: summary '$common'"
 done
 sed -n 5p QUENDRAL.TXT | grep -q $'^ Listing of files in CDALLDIR.DIR that are not included in ZN3FOLD.OLD\r$' ||

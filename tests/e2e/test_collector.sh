@@ -164,12 +164,13 @@ done
 # A board that lists a file in several folders gives it once, with the
 # count of its other lines; the summary counts the files of each board.
 # ZN3UPPCB.PCB is read on past the Ctrl-Z after its line 1157: its last
-# 27 files count; ZN3FOLD.OLD's names with + / ? or no extension too.
+# 27 files count; ZN3FOLD.OLD's names with + / ? or no extension too;
+# CDALLDIR.DIR's section title "ZCPR3.3 Files" is no entry.
 cp "$DATA"/ZN3UPPCB.PCB "$DATA"/CDALLDIR.DIR "$DATA"/ZN3FOLD.OLD "$WORK"/
 run_args -d -x ZN3UPPCB.PCB CDALLDIR.DIR ZN3FOLD.OLD
-expect_stdout "16286 of 20039 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 67 from ZN3UPPCB.PCB, 16219 from CDALLDIR.DIR; ZN3UPPCB.PCB: read on past a Ctrl-Z at line 1158" \
+expect_stdout "16285 of 20038 entries of ZN3UPPCB.PCB, CDALLDIR.DIR reported in $FOLDER/QUENDRAL.TXT: 67 from ZN3UPPCB.PCB, 16218 from CDALLDIR.DIR; ZN3UPPCB.PCB: read on past a Ctrl-Z at line 1158" \
   "-d -x with a board of many folders"
-[[ $(reported | wc -l) == 16286 ]] || fail "-d -x with a board of many folders: $(reported | wc -l) lines"
+[[ $(reported | wc -l) == 16285 ]] || fail "-d -x with a board of many folders: $(reported | wc -l) lines"
 for line in 'SIG-M.LIB        1788  04-29-84  CDALLDIR.DIR (and 156 more lines there)' \
   'JOIN.ACG         4096  02-09-85  CDALLDIR.DIR (and 105 more lines there)'; do
   [[ $(reported | grep -c "^${line%% *} ") == 1 ]] && reported | grep -xF "$line" >/dev/null ||

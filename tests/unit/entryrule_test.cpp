@@ -115,7 +115,12 @@ TEST(Entries, Rule) {
       {"FOO.ZIP,", false},
       {"FOO.ZIP|", false},
       {"FOO.ZIP.BAK", false},
+      {"in2000.tar.gz  8230  04-03-94", true},  // more dots with a size and a date
+      {"README-4.4.4  1944  04-10-94", true},
+      {"FOO.ZIP.BAK\tdescription", false},
       {".ZIP", false},
+      {".desc.txt  2002  04-22-94", true},  // a Unix dot file, with a size and a date
+      {".desc.txt", false},
       {"FOO ZIP", false},
       {"F\x84O.ZIP", false},
       {"FOO.\x81Z", false},

@@ -145,7 +145,7 @@ TEST(Options, Replies) {
             0u)
       << help.out;
   for (const char* said : {"--entries-only", "--exact", "--download", "--output FILE", "<(command)",
-                           "ARCHIVE.ZIP:MEMBER", "128+N", "man quendral"})
+                           "ARCHIVE:MEMBER", "128+N", "man quendral"})
     EXPECT_NE(help.out.find(said), std::string::npos) << said;
   // The whole help on a terminal of 24 rows, with the command that asked
   // for it above and the prompt below; no line wider than 79 columns.
