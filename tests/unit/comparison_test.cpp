@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cpu_limit.h"
 #include "support/tempdir.h"
 
 namespace quendral {
@@ -148,13 +149,24 @@ TEST_F(ComparisonTest, AReadDuringTheImportWaitsForIt) {
 }
 
 // Destroyed while its imports run: they stop, and nothing is left running.
+// On one CPU the destructor comes before the background import has read
+// much: one that was not told to stop would import every line first.
 TEST_F(ComparisonTest, EndsWhileImporting) {
+  constexpr uint32_t kLines = 300000;
   WriteFile("L0.TXT", Lines({"A.ZIP"}));
-  WriteFile("L1.TXT", ManyLines(300000, 1));
-  const std::unique_ptr<Comparison> lists = Make(2);
-  Expect(lists->CreateTable(0));
-  Expect(lists->CreateTable(1));
-  lists->StartImports();
+  WriteFile("L1.TXT", ManyLines(kLines, 1));
+  {
+    test::CpuLimit one_cpu(1);
+    std::unique_ptr<Comparison> lists = Make(2);
+    Expect(lists->CreateTable(0));
+    Expect(lists->CreateTable(1));
+    lists->StartImports();
+    lists.reset();
+  }
+  IoStatus status;
+  const std::unique_ptr<Table> table = Table::Open("W1.DBF", kToday, status);
+  ASSERT_TRUE(table) << status.what();
+  EXPECT_LT(table->RecordCount(), kLines / 2) << "the import went on to the end";
 }
 
 TEST_F(ComparisonTest, ProgressRisesToOneOncePerList) {
