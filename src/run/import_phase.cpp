@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "run/leftovers.h"
 #include "run/quendral.h"
 #include "run/report.h"
 #include "tables/fileio.h"
@@ -157,6 +158,9 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   ctx.console.Flush();
 
   TakeFolder(ctx);
+  // From here the work files in the folder are this run's: a signal that
+  // stops it while it works names them.
+  ctx.console.NoteAtEndSignal(WriteLeftovers);
   if (const std::string report = ReportPath(ctx.options); !report.empty()) {
     TakeFolderOf(ctx, report);
     LineOutput::RemoveLeftoverAt(report, ReportFileStart());

@@ -1,10 +1,13 @@
 // The program: the real terminal or script under the main procedure, and
 // the way out.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
 
+#include "run/leftovers.h"
 #include "run/options.h"
 #include "run/quendral.h"
 #include "services/clock.h"
@@ -45,8 +48,10 @@ ConsoleStreams StreamsOf(const RunOptions& options) {
   return {!list_on_input, options.output != kStandardOutput};
 }
 
-int RunProgram(const RunOptions& options, CallerDescriptors given) {
-  PrepareProcess();
+// Runs on the console and gives the exit status once the terminal is
+// restored; `in_its_files` tells whether the run ended while it held the
+// folder, its work files there its own.
+int RunOnConsole(const RunOptions& options, CallerDescriptors given, bool& in_its_files) {
   // Declared in this order so that the context (and its files) goes first
   // and the console, which restores the terminal, after it.
   Screen screen;
@@ -59,9 +64,21 @@ int RunProgram(const RunOptions& options, CallerDescriptors given) {
     ctx.options = options;
     ctx.list_sources.NoteCallerDescriptors(std::move(given));
     status = RunToTheEnd(ctx);
+    in_its_files = ctx.folder_lock.held();
   }
   HoldQuitUntilExit();
   console->Flush();
+  return status;
+}
+
+int RunProgram(const RunOptions& options, CallerDescriptors given) {
+  PrepareProcess();
+  bool in_its_files = false;
+  const int status = RunOnConsole(options, std::move(given), in_its_files);
+  // A run stopped by an error or a signal may leave large files; the user
+  // learns which, below the last screen. (A signal that ends a busy run
+  // has the line printed by its handler.)
+  if (status != 0 && in_its_files) WriteLeftovers(STDERR_FILENO);
   return status;
 }
 

@@ -70,7 +70,9 @@ void NextMatching(RunOptions& options) {
 void ShowFootRow(RunContext& ctx) {
   constexpr size_t kWidth = 71;
   std::string text = " Listing (F2): ";
-  text += ctx.options.download ? "the board's files you lack" : "your files the board lacks";
+  text += ctx.options.common     ? "the files you both have   "
+          : ctx.options.download ? "the board's files you lack"
+                                 : "your files the board lacks";
   text += "  Match (F3): ";
   text += kMatchings[MatchingOf(ctx.options)].shown;
   text.resize(kWidth, ' ');
@@ -218,13 +220,32 @@ void AskForFileNames(RunContext& ctx) {
   }
 }
 
+// What the screen says while a stream's writer keeps the run waiting: a
+// name too long for the box is cut at its start, where a folder stands.
+std::string ReadingText(const ListName& list) {
+  constexpr size_t kWidth = 60;
+  std::string name = list.given == kStandardInput ? "standard input" : list.given;
+  if (name.size() > kWidth) name = "..." + name.substr(name.size() - (kWidth - 3));
+  return " Reading " + name + " ";
+}
+
 // A stream is read and an archive's member found before any file is
-// written, so that what stops the run leaves the folder as it was.
+// written, so that what stops the run leaves the folder as it was. A
+// stream may take as long as its writer: the screen says which list the
+// run waits for.
 void ReadListSources(RunContext& ctx) {
-  for (const ListName* list : AllLists(ctx.names))
+  for (const ListName* list : AllLists(ctx.names)) {
+    if (ListIsStream(list->path)) {
+      ctx.screen.SetCursorVisible(false);
+      PAINTSCREE(ctx);
+      CENTER2(ctx, kBanner, 2);
+      CENTER2(ctx, ReadingText(*list), 7);
+      ctx.console.Flush();
+    }
     ctx.errors.RetryingStep(SourceLocation::current(), [&] {
       return FileStatus{ctx.list_sources.Prepare(list->path), list->path};
     });
+  }
 }
 
 void SayFarewell(RunContext& ctx) {

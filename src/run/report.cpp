@@ -170,12 +170,12 @@ void WriteFile(RunContext& ctx, const ReportedFile& file, std::string& text) {
   ctx.out.Out(text);
 }
 
-// Every line of the walk list, in key order, whose key the other lacks
+// Writes every line of the walk list, in key order, whose key the other lacks
 // (with -c, has); in the entries-only mode only the entries among them.
 // With several boards each file once: its lines come together, all from
 // the first board that lists it, and the first stands for them; with -c
 // the other boards that list it follow. The files reported, by board.
-std::vector<long> WriteMissingLines(RunContext& ctx, Comparison& lists) {
+std::vector<long> WriteReportedFiles(RunContext& ctx, Comparison& lists) {
   const size_t walk = ReportedDifference(ctx.options).walk;
   const bool once_a_file = NamesTheBoard(ctx);
   const std::vector<std::string> boards = BoardNames(ctx.names);
@@ -325,7 +325,7 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
     WriteModeNotes(ctx);
   }
   out.Out(ctx.options.format->header);
-  const ReportCounts counts = CountReport(ctx, lists, WriteMissingLines(ctx, lists));
+  const ReportCounts counts = CountReport(ctx, lists, WriteReportedFiles(ctx, lists));
   out.SetPrinterEcho(false);
   out.SetScreenEcho(true);
 
@@ -339,6 +339,7 @@ void PutReportInPlace(RunContext& ctx) {
   ctx.out.ClosePrinter();
   ctx.folder_lock.Release();
   ctx.other_folder_lock.Release();
+  ctx.console.NoteAtEndSignal(nullptr);
 }
 
 }  // namespace quendral

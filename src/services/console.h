@@ -68,6 +68,11 @@ class Console {
   // it once it is restored, as it does the summary; elsewhere Diagnostic
   // has given it already.
   virtual void Failed(std::string_view /*message*/) {}
+  // What the handler of a signal that ends the program in the middle of
+  // its work (where no wait notices the signal) calls once the terminal is
+  // restored, with standard error's descriptor: async-signal-safe calls
+  // only. nullptr for nothing. Where no signal is handled, ignored.
+  virtual void NoteAtEndSignal(void (* /*note*/)(int fd)) {}
 };
 
 }  // namespace quendral

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "tables/archivereader.h"
@@ -204,7 +205,14 @@ class ArchiveList {
     const archives::Member& m = reader_->members()[index];
     if (m.link) return NoList(m.name + " is a symbolic link");
     // A compressed file's one stream has no name of its own.
-    return DecodeStatus(reader_->Extract(index, out), reader_->single_stream() ? "" : m.name);
+    const std::string named = reader_->single_stream() ? "" : m.name;
+    try {
+      return DecodeStatus(reader_->Extract(index, out), named);
+    } catch (const std::bad_alloc&) {
+      // Our decoders say so themselves; libarchive's reader grows its
+      // output here.
+      return DecodeStatus(archives::OutOfMemory(), named);
+    }
   }
 
   // What the member read into `out` holds in turn: the member `rest` names
@@ -412,6 +420,12 @@ const ListSources::Copy* ListSources::EarlierCopy(const struct stat& named,
         copy.member == member)
       return &copy;
   return nullptr;
+}
+
+bool ListIsStream(const std::string& path) {
+  const std::optional<Located> located = Locate(path);
+  struct stat st {};
+  return located && ::stat(located->file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 IoStatus ListSources::Prepare(const std::string& path) {

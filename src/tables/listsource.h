@@ -45,6 +45,11 @@ bool ListExists(const std::string& path);
 // read, or is simply not there or no file (a folder).
 int ListAccessError(const std::string& path);
 
+// True when the list at `path` (the archive of ARCHIVE:MEMBER) is a
+// stream, a FIFO, device or socket whose bytes come as its writer sends
+// them: making it ready may wait as long as the writer does.
+bool ListIsStream(const std::string& path);
+
 // The file on disk that holds the list at `path` (the archive of
 // ARCHIVE:MEMBER), for telling whether it is one of the program's own
 // files.

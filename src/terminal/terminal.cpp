@@ -98,6 +98,7 @@ class DecodingConsole : public Console {
     }
   }
   bool KeysRanOut() const override { return ran_out_; }
+  void NoteAtEndSignal(void (*note)(int fd)) override { TerminalSession::SetEndNote(note); }
 
  protected:
   virtual void BeforeWait() {}

@@ -54,11 +54,12 @@ struct EmergencyState {
   termios raw{};
   int wake_read = -1;
   int wake_write = -1;
-  bool terminal = false;           // false: a script's run, no modes to restore
-  std::atomic<int> waiting{0};     // the program sits in Wait()
-  std::atomic<int> end_signal{0};  // the signal that asked for the end
-  std::atomic<int> refresh{0};     // SIGWINCH or SIGCONT came
-  std::atomic<int> drawn_rows{0};  // rows of the screen on the terminal
+  bool terminal = false;                         // false: a script's run, no modes to restore
+  std::atomic<int> waiting{0};                   // the program sits in Wait()
+  std::atomic<int> end_signal{0};                // the signal that asked for the end
+  std::atomic<int> refresh{0};                   // SIGWINCH or SIGCONT came
+  std::atomic<void (*)(int)> end_note{nullptr};  // said after the restore of a busy run
+  std::atomic<int> drawn_rows{0};                // rows of the screen on the terminal
   std::atomic<int> terminal_rows{0};
   std::atomic<int> modes{0};             // the display modes set, by ModeBit
   struct sigaction previous[NSIG] = {};  // by signal number
@@ -132,6 +133,7 @@ void OnEndSignal(int sig) {
   }
   // Busy in a long pass: no wait will notice the flag soon enough.
   RestoreTerminal(TCSANOW);
+  if (void (*note)(int) = g_state.end_note.load(); note != nullptr) note(STDERR_FILENO);
   ::_exit(128 + sig);
 }
 
@@ -246,6 +248,7 @@ void ResetState(int in_fd, int out_fd, const int wake[2]) {
   g_state.waiting = 0;
   g_state.end_signal = 0;
   g_state.refresh = 0;
+  g_state.end_note = nullptr;
   g_state.drawn_rows = 0;
   g_state.terminal_rows = 0;
   // What is written from here on is the program's: the colours and the
@@ -325,6 +328,8 @@ TerminalSession::~TerminalSession() {
   g_state.in_fd = -1;
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 }
+
+void TerminalSession::SetEndNote(void (*note)(int fd)) { g_state.end_note.store(note); }
 
 void TerminalSession::EnterRawMode() {
   if (g_state.terminal) ::tcsetattr(in_fd_, TCSANOW, &g_state.raw);

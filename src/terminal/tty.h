@@ -77,6 +77,11 @@ class TerminalSession {
   // it (see modes.h). The colours and the cursor's visibility count as set
   // from the start.
   void SetMode(DisplayMode mode, bool set);
+  // What the handler of a signal that ends a busy run calls once the
+  // terminal is restored and before the process ends, with standard
+  // error's descriptor (see Console::NoteAtEndSignal); nullptr for nothing.
+  // A new session starts with none.
+  static void SetEndNote(void (*note)(int fd));
 
  private:
   TerminalSession(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}

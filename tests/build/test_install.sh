@@ -51,7 +51,9 @@ done
 for word in --entries-only --exact --download --help --version QUENDRAL.TXT Ctrl-Z NO_COLOR TERM LANG ESCDELAY; do
   grep -q -e "$word" "$work/page.txt" || fail "the page does not mention $word"
 done
-if grep -n '.\{81,\}' "$work/page.txt" >&2; then fail "the page has lines wider than 80"; fi
+# Counted in characters, whatever the locale of the test: the page holds
+# letters beyond ASCII.
+if LC_ALL=C.UTF-8 grep -n '.\{81,\}' "$work/page.txt" >&2; then fail "the page has lines wider than 80"; fi
 
 # The copyright file in the machine-readable form: one paragraph for all
 # files under the Expat (MIT) licence, whose text is LICENSE's word for word.

@@ -528,6 +528,9 @@ report_heading() { # MYFILE BBSFILE
 }
 
 # No work file of a run is left in DIR.
+# The work files a run makes in its folder, as the program names them.
+WORK_FILES=(TEMPSTRU.DBF TEMP1.DBF TEMP2.DBF TEMP1.NTX TEMP2.NTX)
+
 expect_no_work_files() { # DIR DESCRIPTION
   local left
   left=$(cd "$1" && ls -A | grep -E '^(TEMPSTRU\.DBF|TEMP[12]\.(DBF|NTX))$' || true)

@@ -119,6 +119,21 @@ for row in "${failures[@]}"; do
   expect_no_work_files . "$what"
 done
 
+# A member that inflates to more than the memory the run may have: out of
+# memory, said so. (The sanitizers need more address space than this.)
+if ! built_with_sanitizer; then
+  head -c 300000000 /dev/zero >ZEROS.TXT
+  zip -q ZEROS.ZIP ZEROS.TXT
+  rm ZEROS.TXT
+  status=0
+  (ulimit -v 200000 && exec "$QUENDRAL" ALLFILES.TXT ZEROS.ZIP </dev/null >stdout 2>stderr) ||
+    status=$?
+  ((status == 1)) || fail "out of memory: exit status $status: $(cat stderr)"
+  [[ $(cat stderr) == *"out of memory ZEROS.ZIP: ZEROS.TXT"* ]] ||
+    fail "out of memory: standard error: $(cat stderr)"
+  cmp -s QUENDRAL.TXT report.before || fail "out of memory: the old report was changed"
+fi
+
 # /dev/zero never ends: it is read up to the bound and no further.
 status=0
 timeout 60 "$QUENDRAL" ALLFILES.TXT /dev/zero </dev/null >stdout 2>stderr || status=$?

@@ -112,6 +112,56 @@ run ALLFILES.TXT MY.FIFO
 wait
 expect_same_report "a FIFO" "MY.FIFO"
 
+# A FIFO whose writer waits: until the list has come the screen names it
+# under the banner (a terminal without cursor addressing: one line), and
+# then the run goes on. The writer opens the FIFO only once the screen says
+# so.
+mkfifo SLOW.FIFO
+wait_line() { # TEXT: polls until a line of the pane holds TEXT
+  local deadline=$(($(now_ms) + 20000))
+  until screen | grep -qF "$1"; do
+    (($(now_ms) < deadline)) || fail "no line with '$1': $(screen)"
+    sleep 0.02
+  done
+}
+for term in screen dumb; do
+  start_program 25 TERM=$term
+  # Each name once its prompt is there: keys typed before the program has
+  # the terminal are the terminal's.
+  if [[ $term == dumb ]]; then
+    wait_line "BBS System's ALLFILE filename:"
+  else
+    wait_text 7 28 "Your files filename:" 20000
+  fi
+  send_text "SLOW.FIFO"
+  send_key Enter
+  if [[ $term == dumb ]]; then
+    wait_line "Your files filename:"
+  else
+    wait_cursor 7 49
+  fi
+  send_text "MYFILES.TXT"
+  send_key Enter
+  if [[ $term == dumb ]]; then
+    shows_reading() { screen | grep -qx "Reading SLOW.FIFO"; }
+  else
+    shows_reading() { [[ $(text_at 7 0 80) == *"║ Reading SLOW.FIFO "* && $(text_at 2 0 80) == *"$BANNER"* ]]; }
+  fi
+  deadline=$(($(now_ms) + 20000))
+  until shows_reading; do
+    (($(now_ms) < deadline)) || fail "a slow FIFO, TERM=$term: no 'Reading SLOW.FIFO': $(screen)"
+    sleep 0.02
+  done
+  [[ ! -e TEMPSTRU.DBF ]] || fail "a slow FIFO, TERM=$term: work files made before the list came"
+  cat ALLFILES.TXT >SLOW.FIFO
+  status=$(wait_exit 60000)
+  ((status == 0)) || fail "a slow FIFO, TERM=$term: status $status"
+  [[ $(heading_names QUENDRAL.TXT) == " Listing of files in MYFILES.TXT that are not included in SLOW.FIFO" ]] ||
+    fail "a slow FIFO, TERM=$term: heading '$(heading_names QUENDRAL.TXT)'"
+  cmp -s <(body QUENDRAL.TXT) plain.body || fail "a slow FIFO, TERM=$term: the report differs"
+  rm QUENDRAL.TXT
+done
+
 set +e
 "$QUENDRAL" ALLFILES.TXT <(cat MYFILES.TXT) </dev/null >stdout 2>stderr
 RUN_STATUS=$?
@@ -264,7 +314,8 @@ done
 printf 'a draft of the user' >NOTES.TXT.partial
 run -o NOTES.TXT ALLFILES.TXT MYFILES.TXT
 ((RUN_STATUS == 1)) || fail "-o NOTES.TXT beside NOTES.TXT.partial: exit status $RUN_STATUS"
-[[ $(cat stderr) == *"open error NOTES.TXT.partial: File exists (17)  Retry? (Y/N)" ]] ||
+[[ $(head -n -1 stderr) == *"open error NOTES.TXT.partial: File exists (17)  Retry? (Y/N)" &&
+  $(tail -1 stderr) == "quendral: the stopped run left its work files in this folder, "* ]] ||
   fail "-o NOTES.TXT beside NOTES.TXT.partial: standard error: $(cat stderr)"
 [[ $(cat NOTES.TXT.partial) == 'a draft of the user' && ! -e NOTES.TXT ]] ||
   fail "-o NOTES.TXT beside NOTES.TXT.partial: the user's file changed or a report was written"

@@ -15,15 +15,33 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0
 
 signal_status() { echo $((128 + $(kill -l "$1"))); } # NAME
 
-# ends DESCRIPTION STATUS: the program ended with STATUS, the terminal's
-# modes as before, the prompt below the screen.
+# ends DESCRIPTION STATUS [left]: the program ended with STATUS, the
+# terminal's modes as before, the prompt below the screen; with "left",
+# the one line between them names the work files left in the folder, each
+# with its size.
 ends() {
   LINES_AFTER=$(($2 == 0 ? 1 : 0)) # a signal leaves no summary
+  [[ ${3:-} == left ]] && LINES_AFTER=1
   local status
   status=$(wait_exit 20000)
   ((status == $2)) || fail "$1: exit status $status, wanted $2"
   expect_modes_restored
   expect_prompt_below 25
+  [[ ${3:-} == left ]] || return 0
+  local line name
+  line=$(line_after 25)
+  [[ $line == "quendral: the stopped run left its work files in this folder, "*" in all: "*"; the next run here removes them" ]] ||
+    fail "$1: below the screen '$line'"
+  for name in "${WORK_FILES[@]}"; do
+    if [[ -f $WORK/$name ]]; then
+      [[ $line == *" $name ("* ]] || fail "$1: $name is left, but not named: '$line'"
+    else
+      [[ $line != *" $name ("* ]] || fail "$1: $name is named, but not there: '$line'"
+    fi
+  done
+  # The structure table is complete when the import starts.
+  [[ $line == *"TEMPSTRU.DBF ($(stat -c %s "$WORK/TEMPSTRU.DBF") bytes)"* ]] ||
+    fail "$1: the size of TEMPSTRU.DBF is not $(stat -c %s "$WORK/TEMPSTRU.DBF") bytes: '$line'"
 }
 
 # stop WHAT: a signal's name, or C-c for Ctrl-C typed in the pane.
@@ -90,7 +108,7 @@ for sig in TERM INT HUP USR1 ALRM XCPU C-c; do
   wait_text 7 20 " Importing into BBS ALLFILE database.  " 20000
   stop "$sig"
   wanted=$([[ $sig == C-c ]] && echo 130 || signal_status "$sig")
-  ends "$sig in the import" "$wanted"
+  ends "$sig in the import" "$wanted" left
   [[ -s $WORK/TEMP1.DBF ]] || fail "$sig in the import: the run was not stopped in the middle"
 done
 
@@ -177,7 +195,7 @@ send_text MY.LST
 send_key Enter
 wait_text 0 65 "Retry? (Y/N)"
 kill -s TERM "$(program_pid)"
-ends "SIGTERM at the retry question" 143
+ends "SIGTERM at the retry question" 143 left
 
 # Standard error a pipe whose reader has gone: the messages of the missing
 # names and of the retry question find no reader, and the run goes on to

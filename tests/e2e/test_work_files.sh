@@ -7,7 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 
 DATA=$SOURCE_DIR/tests/data
-WORK_FILES=(TEMPSTRU.DBF TEMP1.DBF TEMP2.DBF TEMP1.NTX TEMP2.NTX)
 
 fresh_folder() { # DIR
   chmod -R u+rwX "$1"
@@ -68,6 +67,14 @@ for name in "${WORK_FILES[@]}"; do
   [[ $mode == 600 ]] || fail "$name has mode $mode under umask 022, wanted 600"
 done
 ((seen > 0)) || echo "SKIP: the modes of work files (the stopped run left none)"
+# Its last words name what it left, each file with its size.
+said=$(tail -1 "$PANE/err")
+[[ $said == "quendral: the stopped run left its work files in this folder, "*" in all: "* ]] ||
+  fail "a FIFO as the report: its last line is '$said'"
+for name in "${WORK_FILES[@]}"; do
+  [[ $said == *" $name ($(stat -c %s "$WORK/$name") bytes)"* || $said == *" $name ("*"KiB)"* ]] ||
+    fail "a FIFO as the report: $name not named with its size: '$said'"
+done
 
 # --- another user's file in a folder with the sticky bit ---------------------
 # Root makes the folder (mode 1777, as /tmp) and, as a user of uid 4242,

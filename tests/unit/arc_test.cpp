@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archives/checksum.h"
@@ -245,6 +247,34 @@ TEST(Arc, DamageAndBombsAreRefusedWithTheirReason) {
     EXPECT_EQ(outcome.decoded.error, c.error);
     EXPECT_EQ(outcome.decoded.reason, c.reason);
     EXPECT_TRUE(outcome.first.empty());
+  }
+}
+
+// A byte changed anywhere in a real member's data, of every method, is
+// refused: its CRC differs, or the decoding goes wrong before.
+TEST(Arc, ARealMemberWithAChangedByteIsRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"VIEWTEXT.ARK", "stored"},  {"ZCCP.ARK", "packed"},    {"SPK.ARC", "squeezed"},
+      {"FILTERZ.ARC", "crunched"}, {"TODAY.ARC", "squashed"},
+  };
+  for (const auto& [file, method] : cases) {
+    SCOPED_TRACE(file);
+    std::string archive =
+        test::ReadFile(QUENDRAL_SOURCE_DIR "/tests/data/archives/arc/" + std::string(file));
+    std::vector<Member> members;
+    ASSERT_TRUE(arc::List(AsBytes(archive), members).ok());
+    const auto member = std::find_if(members.begin(), members.end(),
+                                     [&](const Member& m) { return m.method == method; });
+    ASSERT_NE(member, members.end());
+    const std::size_t data = member->offset + 29;
+    for (std::size_t at = data; at < data + member->packed; at += 97) {
+      archive[at] ^= 0x10;
+      std::string bytes;
+      const Decoded decoded = arc::Extract(AsBytes(archive), *member, bytes);
+      EXPECT_FALSE(decoded.ok()) << method << ", byte " << at - data << " changed";
+      EXPECT_NE(decoded.error, DecodeError::kUnsupported);
+      archive[at] ^= 0x10;
+    }
   }
 }
 

@@ -451,6 +451,21 @@ TEST_F(RunTest, F3InTheFormGoesThroughTheWaysOfMatching) {
   }
 }
 
+// With -c the form's last row names the files in common, whichever way F2
+// would list.
+TEST_F(RunTest, TheFormShowsFilesInCommon) {
+  Rig rig;
+  rig.ctx.options.common = true;
+  rig.ctx.options.exact = rig.ctx.options.entries_only = true;
+  std::string row;
+  rig.console.OnRead([&] {
+    if (row.empty() && rig.screen.At(7, 28).ch == 'Y') row = Cells(rig.screen, 23, 4, 71);
+  });
+  rig.console.Type("allfiles\rmine.txt\r");
+  EXPECT_EQ(RunToEnd(rig), 0);
+  EXPECT_EQ(row, FootRow("the files you both have   ", "exact names"));
+}
+
 // F2 in the form turns the listing round, and the form's last row says
 // which way it lists; a second F2 turns it back. The run then lists the
 // board's lines that your list lacks, and says whose lines it counted.

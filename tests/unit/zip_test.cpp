@@ -178,6 +178,68 @@ TEST(Zip, RefusesEveryRealMemberWithAChangedByte) {
   }
 }
 
+// Packs fields least significant bit first, as the old methods read them.
+class BitWriter {
+ public:
+  void Put(std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i, ++used_) {
+      if (used_ % 8 == 0) bytes_.push_back(0);
+      bytes_.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << (used_ % 8));
+    }
+  }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  int used_ = 0;
+};
+
+// No real reduced member is known; these streams are written here from
+// the format's description: literals, a DLE that stands for itself, a copy
+// that overlaps its own output, one that reaches before the start, and a
+// follower set of one byte, whose index takes one bit.
+TEST(ZipMethods, UnreduceReadsFollowersLiteralsAndCopies) {
+  for (int factor = 1; factor <= 4; ++factor) {
+    SCOPED_TRACE(factor);
+    BitWriter bits;
+    for (int byte = 255; byte >= 0; --byte) {
+      if (byte == 'Q') {  // after a Q comes a B
+        bits.Put(1, 6);
+        bits.Put('B', 8);
+      } else {
+        bits.Put(0, 6);
+      }
+    }
+    const auto literal = [&](std::uint8_t byte) { bits.Put(byte, 8); };
+    literal('Q');
+    bits.Put(0, 1);  // Q's first follower, by a one-bit index
+    bits.Put(0, 1);
+    literal(144);  // DLE 0: a DLE
+    literal(0);
+    // A copy of 5 from 2 back, over its own output: the length's low bits
+    // less 3, the distance's low byte less 1.
+    literal(144);
+    literal(2);
+    literal(1);
+    // A copy of 4 from 300 back: before the start, so zeros.
+    literal(144);
+    literal(static_cast<std::uint8_t>(1 | (1 << (8 - factor))));
+    literal(299 - 256);
+    std::string out;
+    const std::vector<std::uint8_t>& in = bits.bytes();
+    const Decoded result = Unreduce(in, factor, 12, out);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(out,
+              "QB\x90"
+              "B\x90"
+              "B\x90"
+              "B" +
+                  std::string(4, '\0'));
+    out.clear();
+    EXPECT_EQ(Unreduce(in, factor, 13, out).error, DecodeError::kDamaged);
+  }
+}
+
 // The method decoders stop at the end of their input and at their size.
 TEST(ZipMethods, StopAtTheEndOfTheirInputAndTheirSize) {
   const std::vector<std::uint8_t> noise(64, 0x5A);
