@@ -94,6 +94,12 @@ TEST(ArchiveList, ReadsThePeriodsArchivesByTheirOwnDecoders) {
       {"zip", "BEEHIVE.ZIP", "BEEHIVE.ZIP",
        "68ad981b1e9f625d8839642d5d08ba7a8932e7e1f697b3bff1929756b630923a"},
       {"zip", "TESS-034.ZIP", "TESS-034.ZIP:-catalog.034", nullptr},
+      // A squeezed file is the list stored inside it; so is a library's
+      // crunched member.
+      {"squeezed", "22CPM.DQC", "22CPM.DQC",
+       "8876ff20f749804937046498933ece736a6080b7c8b532f9331840859d82d946"},
+      {"lbr", "DIFF30.LBR", "DIFF30.LBR:diff30.dzc",
+       "8e0889a908008b2b5806b410739ea18dfbbad8beef09c938af0e6a5520c38d66"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
