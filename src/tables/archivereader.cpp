@@ -96,7 +96,6 @@ class OwnReader : public ArchiveReader {
       : format_(format), bytes_(bytes) {
     members_ = std::move(members);
   }
-  std::string_view format() const override { return format_.name; }
   Decoded Extract(std::size_t index, std::string& out) override {
     out.clear();
     return format_.extract(bytes_, members_[index], out);
@@ -123,7 +122,7 @@ bool Ours(const Container& format, const Decoded& listed, const std::vector<Memb
 class UnpackedReader : public ArchiveReader {
  public:
   UnpackedReader(const Compressed& format, std::string name, std::string bytes)
-      : format_(format), bytes_(std::move(bytes)) {
+      : bytes_(std::move(bytes)) {
     Member member;
     member.name = std::move(name);
     member.size = bytes_.size();
@@ -131,14 +130,12 @@ class UnpackedReader : public ArchiveReader {
     members_.push_back(std::move(member));
     single_stream_ = true;
   }
-  std::string_view format() const override { return format_.name; }
   Decoded Extract(std::size_t, std::string& out) override {
     out = bytes_;
     return {};
   }
 
  private:
-  const Compressed& format_;
   std::string bytes_;
 };
 
@@ -293,7 +290,6 @@ class LibarchiveReader : public ArchiveReader {
   }
   bool plain() const { return plain_; }
 
-  std::string_view format() const override { return "archive"; }
   Decoded Extract(std::size_t index, std::string& out) override {
     ArchivePass pass(bytes_);
     for (std::size_t i = 0; i <= index; ++i)

@@ -1,10 +1,14 @@
 // Where a list's bytes come from. A list is named as a file (a regular
 // file, a FIFO, a device such as /dev/fd/N), as "-" for standard input, or
-// as ARCHIVE:MEMBER for one member of an archive. A ZIP, LZH/LHA or 7z
-// archive, or a file compressed with gzip, bzip2 or xz, is read from the
-// inside: the member named, else the member whose name is the archive's
-// with a list-like extension (.LST, .TXT, .BBS, .DIR), else the archive's
-// only text member. Any other file is read as the text it is.
+// as ARCHIVE:MEMBER for one member of an archive. An archive (ZIP, ARC,
+// LZH/LHA, LBR, 7z, tar) or a compressed file (gzip, bzip2, xz, a CP/M
+// squeezed, crunched or LZH-crunched file) is read from the inside
+// (archivereader.h): the member named, else the member whose name is the
+// archive's with a list-like extension (.LST, .TXT, .BBS, .DIR), else the
+// archive's only text member; a compressed file is its one stream.
+// OUTER:INNER:MEMBER reads a member of an archive inside an archive;
+// ARCHIVE: (no member) is the archive's directory as a list, a member a
+// line with its size and date. Any other file is read as the text it is.
 //
 // The import reads a list from its start more than once (it finds the line
 // end first), so a list that is not a plain regular file (a stream, a
@@ -88,11 +92,14 @@ class ListSources {
   // or finds and reads an archive's member; a plain regular file is only
   // looked at. A list made ready once is not read again, nor is a stream
   // (a FIFO, standard input) that an earlier path named too: it is read
-  // once, whatever its names. Failures: an open error (errno, or a damaged
-  // archive with its reason in words), which a retry may mend, and EBADF
-  // for a descriptor (DescriptorNamed) the caller did not give; a read
-  // error; kNoList when an archive holds no member that can be taken
-  // (empty, no such member, several text members), its reason naming the
+  // once, whatever its names. Failures: an open error (errno), which a
+  // retry may mend, and EBADF for a descriptor (DescriptorNamed) the
+  // caller did not give; a read error; kDamagedArchive (cut short,
+  // inconsistent, a check value that differs), kUnreadable (a method no
+  // reader decodes, a passphrase), kTooLarge (past 1 GiB in memory) and
+  // kOutOfMemory, each with the member and what failed in words; kNoList
+  // when an archive holds no member that can be taken (empty, no such
+  // member, several text members, only links), its reason naming the
   // members and how to name one, and for a terminal, which holds no list
   // but the keys typed.
   IoStatus Prepare(const std::string& path);
