@@ -70,7 +70,9 @@ void NextMatching(RunOptions& options) {
 void ShowFootRow(RunContext& ctx) {
   constexpr size_t kWidth = 71;
   std::string text = " Listing (F2): ";
-  text += ctx.options.download ? "the board's files you lack" : "your files the board lacks";
+  text += ctx.options.common     ? "the files you both have   "
+          : ctx.options.download ? "the board's files you lack"
+                                 : "your files the board lacks";
   text += "  Match (F3): ";
   text += kMatchings[MatchingOf(ctx.options)].shown;
   text.resize(kWidth, ' ');

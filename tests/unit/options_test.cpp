@@ -127,6 +127,32 @@ TEST(Options, Formats) {
             "unknown format 'xml': give report, names, tsv or json");
 }
 
+// -t implies -x, which implies -e; -c and -u stand alone.
+TEST(Options, WaysOfMatchingAndAnswers) {
+  const struct Case {
+    std::vector<std::string_view> words;
+    bool entries_only, exact, twins, common, updates;
+  } cases[] = {
+      {{"-t"}, true, true, true, false, false},
+      {{"--twins"}, true, true, true, false, false},
+      {{"-c"}, false, false, false, true, false},
+      {{"--common", "-x"}, true, true, false, true, false},
+      {{"-u", "-e"}, true, false, false, false, true},
+      {{"--updates", "-t", "-c"}, true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    std::string row;
+    for (std::string_view word : c.words) row += "[" + std::string(word) + "]";
+    const CommandLine line = ParseCommandLine(c.words);
+    ASSERT_EQ(line.action, Action::kRun) << row;
+    EXPECT_EQ(line.options.entries_only, c.entries_only) << row;
+    EXPECT_EQ(line.options.exact, c.exact) << row;
+    EXPECT_EQ(line.options.twins, c.twins) << row;
+    EXPECT_EQ(line.options.common, c.common) << row;
+    EXPECT_EQ(line.options.updates, c.updates) << row;
+  }
+}
+
 TEST(Options, FromArgv) {
   const char* argv[] = {"quendral", "-e", "A.TXT", "B.TXT", nullptr};
   const CommandLine line = ParseCommandLine(4, argv);
