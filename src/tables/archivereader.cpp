@@ -232,7 +232,8 @@ class ArchivePass {
     while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
     // A member locked with a passphrase is whole; telling the user it is
     // damaged would send them after a download that was good.
-    if (archive_read_has_encrypted_entries(archive_) > 0)
+    // An archive that libarchive could not open must not be asked more.
+    if (opened_ && archive_read_has_encrypted_entries(archive_) > 0)
       return {DecodeError::kUnsupported, "encryption (" + std::string(words) + ")"};
     return Damaged(std::string(words));
   }
@@ -387,6 +388,8 @@ bool BeginsLikeAnArchive(Bytes head) {
 
 Decoded OpenArchive(Bytes bytes, std::unique_ptr<ArchiveReader>& reader) {
   reader.reset();
+  // No bytes are no archive: an empty member or stream is an empty list.
+  if (bytes.empty()) return {};
   try {
     for (const Compressed& format : kCompressed) {
       if (!format.recognised(bytes)) continue;
