@@ -16,7 +16,7 @@ build=(cmake make g++ libarchive-dev zlib1g-dev libncurses-dev)
 # decoders to; the program itself never runs them.
 tests=(libgtest-dev libgmock-dev tmux python3 python3-pyte python3-dbfread perl time
   util-linux procps gawk coreutils man-db groff-base ncurses-bin zip xz-utils psf-unifont
-  nomarch lhasa unar unzip)
+  bzip2 nomarch lhasa unar unzip)
 package=(dpkg-dev file binutils)
 ci=(clang libclang-rt-14-dev clang-format lintian)
 

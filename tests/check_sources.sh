@@ -10,9 +10,8 @@ source_dir=$(realpath "${1:-$(dirname "$0")/..}")
 status=0
 
 # What a run of the program leaves in the folder it runs in (the README's
-# run command runs in examples/, its second report named WANTED.TXT): not
-# shipped, so not listed.
-program_output='^((QUENDRAL|WANTED)\.TXT(\.partial)?|TEMPSTRU\.DBF|TEMP[12]\.(DBF|NTX))$'
+# run command runs in examples/): not shipped, so not listed.
+program_output='^(QUENDRAL\.TXT(\.partial)?|TEMPSTRU\.DBF|TEMP[12]\.(DBF|NTX))$'
 
 for folder in examples tests/data tests/data/archives; do
   dir=$source_dir/$folder

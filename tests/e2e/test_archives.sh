@@ -8,7 +8,7 @@
 # what is held in memory.
 source "$(dirname "$0")/lib.sh"
 
-for tool in python3 tar gzip zip unzip; do
+for tool in python3 tar gzip bzip2 xz zip unzip; do
   command -v "$tool" >/dev/null || fail "these tests need $tool"
 done
 ARCHIVES=$SOURCE_DIR/tests/data/archives
@@ -133,6 +133,33 @@ if ! built_with_sanitizer; then
     fail "out of memory: standard error: $(cat stderr)"
   cmp -s QUENDRAL.TXT report.before || fail "out of memory: the old report was changed"
 fi
+
+# Every format cut to its first 1 to 32 bytes: refused as damaged, or
+# read as the text those bytes are (a cut ZIP's "P" or "PK"). An LZH
+# header's first two bytes are its length and checksum: cut before its
+# method, it cannot be told from text.
+cp "$ARCHIVES/lzh/SFXHEADR.LZH" "$ARCHIVES/arc/ZCCP.ARK" .
+gzip -c BEEHIVE.LST >CUT.GZ
+bzip2 -c BEEHIVE.LST >CUT.BZ2
+xz -c BEEHIVE.LST >CUT.XZ
+for whole in BEEHIVE.ZIP ZCCP.ARK SFXHEADR.LZH DLCR.LBR KPFIXSEL.AQM MDISK.IZF LISTS.TAR.GZ \
+  CUT.GZ CUT.BZ2 CUT.XZ; do
+  for ((n = 1; n <= 32; n++)); do
+    head -c "$n" "$whole" >CUT.LST
+    status=0
+    "$QUENDRAL" ALLFILES.TXT CUT.LST </dev/null >stdout 2>stderr || status=$?
+    if ((status == 0)); then
+      [[ $whole == *.LZH ]] && ((n < 3)) ||
+        ! LC_ALL=C grep -qP '[\x00-\x08\x0b\x0e-\x19\x1c-\x1f]' CUT.LST ||
+        fail "$whole cut to $n bytes: read as text"
+      mv QUENDRAL.TXT report.cut
+      cp report.before QUENDRAL.TXT
+    else
+      ((status == 1)) && [[ $(cat stderr) == *"damaged archive CUT.LST: "* ]] ||
+        fail "$whole cut to $n bytes: exit status $status: $(cat stderr)"
+    fi
+  done
+done
 
 # /dev/zero never ends: it is read up to the bound and no further.
 status=0

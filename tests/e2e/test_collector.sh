@@ -209,6 +209,19 @@ expect_line_after 25 "* of * entries of your list reported in $WORK/QUENDRAL.TXT
 
 # ---- -d in the form: F2 ----
 
+# finish_form DESCRIPTION: BFDSOWN.BBS and BFDSLIST.TXT typed in the form,
+# the run to its end; fails unless it ends with status 0.
+finish_form() {
+  send_text "BFDSOWN.BBS"
+  send_key Enter
+  send_text "BFDSLIST.TXT"
+  send_key Enter
+  wait_text 12 24 "$FAREWELL" 10000
+  send_key Enter
+  status=$(wait_exit)
+  ((status == 0)) || fail "$1: exit status $status"
+}
+
 start_program 25
 expect_form_screen 25
 send_key F2
@@ -216,14 +229,7 @@ wait_text 23 4 "$BOARD_FILES_ROW"
 wait_cursor 6 49 # back in the field
 send_key F2 F2
 wait_text 23 4 "$BOARD_FILES_ROW"
-send_text "BFDSOWN.BBS"
-send_key Enter
-send_text "BFDSLIST.TXT"
-send_key Enter
-wait_text 12 24 "$FAREWELL" 10000
-send_key Enter
-status=$(wait_exit)
-((status == 0)) || fail "-d through the form: exit status $status"
+finish_form "-d through the form"
 expect_line_after 25 "1389 of 6249 lines of BFDSOWN.BBS reported in $WORK/QUENDRAL.TXT"
 sed -n 5p "$WORK/QUENDRAL.TXT" |
   grep -q $'^ Listing of files in BFDSOWN.BBS that are not included in BFDSLIST.TXT\r$' ||
@@ -245,14 +251,7 @@ done
 wait_cursor 6 49 # still in the field
 send_key F2
 wait_text 23 4 "$(foot_row "the board's files you lack" "exact names")"
-send_text "BFDSOWN.BBS"
-send_key Enter
-send_text "BFDSLIST.TXT"
-send_key Enter
-wait_text 12 24 "$FAREWELL" 10000
-send_key Enter
-status=$(wait_exit)
-((status == 0)) || fail "F3 in the form: exit status $status"
+finish_form "F3 in the form"
 expect_line_after 25 "112 of 842 entries of BFDSOWN.BBS reported in $WORK/QUENDRAL.TXT"
 sed -n 7p "$WORK/QUENDRAL.TXT" | grep -q '^ Exact names: ' || fail "F3 in the form: no note of exact names"
 

@@ -94,6 +94,12 @@ TEST(ArchiveList, ReadsThePeriodsArchivesByTheirOwnDecoders) {
       {"zip", "BEEHIVE.ZIP", "BEEHIVE.ZIP",
        "68ad981b1e9f625d8839642d5d08ba7a8932e7e1f697b3bff1929756b630923a"},
       {"zip", "TESS-034.ZIP", "TESS-034.ZIP:-catalog.034", nullptr},
+      // A squeezed file is the list stored inside it; so is a library's
+      // crunched member.
+      {"squeezed", "22CPM.DQC", "22CPM.DQC",
+       "8876ff20f749804937046498933ece736a6080b7c8b532f9331840859d82d946"},
+      {"lbr", "DIFF30.LBR", "DIFF30.LBR:diff30.dzc",
+       "8e0889a908008b2b5806b410739ea18dfbbad8beef09c938af0e6a5520c38d66"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -168,6 +174,23 @@ TEST(ArchiveList, TarAndCompressedTarAreArchives) {
     const Read read = ReadList(c.list);
     EXPECT_EQ(read.code, c.code) << c.list;
     EXPECT_EQ(read.bytes_or_reason, c.expected) << c.list;
+  }
+}
+
+// An empty member is an empty list: nothing in it is an archive,
+// and libarchive is never asked about bytes it refuses to open.
+TEST(ArchiveList, AnEmptyMemberIsAnEmptyList) {
+  TempDir dir;
+  WriteFile("EMPTY.ZIP", Written("zip", "", {{"EMPTY.LST", ""}}));
+  WriteFile("TWO.ZIP", Written("zip", "", {{"FILES.LST", kList}, {"EMPTY.TXT", ""}}));
+  WriteFile("EMPTY.TGZ", Written("ustar", "gzip", {{"EMPTY.LST", ""}}));
+  // A real archive with members of no bytes, read by a decoder of our own.
+  WriteFile("FILECARD.ARC", RealArchive("arc", "FILECARD.ARC"));
+  for (const char* list : {"EMPTY.ZIP", "EMPTY.ZIP:EMPTY.LST", "TWO.ZIP:EMPTY.TXT", "EMPTY.TGZ",
+                           "FILECARD.ARC:MENU.PAS"}) {
+    const Read read = ReadList(list);
+    EXPECT_EQ(read.code, StatusCode::kOk) << list << ": " << read.bytes_or_reason;
+    EXPECT_EQ(read.bytes_or_reason, "") << list;
   }
 }
 
