@@ -9,14 +9,20 @@
 #               lines tagged with their key, then a stable sort on the key;
 #   gawk        the same awk program under gawk, for comparison;
 #   python      a set of the board's keys, then a stable sort (set_diff.py);
-#   copy        cat of both lists, the cost of reading them once.
+#   copy        cp of both lists: what any tool that writes its input once
+#               must pay, the copy floor;
+#   dd          dd of new files of exactly the sizes of the five work files
+#               and the report QUENDRAL writes: the floor of its own bytes,
+#               above the copy floor since its work files hold more.
 #
 # Every tool's report lines are checked equal to QUENDRAL's before any time
 # is taken. Then the tools run in turn, RUNS rounds (at least 3; as many
 # as there are tools balance the order, see round_order), and the
 # medians of wall time and of peak resident memory are reported, with the
-# ratio of QUENDRAL's time to the faster of sort+join and awk. Each size runs
-# on all the CPUs the process may use and on two (taskset -c 0,1).
+# ratio of QUENDRAL's time to the faster of sort+join and awk (the median's
+# and the worst round's), and to each floor. Then QUENDRAL runs five times
+# in a row, and the slowest of those over the fastest is its spread. Each
+# size runs on all the CPUs the process may use and on two (taskset -c 0,1).
 #
 #   bench/run.sh [BUILD_DIR] [SIZES...]     default: build 1000000 10000000
 #
@@ -75,18 +81,39 @@ key_array() { # AWK OUT
 awk_tool() { key_array mawk awk.out; }
 gawk_tool() { key_array gawk gawk.out; }
 python_tool() { python3 "$here/set_diff.py" bbs.txt my.txt >python.out; }
-copy_tool() { cat bbs.txt my.txt >copy.out; }
+copy_tool() { cp bbs.txt floor_bbs.out && cp my.txt floor_my.out; }
+# One new file per size in floor_sizes, written as dd writes, 1 MiB at a time.
+dd_tool() {
+  local i=0 bytes
+  for bytes in $floor_sizes; do
+    dd if=/dev/zero of=floor_$((i++)).out bs=1M count="$bytes" iflag=count_bytes status=none
+  done
+}
 
-all_tools=(quendral sort_join awk gawk python copy)
+# The sizes of the five work files (left behind by a run whose report
+# cannot be made, a folder standing in its place, the retry answered N)
+# and of the report.
+work_sizes() {
+  local dir
+  dir=$(mktemp -d ./sizes.XXXXXX)
+  ln -s ../bbs.txt ../my.txt "$dir/"
+  mkdir "$dir/QUENDRAL.TXT"
+  (cd "$dir" && printf 'BBS.TXT\nMY.TXT\nN' | $pin "$quendral" >/dev/null 2>&1) || true
+  stat -c %s "$dir"/TEMPSTRU.DBF "$dir"/TEMP1.DBF "$dir"/TEMP2.DBF "$dir"/TEMP1.NTX "$dir"/TEMP2.NTX \
+    QUENDRAL.TXT | tr '\n' ' '
+  rm -r "$dir"
+}
+
+all_tools=(quendral sort_join awk gawk python copy dd)
 quendral_old=""
 if [[ -n ${OLD_QUENDRAL:-} ]]; then
   quendral_old=$(realpath "$OLD_QUENDRAL")
   [ -x "$quendral_old" ] || { echo "OLD_QUENDRAL is no binary: $OLD_QUENDRAL" >&2; exit 1; }
-  all_tools=(quendral quendral_old sort_join awk gawk python copy)
+  all_tools=(quendral quendral_old sort_join awk gawk python copy dd)
   [[ ${PEERS:-} != none ]] || all_tools=(quendral quendral_old)
 fi
-export -f quendral_tool quendral_old_tool sort_join_tool key_array awk_tool gawk_tool python_tool copy_tool
-export here quendral quendral_old TAB
+export -f quendral_tool quendral_old_tool sort_join_tool key_array awk_tool gawk_tool python_tool copy_tool dd_tool
+export here quendral quendral_old TAB floor_sizes=""
 
 # QUENDRAL.TXT without its seven heading lines, one report line per line.
 report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
@@ -98,6 +125,7 @@ report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
 # Wall time is taken from the shell's clock to the millisecond (time's own
 # is to the hundredth).
 measure() {
+  rm -f floor_*.out
   sync
   local start=$EPOCHREALTIME
   /usr/bin/time -o time.out -f '%M' $pin bash -c "$1_tool" >/dev/null 2>&1
@@ -143,7 +171,7 @@ for n in "${sizes[@]}"; do
   [ -s bbs.txt ] || python3 "$here/gen_lists.py" "$n" 1 "$dir" >/dev/null
   tools=("${all_tools[@]}")
   [[ -z ${SLOW_FROM:-} ]] || ((n < SLOW_FROM)) || [[ -n $quendral_old ]] ||
-    tools=(quendral sort_join awk copy)
+    tools=(quendral sort_join awk copy dd)
   for c in "${cores[@]}"; do
     pin=""
     [[ $c == all ]] || pin="taskset -c 0-$((c - 1))"
@@ -152,17 +180,20 @@ for n in "${sizes[@]}"; do
     # The check: every tool's report lines equal to QUENDRAL's.
     quendral_tool
     report_lines >quendral.out
+    floor_sizes=$(work_sizes)
     for t in "${tools[@]}"; do
-      [[ $t != quendral && $t != copy ]] || continue
+      [[ $t != quendral && $t != copy && $t != dd ]] || continue
       $pin bash -c "${t}_tool"
       [[ $t != quendral_old ]] || report_lines >quendral_old.out
       cmp -s quendral.out "$t.out" || { echo "$t's report differs from QUENDRAL's at $n" >&2; exit 1; }
     done
-    declare -A times=() mems=()
+    declare -A times=() mems=() s_of=()
+    worst=0
     for ((r = 1; r <= runs; r++)); do
       read -r -a order <<<"$(round_order $((r - 1)) "${tools[@]}")"
       for t in "${order[@]}"; do
         read -r s kib < <(measure "$t")
+        s_of[$t]=$s
         times[$t]+="$s "
         mems[$t]+="$kib "
         if [[ $t == quendral || $t == quendral_old ]]; then
@@ -171,10 +202,13 @@ for n in "${sizes[@]}"; do
         else
           out=$t.out
         fi
-        [[ $t == copy ]] || cmp -s quendral.out "$out" ||
+        [[ $t == copy || $t == dd ]] || cmp -s quendral.out "$out" ||
           { echo "$t's report differs from QUENDRAL's at $n, round $r" >&2; exit 1; }
       done
-      echo "size $n, $label cores, round $r: ${times[quendral]}| ${times[quendral_old]:-}| ${times[sort_join]:-}| ${times[awk]:-}" >&2
+      # This round's ratio to the faster peer; the worst round is kept.
+      worst=$(awk -v w="$worst" -v q="${s_of[quendral]:-0}" -v j="${s_of[sort_join]:-0}" -v a="${s_of[awk]:-0}" '
+        BEGIN { f = (j > 0 && (a == 0 || j < a)) ? j : a; r = f > 0 ? q / f : 0; print (r > w ? r : w) }')
+      echo "size $n, $label cores, round $r: ${times[quendral]}| ${times[quendral_old]:-}| ${times[sort_join]:-}| ${times[awk]:-}| ${times[copy]:-}| ${times[dd]:-}" >&2
     done
     if [[ -n $quendral_old ]]; then
       # shellcheck disable=SC2086
@@ -189,6 +223,13 @@ for n in "${sizes[@]}"; do
       rm -f ./*.out quendral.run
       continue
     fi
+    # Five runs in a row, nothing between them but the sync: the spread.
+    five=()
+    for ((r = 1; r <= 5; r++)); do
+      read -r s kib < <(measure quendral)
+      five+=("$s")
+    done
+    echo "size $n, $label cores, five in a row: ${five[*]}" >&2
     row="| $n | $label | $(wc -l <quendral.out)"
     declare -A med=()
     for t in "${all_tools[@]}"; do
@@ -200,14 +241,21 @@ for n in "${sizes[@]}"; do
       med[$t]=$(median ${times[$t]})
       # shellcheck disable=SC2086
       mem=$(median ${mems[$t]})
-      if [[ $t == copy ]]; then
+      if [[ $t == copy || $t == dd ]]; then
         row+=" | ${med[$t]}"
       else
         row+=" | ${med[$t]} | $((${mem%.*} / 1024))"
       fi
     done
-    row+=$(awk -v q="${med[quendral]}" -v j="${med[sort_join]}" -v a="${med[awk]}" -v c="${med[copy]}" '
-      BEGIN { f = j < a ? j : a; printf " | %.3f | %.1f |", (f > 0 ? q / f : 0), (c > 0 ? q / c : 0) }')
+    row+=$(awk -v q="${med[quendral]}" -v j="${med[sort_join]}" -v a="${med[awk]}" -v c="${med[copy]}" \
+      -v d="${med[dd]}" -v w="$worst" -v five="${five[*]}" '
+      BEGIN {
+        f = j < a ? j : a
+        k = split(five, v, " "); lo = hi = v[1]
+        for (i = 2; i <= k; i++) { if (v[i] < lo) lo = v[i]; if (v[i] > hi) hi = v[i] }
+        printf " | %.3f | %.3f | %.2f | %.2f | %.2f |", (f > 0 ? q / f : 0), w,
+          (c > 0 ? q / c : 0), (d > 0 ? q / d : 0), (lo > 0 ? hi / lo : 0)
+      }')
     echo "$row"
     rows+=("$row")
     rm -f ./*.out quendral.run
@@ -249,8 +297,13 @@ fi
   echo "\"2\" cores is \`taskset -c 0,1\`. sort+join and awk use mawk; gawk is the"
   echo "awk program under gawk."
   echo
-  echo "| lines per list | cores | reported | QUENDRAL s | MiB | sort+join s | MiB | awk s | MiB | gawk s | MiB | python s | MiB | copy s | QUENDRAL / faster of sort+join, awk | QUENDRAL / copy |"
-  echo "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+  echo "\"copy\" is \`cp\` of both lists, the copy floor; \"dd\" writes new files of the sizes"
+  echo "of the five work files and the report, the floor of QUENDRAL's own bytes. The"
+  echo "worst round is the largest ratio to the faster of sort+join and awk in one"
+  echo "round; the spread is the slowest of five runs of QUENDRAL in a row over the fastest."
+  echo
+  echo "| lines per list | cores | reported | QUENDRAL s | MiB | sort+join s | MiB | awk s | MiB | gawk s | MiB | python s | MiB | copy s | dd s | QUENDRAL / faster of sort+join, awk | worst round | QUENDRAL / copy | QUENDRAL / dd | spread of 5 |"
+  echo "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
   printf '%s\n' "${rows[@]}"
 } >"$here/RESULTS.md"
 echo "wrote $here/RESULTS.md"

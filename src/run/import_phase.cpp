@@ -153,6 +153,9 @@ void CreateWorkTables(RunContext& ctx, Comparison& lists) {
   PAINTSCREE(ctx);
   CENTER2(ctx, kBanner, 2);
   CENTER2(ctx, " Creating databases. ", 7);
+  // On the terminal before the work it names: the lock, the clean-up and
+  // the tables' creation may take a while on a slow disk.
+  ctx.console.Flush();
 
   TakeFolder(ctx);
   // From here the work files in the folder are this run's: a signal that

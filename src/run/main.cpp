@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "run/leftovers.h"
 #include "run/options.h"
@@ -50,7 +51,7 @@ ConsoleStreams StreamsOf(const RunOptions& options) {
 // Runs on the console and gives the exit status once the terminal is
 // restored; `in_its_files` tells whether the run ended while it held the
 // folder, its work files there its own.
-int RunOnConsole(const RunOptions& options, bool& in_its_files) {
+int RunOnConsole(const RunOptions& options, CallerDescriptors given, bool& in_its_files) {
   // Declared in this order so that the context (and its files) goes first
   // and the console, which restores the terminal, after it.
   Screen screen;
@@ -61,6 +62,7 @@ int RunOnConsole(const RunOptions& options, bool& in_its_files) {
   {
     RunContext ctx(screen, *console, clock, speaker);
     ctx.options = options;
+    ctx.list_sources.NoteCallerDescriptors(std::move(given));
     status = RunToTheEnd(ctx);
     in_its_files = ctx.folder_lock.held();
   }
@@ -69,10 +71,10 @@ int RunOnConsole(const RunOptions& options, bool& in_its_files) {
   return status;
 }
 
-int RunProgram(const RunOptions& options) {
+int RunProgram(const RunOptions& options, CallerDescriptors given) {
   PrepareProcess();
   bool in_its_files = false;
-  const int status = RunOnConsole(options, in_its_files);
+  const int status = RunOnConsole(options, std::move(given), in_its_files);
   // A run stopped by an error or a signal may leave large files; the user
   // learns which, below the last screen. (A signal that ends a busy run
   // has the line printed by its handler.)
@@ -84,8 +86,10 @@ int RunProgram(const RunOptions& options) {
 }  // namespace quendral
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor of the program's own.
+  quendral::CallerDescriptors given = quendral::CallerDescriptors::NotedNow();
   const quendral::CommandLine line = quendral::ParseCommandLine(argc, argv);
   if (line.action != quendral::CommandLine::Action::kRun)
     return quendral::Send(quendral::ReplyWithoutRunning(line));
-  return quendral::RunProgram(line.options);
+  return quendral::RunProgram(line.options, std::move(given));
 }

@@ -310,6 +310,9 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
   LineOutput& out = ctx.out;
   BuildIndexes(ctx, lists);
   CENTER2(ctx, " Creating QUENDRAL.TXT file. ", 15);
+  // The report is written without a screen change until the farewell:
+  // the message must be on the terminal while it is.
+  ctx.console.Flush();
 
   if (const std::string report = ReportPath(ctx.options); report.empty())
     out.SetPrinterToStandardOutput();

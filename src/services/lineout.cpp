@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "services/printable.h"
 #include "tables/filenames.h"
 #include "tables/parallel.h"
 
@@ -91,7 +92,11 @@ void LineOutput::NewLine() {
 
 void LineOutput::Out(std::string_view value) {
   if (screen_echo_) screen_.Write(screen_.cursor_row(), screen_.cursor_col(), value);
-  if (printer_echo_) Print(value);
+  if (!printer_echo_) return;
+  if (to_terminal_)
+    Print(Printable(value));
+  else
+    Print(value);
 }
 
 void LineOutput::SetPrinterEcho(bool on) {
@@ -128,6 +133,7 @@ void LineOutput::SetPrinterPath(const std::string& path, const SourceLocation& w
   path_ = path;
   where_ = where;
   stream_ = false;
+  to_terminal_ = false;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
   write_behind_ = UsableCpus() > 1;
@@ -141,6 +147,7 @@ void LineOutput::SetPrinterToStandardOutput() {
     errors_.Fail({StatusCode::kWriteError, errno}, "standard output", SourceLocation::current());
   path_ = "standard output";
   stream_ = true;
+  to_terminal_ = ::isatty(standard_output_.fd) != 0;
   written_ = writing_out_ = 0;
   buffer_.reserve(kBufferSize);
   write_behind_ = UsableCpus() > 1;

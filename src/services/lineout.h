@@ -52,7 +52,8 @@ class LineOutput {
   void SetPrinterPath(const std::string& path,
                       const SourceLocation& where = SourceLocation::current());
   // Sends the printer channel to standard output, written in order as it
-  // comes: there is no file to put in place.
+  // comes: there is no file to put in place. On a terminal the values
+  // printed are shown as Printable gives them, line ends kept.
   void SetPrinterToStandardOutput();
   // Does all of closing the printer file that can fail: what is buffered is
   // written out, the file goes to the disk whole under PartialName and is
@@ -109,6 +110,9 @@ class LineOutput {
   std::string path_;                                  // the name the file is to have
   SourceLocation where_ = SourceLocation::current();  // the caller that named it
   bool stream_ = false;  // the channel is standard output, written in order
+  // That standard output is a terminal: the lines' control bytes are shown
+  // as escapes (Printable), never sent as commands to it.
+  bool to_terminal_ = false;
   std::string buffer_;
   std::string writing_;        // the buffer a write under way takes its bytes from
   bool write_behind_ = false;  // whether writes go on on a thread of their own

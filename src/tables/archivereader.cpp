@@ -96,7 +96,6 @@ class OwnReader : public ArchiveReader {
       : format_(format), bytes_(bytes) {
     members_ = std::move(members);
   }
-  std::string_view format() const override { return format_.name; }
   Decoded Extract(std::size_t index, std::string& out) override {
     out.clear();
     return format_.extract(bytes_, members_[index], out);
@@ -123,7 +122,7 @@ bool Ours(const Container& format, const Decoded& listed, const std::vector<Memb
 class UnpackedReader : public ArchiveReader {
  public:
   UnpackedReader(const Compressed& format, std::string name, std::string bytes)
-      : format_(format), bytes_(std::move(bytes)) {
+      : bytes_(std::move(bytes)) {
     Member member;
     member.name = std::move(name);
     member.size = bytes_.size();
@@ -131,14 +130,12 @@ class UnpackedReader : public ArchiveReader {
     members_.push_back(std::move(member));
     single_stream_ = true;
   }
-  std::string_view format() const override { return format_.name; }
   Decoded Extract(std::size_t, std::string& out) override {
     out = bytes_;
     return {};
   }
 
  private:
-  const Compressed& format_;
   std::string bytes_;
 };
 
@@ -235,7 +232,8 @@ class ArchivePass {
     while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
     // A member locked with a passphrase is whole; telling the user it is
     // damaged would send them after a download that was good.
-    if (archive_read_has_encrypted_entries(archive_) > 0)
+    // An archive that libarchive could not open must not be asked more.
+    if (opened_ && archive_read_has_encrypted_entries(archive_) > 0)
       return {DecodeError::kUnsupported, "encryption (" + std::string(words) + ")"};
     return Damaged(std::string(words));
   }
@@ -293,7 +291,6 @@ class LibarchiveReader : public ArchiveReader {
   }
   bool plain() const { return plain_; }
 
-  std::string_view format() const override { return "archive"; }
   Decoded Extract(std::size_t index, std::string& out) override {
     ArchivePass pass(bytes_);
     for (std::size_t i = 0; i <= index; ++i)
@@ -391,6 +388,8 @@ bool BeginsLikeAnArchive(Bytes head) {
 
 Decoded OpenArchive(Bytes bytes, std::unique_ptr<ArchiveReader>& reader) {
   reader.reset();
+  // No bytes are no archive: an empty member or stream is an empty list.
+  if (bytes.empty()) return {};
   try {
     for (const Compressed& format : kCompressed) {
       if (!format.recognised(bytes)) continue;

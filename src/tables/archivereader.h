@@ -30,8 +30,6 @@ class ArchiveReader {
   // A compressed file of one stream: its only member is the list, whatever
   // its name.
   bool single_stream() const { return single_stream_; }
-  // The format's name in messages: "ZIP", "LBR", ...
-  virtual std::string_view format() const = 0;
 
   // Decodes member `index` into `out` (replacing what it held), bounded by
   // its size or kNoHeaderBound, its check value checked.

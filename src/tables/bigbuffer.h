@@ -1,14 +1,20 @@
-// A large block of memory of its own, asked for in huge pages where the
-// system allows: sorting millions of index entries in ordinary pages spends
-// much of its time taking page faults. It starts as zero bytes and is used
-// as an array of plain values through As<T>(). It can grow in place of a
-// copy: the system moves its pages to a larger range.
+// A large block of memory of its own, mapped straight from the system and
+// given back to it whole. It starts as zero bytes and is used as an array
+// of plain values through As<T>(). It can grow in place of a copy: the
+// system moves its pages to a larger range.
+//
+// It asks for no huge pages. On a virtual machine that hands free memory
+// back to its host, a huge page is taken from the large free blocks, just
+// the ones handed back, and each is slow to be given again; ordinary pages
+// come first from memory still at hand. With huge pages asked for, runs of
+// the same job spread over twice their fastest time; without, they hold
+// within a fifth (bench/README.md). Where the system puts huge pages
+// everywhere on its own, its choice stands.
 #pragma once
 
 #include <sys/mman.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -21,24 +27,9 @@ class BigBuffer {
   BigBuffer() = default;
   explicit BigBuffer(size_t bytes) : bytes_(bytes) {
     if (bytes == 0) return;
-    // Huge pages need 2 MiB alignment: a large block is mapped with room to
-    // spare and trimmed to an aligned start.
-    size_t slack = bytes >= kHugePage ? kHugePage : 0;
-    void* memory = Map(bytes + slack);
-    if (memory == MAP_FAILED && slack > 0) memory = Map(bytes + (slack = 0));
+    void* memory = Map(bytes);
     if (memory == MAP_FAILED) throw std::bad_alloc();
-    char* start = static_cast<char*>(memory);
-    if (slack > 0) {
-      char* aligned =
-          start + (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
-      if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
-      const size_t whole_pages = (bytes + kPage - 1) / kPage * kPage;
-      if (aligned < start + slack)
-        ::munmap(aligned + whole_pages, static_cast<size_t>(start + slack - aligned));
-      start = aligned;
-    }
-    ::madvise(start, bytes, MADV_HUGEPAGE);
-    data_ = start;
+    data_ = memory;
   }
   ~BigBuffer() {
     if (data_) ::munmap(data_, bytes_);
@@ -78,7 +69,6 @@ class BigBuffer {
       data_ = memory;
     }
     bytes_ = bytes;
-    ::madvise(data_, bytes_, MADV_HUGEPAGE);
     return true;
   }
 
@@ -103,9 +93,6 @@ class BigBuffer {
     return ::mremap(old, old_bytes, bytes, MREMAP_MAYMOVE);
   }
 #endif
-
-  static constexpr size_t kPage = 4096;
-  static constexpr size_t kHugePage = size_t{2} << 20;
 
   void* data_ = nullptr;
   size_t bytes_ = 0;

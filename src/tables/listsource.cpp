@@ -79,11 +79,21 @@ bool LooksLikeText(const char* data, size_t size) {
   return true;
 }
 
+// A failure of the list's copy in memory (a limit on file sizes, no
+// memory, no descriptor left), which is no failure of the list's file: the
+// message says which it was.
+IoStatus MemoryCopyFailed(int error) {
+  const char* words = strerrordesc_np(error);
+  return {StatusCode::kWriteError, 0,
+          std::string("its copy in memory failed: ") + (words ? words : "unknown error") + " (" +
+              std::to_string(error) + ")"};
+}
+
 // Copies what is left of the stream `fd`, up to the bound of what is held
 // in memory.
 IoStatus CopyStream(int fd, FileCloser& memory) {
   memory.Reset(::memfd_create("quendral-list", MFD_CLOEXEC));
-  if (memory.fd < 0) return {kOpenError, errno};
+  if (memory.fd < 0) return MemoryCopyFailed(errno);
   std::vector<char> block(kCopyBlock);
   for (uint64_t copied = 0;;) {
     const ssize_t n = RetryOnEintr([&] { return ::read(fd, block.data(), block.size()); });
@@ -94,7 +104,7 @@ IoStatus CopyStream(int fd, FileCloser& memory) {
       return {StatusCode::kTooLarge, 0,
               "more than 1 GiB, the most a list read from a stream may hold"};
     if (const int error = WriteAll(memory.fd, block.data(), static_cast<size_t>(n)); error != 0)
-      return {StatusCode::kWriteError, error};
+      return MemoryCopyFailed(error);
   }
 }
 
@@ -350,9 +360,9 @@ IoStatus LooksLikeAnArchive(int fd, bool& plain) {
 
 IoStatus WriteMemory(const std::string& bytes, FileCloser& memory) {
   memory.Reset(::memfd_create("quendral-list", MFD_CLOEXEC));
-  if (memory.fd < 0) return {kOpenError, errno};
+  if (memory.fd < 0) return MemoryCopyFailed(errno);
   if (const int error = WriteAll(memory.fd, bytes.data(), bytes.size()); error != 0)
-    return {StatusCode::kWriteError, error};
+    return MemoryCopyFailed(error);
   return {};
 }
 
@@ -372,6 +382,46 @@ std::string ListDiskPath(const std::string& path) {
   return located ? located->file : path;
 }
 
+CallerDescriptors CallerDescriptors::NotedNow() {
+  CallerDescriptors noted;
+  noted.open_.resize(kNoted);
+  for (int fd = 0; fd < kNoted; ++fd)
+    noted.open_[static_cast<size_t>(fd)] = ::fcntl(fd, F_GETFD) >= 0;
+  return noted;
+}
+
+bool CallerDescriptors::Given(int fd) const {
+  if (fd < 0) return false;
+  if (fd >= kNoted) return ::fcntl(fd, F_GETFD) >= 0;
+  return open_[static_cast<size_t>(fd)];
+}
+
+int DescriptorNamed(std::string_view path) {
+  constexpr std::pair<std::string_view, int> kStandard[] = {
+      {"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}};
+  for (const auto& [name, fd] : kStandard)
+    if (path == name) return fd;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(folder)) continue;
+    const std::string_view digits = path.substr(folder.size());
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return -1;
+    return std::stoi(std::string(digits));
+  }
+  return -1;
+}
+
+const ListSources::Copy* ListSources::EarlierCopy(const struct stat& named,
+                                                  const std::optional<std::string>& member) const {
+  if (S_ISREG(named.st_mode)) return nullptr;
+  for (const Copy& copy : copies_)
+    if (copy.ino != 0 && copy.dev == named.st_dev && copy.ino == named.st_ino &&
+        copy.member == member)
+      return &copy;
+  return nullptr;
+}
+
 bool ListIsStream(const std::string& path) {
   const std::optional<Located> located = Locate(path);
   struct stat st {};
@@ -383,10 +433,25 @@ IoStatus ListSources::Prepare(const std::string& path) {
     if (copy.path == path) return {};
   const std::optional<Located> located = Locate(path);
   if (!located) return {kOpenError, ENOENT};
+  // The program's own descriptors (the terminal's, its pipes) hold no list.
+  if (const int fd = DescriptorNamed(located->file); fd >= 0 && !given_.Given(fd))
+    return {kOpenError, EBADF};
+  // A stream named before under another name has been read to its end:
+  // opening it again would wait for a writer that never comes.
+  struct stat named {};
+  if (::stat(located->file.c_str(), &named) == 0)
+    if (const Copy* earlier = EarlierCopy(named, located->member)) {
+      FileCloser again{::fcntl(earlier->memory.fd, F_DUPFD_CLOEXEC, 0)};
+      if (again.fd < 0) return {kOpenError, errno};
+      copies_.push_back({path, std::move(again), earlier->dev, earlier->ino, earlier->member});
+      return {};
+    }
   FileCloser file{::open(located->file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return {kOpenError, errno};
   struct stat st {};
   if (::fstat(file.fd, &st) != 0) return {kOpenError, errno};
+  if (::isatty(file.fd))
+    return {StatusCode::kNoList, 0, "it is a terminal: give the list as a file or through a pipe"};
   const bool stream = !S_ISREG(st.st_mode);
   if (stream) {
     FileCloser memory;
@@ -406,12 +471,15 @@ IoStatus ListSources::Prepare(const std::string& path) {
   if (plain) {
     if (located->member)
       return {StatusCode::kNoList, 0, "not an archive, so it has no member " + *located->member};
-    if (stream) copies_.push_back({path, std::move(file)});
+    if (stream) copies_.push_back({path, std::move(file), st.st_dev, st.st_ino, std::nullopt});
     return {};
   }
   FileCloser member;
   if (IoStatus status = WriteMemory(list, member); !status.ok()) return status;
-  copies_.push_back({path, std::move(member)});
+  // Only a stream's member is kept by the stream's inode: an archive on
+  // the disk can be read again.
+  copies_.push_back(
+      {path, std::move(member), stream ? st.st_dev : 0, stream ? st.st_ino : 0, located->member});
   return {};
 }
 

@@ -45,6 +45,20 @@ const char* FindCrOrLf(const char* from, const char* to) {
   return from;
 }
 
+// The first byte of [from, to) that is not NUL, or `to`.
+const char* SkipNuls(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; to - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int nul = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero));
+    if (nul != 0xFFFF) return from + __builtin_ctz(static_cast<unsigned>(~nul));
+  }
+#endif
+  while (from < to && *from == '\0') ++from;
+  return from;
+}
+
 }  // namespace
 
 // The next occurrence of a byte that is rare in a list (NUL, Ctrl-Z), looked
@@ -135,7 +149,7 @@ void TextImport::TakeText(const char* from, const char* to, char* line, RareByte
     std::memcpy(line + filled_, from, static_cast<size_t>(stop - from));
     filled_ += static_cast<size_t>(stop - from);
     from = stop;
-    if (from < to && *from == '\0') ++from;
+    if (from < to && *from == '\0') from = SkipNuls(from, to);
   }
 }
 
@@ -242,7 +256,7 @@ const char* TextImport::Scan(const char* from, const char* to) {
     if (!in_line_) {
       if (pair_ != Pair::kNone) {
         if (*p == '\0') {
-          ++p;
+          p = SkipNuls(p, to);
           continue;
         }
         const bool pairs = Pairs(*p);
@@ -253,6 +267,12 @@ const char* TextImport::Scan(const char* from, const char* to) {
           continue;
         }
       }
+      // A run of NULs between lines goes in one step: looking for the line
+      // end from each of them would scan the rest of the block again.
+      if (*p == '\0') {
+        p = SkipNuls(p, to);
+        continue;
+      }
       const char* stop = FindCrOrLf(p, to);
       if (stop < to && nul.From(p) > stop && file_end.From(p) > stop) {
         if (!TakeLine(p, stop)) return to;
@@ -262,10 +282,6 @@ const char* TextImport::Scan(const char* from, const char* to) {
           ++p;
         else
           pair_ = other == kLineFeed ? Pair::kLf : Pair::kCr;
-        continue;
-      }
-      if (*p == '\0') {
-        ++p;
         continue;
       }
       if (*p == kFileEnd) {

@@ -195,23 +195,29 @@ class ScriptConsole : public DecodingConsole {
 // and nothing of the screen is drawn. The dialogs say and ask in plain
 // lines; keys are read as a script's, a line at a time as the terminal's
 // own line editing hands them over.
+// The same where standard output takes the report: the lines go to the
+// terminal on standard error (`lines_fd`).
 class LineConsole : public ScriptConsole {
  public:
-  using ScriptConsole::ScriptConsole;
+  LineConsole(FileCloser keys, bool color, double esc_delay, int summary_fd, int lines_fd)
+      : ScriptConsole(std::move(keys), color, esc_delay, summary_fd), lines_fd_(lines_fd) {}
 
   bool ShowsLines() const override { return true; }
-  void Say(std::string_view line) override { WriteLine(STDOUT_FILENO, line); }
+  void Say(std::string_view line) override { WriteLine(lines_fd_, line); }
   void Ask(std::string_view prompt) override {
     std::string text = Printable(prompt);
     text += ' ';
-    (void)WriteAll(STDOUT_FILENO, text.data(), text.size());
+    (void)WriteAll(lines_fd_, text.data(), text.size());
   }
   // The message is for the person at the terminal; a log on standard error
   // gets it as well.
   void Diagnostic(std::string_view message) override {
     Say(message);
-    if (!::isatty(STDERR_FILENO)) ScriptConsole::Diagnostic(message);
+    if (lines_fd_ != STDERR_FILENO && !::isatty(STDERR_FILENO)) ScriptConsole::Diagnostic(message);
   }
+
+ private:
+  int lines_fd_;
 };
 
 // The real terminal: draws the screen and reads keys in raw mode.
@@ -396,7 +402,7 @@ std::unique_ptr<Console> OpenConsole(Screen& screen, ConsoleStreams streams) {
       ::isatty(STDOUT_FILENO)) {
     if (!AddressesCursor(env.term))
       return std::make_unique<LineConsole>(FileCloser(STDIN_FILENO), color, esc_delay,
-                                           STDOUT_FILENO);
+                                           STDOUT_FILENO, STDOUT_FILENO);
     std::string error;
     if (std::unique_ptr<TerminalSession> session =
             TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error)) {
@@ -407,6 +413,13 @@ std::unique_ptr<Console> OpenConsole(Screen& screen, ConsoleStreams streams) {
     const std::string line = "quendral: " + error + "; reading keys as a script\n";
     (void)WriteAll(STDERR_FILENO, line.data(), line.size());
   }
+  // The report on standard output, the keys typed on a terminal: the
+  // questions are asked in lines on standard error, where the person
+  // typing sees them.
+  if (streams.keys_on_input && !streams.screen_on_output && ::isatty(STDIN_FILENO) &&
+      ::isatty(STDERR_FILENO))
+    return std::make_unique<LineConsole>(FileCloser(STDIN_FILENO), color, esc_delay, STDERR_FILENO,
+                                         STDERR_FILENO);
   FileCloser keys(streams.keys_on_input ? STDIN_FILENO : ::open("/dev/null", O_RDONLY | O_CLOEXEC));
   const int summary_fd = streams.screen_on_output ? STDOUT_FILENO : STDERR_FILENO;
   return std::make_unique<ScriptConsole>(std::move(keys), color, esc_delay, summary_fd);

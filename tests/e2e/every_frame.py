@@ -5,6 +5,10 @@ itself, feeds every byte into a terminal emulator (pyte) and judges the
 screen at each frame's end, so that a frame that lives for a few
 milliseconds counts as much as one that stays:
 
+- every phase message is on the screen at some point before the next
+  replaces it (the bytes are fed to the emulator in pieces that end at
+  each cursor move, so that a message is seen even when the frame after it
+  comes in the same read), in the order the run shows them;
 - every frame of a key pass shows as many filled bar cells as its number
   gives, and the last frame of each pass shows 100 and the full bar (the
   frames of a pass show the cursor, so each ends with the sequence that
@@ -46,6 +50,18 @@ OWN_CURSOR = b"\x1b[0 q"
 # it, perhaps followed by a cursor shape; it is drawn hidden.
 FRAME_END = re.compile(rb"\x1b\[\?25h(?:\x1b\[[0-6] q)?")
 TIMEOUT = 60  # seconds that one wait for a screen may take
+# The phases' messages, in their order, and the rows they stand on.
+PHASES = [
+    (7, " Creating databases. "),
+    (7, " Importing into BBS ALLFILE database.  "),
+    (7, " Importing into your ALLFILE database. "),
+    (15, " Processing BBS file list. "),
+    (15, " Processing YOUR file list. "),
+    (7, " Building index for BBS master list.  "),
+    (7, " Building index for YOUR master list. "),
+    (15, " Creating QUENDRAL.TXT file. "),
+]
+MOVE = re.compile(rb"\x1b\[\d+;\d+H")
 
 failures = []
 
@@ -74,6 +90,25 @@ class Terminal:
         self.raw = b""  # every byte received
         self.unfed = b""  # received, not yet given to the emulator
         self.ended = False
+        self.phases_seen = []  # the PHASES messages, as they first came on the screen
+
+    def feed(self, data):
+        """Gives `data` to the emulator in pieces that end at each cursor
+        move, and looks for the phase messages after each."""
+        start = 0
+        for move in MOVE.finditer(data):
+            self.stream.feed(data[start : move.start()])
+            start = move.start()
+            self.watch()
+        self.stream.feed(data[start:])
+        self.watch()
+
+    def watch(self):
+        for row in {r for r, _ in PHASES}:
+            line = "".join(self.screen.buffer[row][x].data for x in range(COLS))
+            for phase_row, message in PHASES:
+                if phase_row == row and message in line and message not in self.phases_seen:
+                    self.phases_seen.append(message)
 
     def row(self, r):
         return self.screen.display[r]
@@ -93,7 +128,7 @@ class Terminal:
         except OSError:  # the program's side is closed
             data = b""
         if not data:
-            self.stream.feed(self.unfed)
+            self.feed(self.unfed)
             self.unfed = b""
             self.ended = True
             return
@@ -101,12 +136,12 @@ class Terminal:
         self.unfed += data
         start = 0
         for end in FRAME_END.finditer(self.unfed):
-            self.stream.feed(self.unfed[start : end.end()])
+            self.feed(self.unfed[start : end.end()])
             start = end.end()
             on_frame(self)
         self.unfed = self.unfed[start:]
         if not self.pending(0):
-            self.stream.feed(self.unfed)
+            self.feed(self.unfed)
             self.unfed = b""
 
     def wait(self, what, predicate, on_frame=lambda t: None):
@@ -166,6 +201,9 @@ def main():
             shown = judge.last.get(message)
             if shown != 100:
                 fail("%r ended at %s Percent Complete, not 100" % (message, shown))
+        wanted = [message for _, message in PHASES]
+        if term.phases_seen != wanted:
+            fail("the phase messages on the screen were %r, not %r" % (term.phases_seen, wanted))
         print("frames judged: %d; of the key passes %d, showing %s"
               % (judge.frames, len(judge.seen), judge.seen))
 

@@ -1,13 +1,17 @@
-"""Whole runs on a terminal that cannot address the cursor.
+"""Whole runs on a terminal that cannot address the cursor, and with the
+report on the terminal itself (-o -).
 
 Runs the program on a pseudo-terminal of 80x25 that this script reads
 itself, the terminal's modes as a shell leaves them (its own echo and line
 editing on), with TERM=dumb, with TERM unset, and with TERM naming a
 terminfo entry without cursor addressing (TERM=nocup, from the TERMINFO
-folder given). Each run must talk in plain lines: the form's labels as the
-prompts, each phase's message on a line of its own, the questions with
-"(Y/N)" answered by a line, the summary at the end; and not one escape
-byte.
+folder given), and with TERM=vt52 (cursor addressing, but not ANSI). Each
+run must talk in plain lines: the form's labels as the prompts, each
+phase's message on a line of its own, the questions with "(Y/N)" answered
+by a line, the summary at the end; and not one escape byte. With -o - on
+an ANSI terminal the report goes to the terminal: the names are asked for
+with the prompts all the same, and a list's escape sequences come out as
+text, never as commands.
 
     python3 line_mode.py <quendral> <work-dir> <terminfo-dir>
 
@@ -51,12 +55,12 @@ def fail(message):
 class Run:
     """The program on a pty; `output` is every byte it (and the echo) sent."""
 
-    def __init__(self, quendral, work, env):
+    def __init__(self, quendral, work, env, args=()):
         self.output = b""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(work)
-            os.execve(quendral, [quendral], env)
+            os.execve(quendral, [quendral, *args], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
 
     def text(self):
@@ -109,21 +113,29 @@ def check_no_escape(run, name):
         fail("%s: an escape byte at %d: %r" % (name, at, run.output[max(0, at - 40) : at + 40]))
 
 
+def type_names(run, name, bbs, mine):
+    """Types the two names at their prompts; False (the run stopped, the
+    failure said) when a prompt does not come."""
+    try:
+        run.wait_for(BBS_PROMPT)
+        run.type(bbs)
+        run.wait_for(MY_PROMPT)
+        run.type(mine)
+    except TimeoutError as error:
+        os.kill(run.pid, signal.SIGKILL)
+        run.end()
+        fail("%s: %s" % (name, error))
+        return False
+    return True
+
+
 def whole_run(quendral, work, terminfo, term):
     name = "TERM=%s" % term if term is not None else "TERM unset"
     report = os.path.join(work, "QUENDRAL.TXT")
     if os.path.exists(report):
         os.remove(report)
     run = Run(quendral, work, environment(term, terminfo))
-    try:
-        run.wait_for(BBS_PROMPT)
-        run.type("allfiles.txt")
-        run.wait_for(MY_PROMPT)
-        run.type("myfiles.txt")
-    except TimeoutError as error:
-        os.kill(run.pid, signal.SIGKILL)
-        run.end()
-        fail("%s: %s" % (name, error))
+    if not type_names(run, name, "allfiles.txt", "myfiles.txt"):
         return
     status = run.end()
     if status != 0:
@@ -198,11 +210,35 @@ def missing_name(quendral, work, terminfo):
         fail("%s: work files written" % name)
 
 
+def report_on_terminal(quendral, work, terminfo):
+    """-o - on an ANSI terminal: the prompts come, the run ends with status
+    0, and the line of the list that sets the window's title is in the
+    report as text."""
+    name = "-o - on the terminal"
+    with open(os.path.join(work, "TITLE.TXT"), "wb") as f:
+        f.write(b"TITLE.ZIP  \x1b]0;taken over\x07 sets the title\r\n")
+    run = Run(quendral, work, environment("xterm", terminfo), ["-o", "-"])
+    if not type_names(run, name, "allfiles.txt", "title.txt"):
+        return
+    status = run.end()
+    if status != 0:
+        fail("%s: exit status %d" % (name, status))
+    if "TITLE.ZIP  \\e]0;taken over\\x07 sets the title" not in run.text():
+        fail("%s: the report line is not shown as text:\n%s" % (name, run.text()))
+    check_no_escape(run, name)
+    if os.path.exists(os.path.join(work, "QUENDRAL.TXT")):
+        fail("%s: QUENDRAL.TXT written" % name)
+
+
 def main():
     quendral, work, terminfo = sys.argv[1:4]
-    for term in ("dumb", None, "nocup"):
+    for term in ("dumb", None, "nocup", "vt52"):
         whole_run(quendral, work, terminfo, term)
     missing_name(quendral, work, terminfo)
+    report = os.path.join(work, "QUENDRAL.TXT")
+    if os.path.exists(report):
+        os.remove(report)
+    report_on_terminal(quendral, work, terminfo)
     return 1 if failures else 0
 
 

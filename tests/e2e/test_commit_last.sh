@@ -164,6 +164,43 @@ for case in "${shim_cases[@]}"; do
     env LD_PRELOAD="$SHIM" QUENDRAL_IO_FAULT="$faults"
 done
 
+# A list read from a stream whose read fails: its error, not another.
+# CASE: the errno | its words
+for case in "71|Protocol error (71)" "5|Input/output error (5)"; do
+  IFS='|' read -r errno words <<<"$case"
+  fresh_case_folder
+  make_lists "$WORK"
+  mkfifo "$WORK/BOARD.FIFO"
+  cat "$WORK/BOARD.TXT" >"$WORK/BOARD.FIFO" 2>/dev/null &
+  writer=$!
+  status=0
+  (cd "$WORK" && timeout 60 env LD_PRELOAD="$SHIM" QUENDRAL_IO_FAULT="read BOARD.FIFO $errno" \
+    "$QUENDRAL" BOARD.FIFO MINE.TXT </dev/null >/dev/null 2>"$PANE/err") || status=$?
+  kill "$writer" 2>/dev/null || true
+  wait "$writer" 2>/dev/null || true
+  ((status == 1)) || fail "a stream's read failing with $errno: status $status"
+  [[ $(cat "$PANE/err") =~ ^[A-Za-z]+\([0-9]+\)\ \ read\ error\ BOARD\.FIFO:\ (.*)\ \ Retry\?\ \(Y/N\)$|^[A-Za-z]+\([0-9]+\)\ \ read\ error\ BOARD\.FIFO:\ (.*)$ ]] &&
+    [[ ${BASH_REMATCH[1]:-${BASH_REMATCH[2]}} == "$words" ]] ||
+    fail "a stream's read failing with $errno: standard error '$(cat "$PANE/err")'"
+done
+
+# A read of your list's table that fails while the report is written (a
+# list large enough that its records have left memory by then): the
+# table named, status 1, the old report kept.
+fresh_case_folder
+make_lists "$WORK"
+perl -e 'printf "M%07d.ZIP  1 01-01-91 %s\r\n", $_, $_ % 3 ? "mine only" : "on both"
+  for 1 .. 300000' >"$WORK/MINE.TXT"
+printf '%s' "$OLD_REPORT" >"$WORK/QUENDRAL.TXT"
+status=0
+(cd "$WORK" && timeout 120 env LD_PRELOAD="$SHIM" QUENDRAL_IO_FAULT="pread TEMP2.DBF 5" \
+  "$QUENDRAL" BOARD.TXT MINE.TXT </dev/null >/dev/null 2>"$PANE/err") || status=$?
+((status == 1)) || fail "a read error of TEMP2.DBF in the report: status $status"
+grep -qE "^[A-Za-z]+\([0-9]+\)  read error TEMP2.DBF: $EIO$" "$PANE/err" ||
+  fail "a read error of TEMP2.DBF in the report: standard error '$(cat "$PANE/err")'"
+cmp -s "$WORK/QUENDRAL.TXT" <(printf '%s' "$OLD_REPORT") ||
+  fail "a read error of TEMP2.DBF in the report: the old report is not as it was"
+
 # --- a summary line that cannot be written ---------------------------------
 fresh_case_folder
 check_case "standard output on a full disk" "$WORK" /dev/full 1 \

@@ -1,5 +1,6 @@
 # Every byte the program sends, through a terminal emulator on a
-# pseudo-terminal that the test reads itself: see every_frame.py. Two lists
+# pseudo-terminal that the test reads itself: see every_frame.py (each
+# phase message on the screen before its work, the bars, the cursor). Two lists
 # large enough that each key pass draws many frames.
 set -euo pipefail
 

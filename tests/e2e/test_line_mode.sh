@@ -1,6 +1,8 @@
 # A terminal that cannot address the cursor gets plain lines: whole runs on
-# a pseudo-terminal with TERM=dumb, TERM unset and a terminfo entry without
-# cursor addressing, and a missing name answered Y then N; see line_mode.py.
+# a pseudo-terminal with TERM=dumb, TERM unset, a terminfo entry without
+# cursor addressing and TERM=vt52 (not ANSI), and a missing name answered Y
+# then N; with -o - on the terminal, the prompts and the report shown as
+# text; see line_mode.py.
 set -euo pipefail
 
 QUENDRAL=$(realpath "$1")

@@ -1,7 +1,9 @@
 # Lists from wherever they come: a FIFO, <(...), standard input and
 # archives of several kinds each give the report of the plain file, under a
 # heading that names the list as given; an archive that holds no one list
-# stops the run with a message and status 1, before anything is written.
+# stops the run with a message and status 1, before anything is written,
+# and so do a terminal and a descriptor the caller did not open; a stream
+# under two names is read once.
 # And -o: the report into another folder, onto standard output, and refused
 # when it would replace a list or a work file. The archives are made here,
 # with Debian's zip, gzip and xz, and the LZH one by make_lzh.py.
@@ -40,16 +42,37 @@ zip -q -P secret LOCKED.ZIP MYFILES.TXT
 python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-8] ^= 0x55
 open(sys.argv[2], "wb").write(d)' MYFILES.TXT.GZ CHANGED.GZ
 python3 -c 'import zipfile; zipfile.ZipFile("EMPTY.ZIP", "w").close()'
+# A dot in the archive's base name: MY.2024.ZIP holds MY.2024.TXT.
+cp MYFILES.TXT MY.2024.TXT
+zip -q MY.2024.ZIP README.TXT MY.2024.TXT
+rm MY.2024.TXT
+# Exactly twelve text members: all of them named, none counted.
+python3 -c 'import zipfile
+z = zipfile.ZipFile("TWELVE.ZIP", "w")
+for i in range(1, 13): z.writestr("M%02d.TXT" % i, "M%02d.ZIP\r\n" % i)
+z.close()'
+# A board's list whose first lines set colours, beside a picture: the
+# list is the only text member all the same.
+python3 -c 'import zipfile
+z = zipfile.ZipFile("COLOUR.ZIP", "w")
+z.writestr("BOARD.LST", b"\x1b[1;33mThe board\x1b[0m\r\n" + open("ALLFILES.TXT", "rb").read())
+z.writestr("LOGO.BIN", bytes(range(256)))
+z.close()'
+# Two gzip members, the second's CRC-32 wrong.
+python3 -c 'import gzip
+second = bytearray(gzip.compress(b"MORE.ZIP\r\n")); second[-8] ^= 0x55
+open("TWOCRC.GZ", "wb").write(gzip.compress(open("MYFILES.TXT", "rb").read()) + second)'
 mkfifo MY.FIFO
 
 # Runs the program with its standard input from "$IN" (a file, or "cat
-# FILE |" when IN_PIPE is set) and the words given; keeps the status.
+# FILE |" when IN_PIPE is set) and the words given; keeps the status (124
+# for a run that hangs).
 run() { # WORD...
   set +e
   if [[ -n ${IN_PIPE:-} ]]; then
-    cat "$IN_PIPE" | "$QUENDRAL" "$@" >stdout 2>stderr
+    cat "$IN_PIPE" | timeout 20 "$QUENDRAL" "$@" >stdout 2>stderr
   else
-    "$QUENDRAL" "$@" <"${IN:-/dev/null}" >stdout 2>stderr
+    timeout 20 "$QUENDRAL" "$@" <"${IN:-/dev/null}" >stdout 2>stderr
   fi
   RUN_STATUS=$?
   set -e
@@ -76,6 +99,7 @@ sources=(
   'an LZH archive|MYFILES.LZH|MYFILES.LZH'
   'a gzip file|MYFILES.TXT.GZ|MYFILES.TXT.GZ'
   'an xz file|MY.XZ|MY.XZ'
+  'a ZIP with a dot in its base name|MY.2024.ZIP|MY.2024.ZIP'
 )
 for row in "${sources[@]}"; do
   IFS='|' read -r what given shown <<<"$row"
@@ -149,6 +173,50 @@ expect_same_report "<(...)" "$fd_name"
 IN_PIPE=MYFILES.TXT run ALLFILES.TXT -
 expect_same_report "- for standard input" "-"
 
+# A list that is the terminal holds keys, not a list: refused with a
+# message, not read behind a blank screen. ARGS|the name the message gives
+for row in 'ALLFILES.TXT - MYFILES.TXT|/dev/stdin' 'ALLFILES.TXT /dev/stdin|/dev/stdin' \
+  'ALLFILES.TXT /dev/tty|/dev/tty'; do
+  IFS='|' read -r args named <<<"$row"
+  PROGRAM_ARGS=$args start_program 25
+  [[ $(wait_exit) == 1 ]] || fail "the terminal as a list ($args): status $(cat "$PANE/status")"
+  screen | grep -qF "no list found in $named: it is a terminal" ||
+    fail "the terminal as a list ($args): the screen says $(screen)"
+  [[ ! -e QUENDRAL.TXT ]] || fail "the terminal as a list ($args): a report was written"
+  expect_no_work_files . "the terminal as a list ($args)"
+done
+
+# Both lists from inside archives, the board's with colour codes in its
+# text: each read from inside.
+run COLOUR.ZIP ONE.ZIP
+((RUN_STATUS == 0)) || fail "both lists archives: exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body QUENDRAL.TXT) plain.body || fail "both lists archives: the report differs"
+rm QUENDRAL.TXT
+
+# A descriptor the caller opened is read as the list.
+run ALLFILES.TXT /dev/fd/3 3<MYFILES.TXT
+expect_same_report "/dev/fd/3 opened by the caller" "/DEV/FD/3."
+
+# One stream under two names is read once, not waited on for a second
+# writer: a FIFO by two paths, standard input as - and /dev/stdin.
+mkfifo ALL.FIFO
+cat ALLFILES.TXT >ALL.FIFO &
+set +e
+timeout 20 "$QUENDRAL" ALL.FIFO ./ALL.FIFO MYFILES.TXT </dev/null >stdout 2>stderr
+RUN_STATUS=$?
+set -e
+wait
+((RUN_STATUS == 0)) || fail "one FIFO under two names: exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body QUENDRAL.TXT) plain.body || fail "one FIFO under two names: the report differs"
+rm QUENDRAL.TXT ALL.FIFO
+set +e
+timeout 20 "$QUENDRAL" - /dev/stdin MYFILES.TXT <ALLFILES.TXT >stdout 2>stderr
+RUN_STATUS=$?
+set -e
+((RUN_STATUS == 0)) || fail "- and /dev/stdin: exit status $RUN_STATUS: $(cat stderr)"
+cmp -s <(body QUENDRAL.TXT) plain.body || fail "- and /dev/stdin: the report differs"
+rm QUENDRAL.TXT
+
 # The form takes ARCHIVE:MEMBER too; the board's list from inside it.
 printf 'both.zip:allfiles.txt\nMYFILES.TXT\n' >keys
 IN=keys run
@@ -175,10 +243,15 @@ failures=(
   'a gzip file with a wrong CRC|CHANGED.GZ|damaged archive CHANGED.GZ: incorrect data check'
   'a ZIP locked with a passphrase|LOCKED.ZIP|unreadable member in LOCKED.ZIP: MYFILES.TXT uses encryption ('
   'an empty archive|EMPTY.ZIP|no list found in EMPTY.ZIP: the archive is empty'
+  'twelve text members|TWELVE.ZIP|no list found in TWELVE.ZIP: several text members (M01.TXT, M02.TXT, M03.TXT, M04.TXT, M05.TXT, M06.TXT, M07.TXT, M08.TXT, M09.TXT, M10.TXT, M11.TXT, M12.TXT); name one as TWELVE.ZIP:MEMBER'
+  'a second gzip member with a wrong CRC|TWOCRC.GZ|damaged archive TWOCRC.GZ: incorrect data check'
+  # Descriptors the caller did not open: the program's own would be read.
+  'descriptor 3, not opened by the caller|/dev/fd/3|open error /dev/fd/3: Bad file descriptor (9)'
+  'descriptor 4, not opened by the caller|/proc/self/fd/4|open error /proc/self/fd/4: Bad file descriptor (9)'
 )
 for row in "${failures[@]}"; do
   IFS='|' read -r what given said <<<"$row"
-  run ALLFILES.TXT "$given"
+  run ALLFILES.TXT "$given" 3<&- 4<&-
   expect_stopped "$what" "$said"
 done
 

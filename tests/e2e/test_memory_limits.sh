@@ -4,7 +4,8 @@
 # helper threads moves what each of them allocates). Every run ends with
 # status 1 and "out of memory", or with status 0 and the whole report;
 # none is killed by an exception that nobody caught. In a terminal the
-# message stands on row 0. (The sanitizers need more address space than
+# message stands on row 0. A stream's copy in memory that a limit on the
+# size of files stops is named as such. (The sanitizers need more address space than
 # these limits allow.)
 source "$(dirname "$0")/lib.sh"
 
@@ -47,6 +48,29 @@ for cpus in all "$TWO_CPUS"; do
   done
 done
 ((${#FAILED_AT[@]} > 0)) || fail "no limit from 8 to 64 MiB was too small"
+
+# A list read from a stream is copied into memory, which a limit on the
+# size of files limits too: the message says the copy failed, not the
+# list. HOW (a FIFO named like an archive, a pipe on standard input)|the
+# name given
+mkfifo BOARD.ZIP
+for row in 'fifo|BOARD.ZIP' 'stdin|-'; do
+  IFS='|' read -r how name <<<"$row"
+  status=0
+  if [[ $how == fifo ]]; then
+    cat BIG.TXT >BOARD.ZIP &
+    prlimit --fsize=100000 "$QUENDRAL" BBS.LST "$name" </dev/null >/dev/null 2>"$PANE/err" || status=$?
+    wait || true
+  else
+    cat BIG.TXT | prlimit --fsize=100000 "$QUENDRAL" BBS.LST "$name" >/dev/null 2>"$PANE/err" ||
+      status=$?
+  fi
+  ((status == 1)) || fail "a stream's copy under a file size limit ($how): status $status"
+  grep -qE '^[A-Za-z]+\([0-9]+\)  write error [^ ]+: its copy in memory failed: File too large \(27\)$' \
+    "$PANE/err" || fail "a stream's copy under a file size limit ($how): stderr '$(cat "$PANE/err")'"
+  expect_no_work_files "$WORK" "a stream's copy under a file size limit ($how)"
+done
+rm BOARD.ZIP
 
 # In a terminal, a few of the limits that stopped the piped run: each that
 # stops this one too says so on row 0.

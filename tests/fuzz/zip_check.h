@@ -3,7 +3,9 @@
 // the inputs it once failed on.
 //
 // The input is taken whole as a ZIP archive (every member List gives is
-// extracted), and as the bare streams of the method decoders (shrink,
+// extracted), as whatever the list sources' readers take it for (every
+// member of the reader OpenArchive gives is extracted), and as the bare
+// streams of the method decoders (shrink,
 // reduce of each factor, implode in each of its four modes, deflate),
 // each into an output of a small bound. What must hold:
 //   - a member read whole has its directory's length; a failure says why
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "archives/unreduce.h"
 #include "archives/unshrink.h"
 #include "archives/zip.h"
+#include "tables/archivereader.h"
 
 namespace quendral::fuzzing {
 
@@ -51,6 +55,20 @@ inline std::string CheckZip(Bytes input) {
     }
     if (!member.readable) return "an unreadable method read";
     if (out.size() != member.size) return "a member read to another length than its size";
+  }
+  return "";
+}
+
+inline std::string CheckReaders(Bytes input) {
+  std::unique_ptr<ArchiveReader> reader;
+  const Decoded opened = OpenArchive(input, reader);
+  if (!opened.ok()) return opened.reason.empty() ? "OpenArchive failed without a reason" : "";
+  if (!reader) return "";
+  for (std::size_t i = 0; i < reader->members().size(); ++i) {
+    if (reader->members()[i].size > kStreamBound) continue;
+    std::string out;
+    const Decoded decoded = reader->Extract(i, out);
+    if (!decoded.ok() && decoded.reason.empty()) return "a member failed without a reason";
   }
   return "";
 }
@@ -92,7 +110,7 @@ inline std::string CheckZipDecoders(std::string_view input) {
   // A copy of its own, so that AddressSanitizer sees a read past its end.
   const std::string bytes(input);
   const archives::Bytes view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  for (auto check : {zipcheck::CheckZip, zipcheck::CheckStreams}) {
+  for (auto check : {zipcheck::CheckZip, zipcheck::CheckReaders, zipcheck::CheckStreams}) {
     if (std::string failed = check(view); !failed.empty()) return failed;
   }
   return "";

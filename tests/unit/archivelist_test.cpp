@@ -177,6 +177,23 @@ TEST(ArchiveList, TarAndCompressedTarAreArchives) {
   }
 }
 
+// An empty member is an empty list: nothing in it is an archive,
+// and libarchive is never asked about bytes it refuses to open.
+TEST(ArchiveList, AnEmptyMemberIsAnEmptyList) {
+  TempDir dir;
+  WriteFile("EMPTY.ZIP", Written("zip", "", {{"EMPTY.LST", ""}}));
+  WriteFile("TWO.ZIP", Written("zip", "", {{"FILES.LST", kList}, {"EMPTY.TXT", ""}}));
+  WriteFile("EMPTY.TGZ", Written("ustar", "gzip", {{"EMPTY.LST", ""}}));
+  // A real archive with members of no bytes, read by a decoder of our own.
+  WriteFile("FILECARD.ARC", RealArchive("arc", "FILECARD.ARC"));
+  for (const char* list : {"EMPTY.ZIP", "EMPTY.ZIP:EMPTY.LST", "TWO.ZIP:EMPTY.TXT", "EMPTY.TGZ",
+                           "FILECARD.ARC:MENU.PAS"}) {
+    const Read read = ReadList(list);
+    EXPECT_EQ(read.code, StatusCode::kOk) << list << ": " << read.bytes_or_reason;
+    EXPECT_EQ(read.bytes_or_reason, "") << list;
+  }
+}
+
 // Text bytes as a list holds them; a cut archive read as a list must be
 // nothing else.
 bool AllText(const std::string& bytes) {

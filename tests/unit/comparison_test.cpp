@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cpu_limit.h"
 #include "support/tempdir.h"
 
 namespace quendral {
@@ -147,14 +148,46 @@ TEST_F(ComparisonTest, AReadDuringTheImportWaitsForIt) {
   }
 }
 
-// Destroyed while its imports run: they stop, and nothing is left running.
-TEST_F(ComparisonTest, EndsWhileImporting) {
-  WriteFile("L0.TXT", Lines({"A.ZIP"}));
-  WriteFile("L1.TXT", ManyLines(300000, 1));
+// A line read while the search runs on its own thread waits for it: the
+// search reads the walk list's table, whose window a read would move
+// (under ThreadSanitizer, a race). The lines read and found are whole.
+TEST_F(ComparisonTest, AReadDuringTheSearchWaitsForIt) {
+  constexpr int kLines = 200000;
+  WriteFile("L0.TXT", ManyLines(kLines, 0));
+  WriteFile("L1.TXT", ManyLines(kLines, 1));
   const std::unique_ptr<Comparison> lists = Make(2);
-  Expect(lists->CreateTable(0));
-  Expect(lists->CreateTable(1));
+  for (size_t i = 0; i < 2; ++i) Expect(lists->CreateTable(i));
   lists->StartImports();
+  for (size_t i = 0; i < 2; ++i) Expect(lists->Import(i));
+  for (size_t i = 0; i < 2; ++i) Expect(lists->SortKeys(i, [](double) {}));
+  lists->StartSearch();
+  EXPECT_EQ(lists->LineOf(1, kLines), Pad("U" + std::to_string(kLines - 1) + ".ZIP  a line", 70));
+  EXPECT_EQ(lists->LineOf(1, 1), Pad("S0.ZIP  a line", 70));
+  size_t found = 0;
+  Expect(lists->ForEachUnmatched(
+      [&](uint32_t, std::string_view line) { found += line.substr(0, 1) == "U"; }));
+  EXPECT_EQ(found, static_cast<size_t>(kLines - (kLines + 2) / 3));
+}
+
+// Destroyed while its imports run: they stop, and nothing is left running.
+// On one CPU the destructor comes before the background import has read
+// much: one that was not told to stop would import every line first.
+TEST_F(ComparisonTest, EndsWhileImporting) {
+  constexpr uint32_t kLines = 300000;
+  WriteFile("L0.TXT", Lines({"A.ZIP"}));
+  WriteFile("L1.TXT", ManyLines(kLines, 1));
+  {
+    test::CpuLimit one_cpu(1);
+    std::unique_ptr<Comparison> lists = Make(2);
+    Expect(lists->CreateTable(0));
+    Expect(lists->CreateTable(1));
+    lists->StartImports();
+    lists.reset();
+  }
+  IoStatus status;
+  const std::unique_ptr<Table> table = Table::Open("W1.DBF", kToday, status);
+  ASSERT_TRUE(table) << status.what();
+  EXPECT_LT(table->RecordCount(), kLines / 2) << "the import went on to the end";
 }
 
 TEST_F(ComparisonTest, ProgressRisesToOneOncePerList) {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/tempdir.h"
@@ -46,6 +47,33 @@ TEST(RetryOnEintr, RetriesOnlyACallCutShortBySignal) {
     EXPECT_EQ(calls, c.calls) << c.name;
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(errno, c.error) << c.name;
+  }
+}
+
+// All the bytes asked for, or an error: a file that ends first is EIO,
+// never a success with fewer bytes.
+TEST(ReadAll, GivesEveryByteOrAnError) {
+  TempDir dir;
+  WriteFile("TEN", "0123456789");
+  FileCloser file{::open("TEN", O_RDONLY)};
+  ASSERT_GE(file.fd, 0);
+  struct Case {
+    const char* name;
+    int fd;
+    size_t size;
+    off_t offset;
+    int error;
+    std::string bytes;
+  };
+  for (const Case& c :
+       {Case{"inside", file.fd, 4, 3, 0, "3456"}, Case{"up to the end", file.fd, 3, 7, 0, "789"},
+        Case{"past the end", file.fd, 4, 8, EIO, ""}, Case{"at the end", file.fd, 1, 10, EIO, ""},
+        Case{"nothing asked", file.fd, 0, 10, 0, ""}, Case{"no descriptor", -1, 1, 0, EBADF, ""}}) {
+    std::string got(c.size, '?');
+    EXPECT_EQ(ReadAll(c.fd, got.data(), c.size, c.offset), c.error) << c.name;
+    if (c.error == 0) {
+      EXPECT_EQ(got, c.bytes) << c.name;
+    }
   }
 }
 

@@ -344,6 +344,12 @@ TEST(FormRead, AConsoleOfLinesAsksEachFieldWithItsLabel) {
        "First: Second: ", keys::kEnter},
       {"backspace and keys that type nothing", "ab\bc\x01\rx\r", "AC", "X",
        "First: Second: ", keys::kEnter},
+      {"past the capacity, then Backspace: the last kept goes", "abcdefghijklmnopqrstuvwxyz\b\r\r",
+       "ABCDEFGHIJKLMNOPQRSTUVW", "", "First: Second: ", keys::kEnter},
+      {"DEL takes back as Backspace does",
+       "ab\x7f"
+       "c\r\r",
+       "AC", "", "First: Second: ", keys::kEnter},
       {"esc ends the form", "a\x1b", "", "", "First: ", keys::kEsc},
       {"the end of input in the second field", "one\rtw", "ONE", "", "First: Second: ", keys::kEsc},
   };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -100,6 +104,69 @@ TEST(ParallelFor, RethrowsOneOfManyFailuresAndSkipsTheRest) {
       }
     }
   }
+}
+
+// A failure on one thread stops the others from beginning parts, and the
+// exception that comes out is the first one thrown. The parts after the
+// failure take a millisecond each, so that the third thread, if it went
+// on taking parts, would begin hundreds of them; one that stops begins at
+// most the one it had taken. The second failure waits long after the first, so
+// that the first has been kept well before it.
+TEST(ParallelFor, AfterAFailureNoPartBeginsAndTheFirstFailureComesOut) {
+  constexpr size_t kParts = 1000;
+  std::atomic<bool> second_begun{false}, failed{false};
+  std::atomic<size_t> begun_after{0};
+  try {
+    ParallelFor(kParts, 3, [&](size_t i) {
+      if (i == 0) {  // fails once the other thread has begun part 1
+        while (!second_begun) std::this_thread::yield();
+        failed = true;
+        throw std::runtime_error("first");
+      }
+      if (i == 1) second_begun = true;
+      while (!failed) std::this_thread::yield();
+      if (i == 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        throw std::runtime_error("second");
+      }
+      ++begun_after;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ADD_FAILURE() << "nothing was thrown";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "first");
+  }
+  EXPECT_LT(begun_after, kParts / 2) << "parts went on being begun after a failure";
+}
+
+// Where the system refuses every thread, the caller runs all the parts,
+// and a background task, itself. Only root can make a process that may
+// start no thread: a user of its own with a limit of one process.
+TEST(ParallelFor, WithoutThreadsTheCallerRunsEveryPart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to limit a user's processes";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit one{1, 1};
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0)
+      ::_exit(2);
+    try {
+      std::thread refused([] {});
+      refused.join();
+      ::_exit(3);  // the limit did not hold: nothing shown
+    } catch (const std::system_error&) {
+    }
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> on_caller{0};
+    ParallelFor(10, 4, [&](size_t) { on_caller += std::this_thread::get_id() == caller; });
+    const bool background_ran = StartInBackground([] { return 7; }).get() == 7;
+    ::_exit(on_caller == 10 && background_ran ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "threads are not limited here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a part ran elsewhere or the task did not; 2: setup";
 }
 
 TEST(StartInBackground, GivesTheResultOrWhatTheTaskThrew) {

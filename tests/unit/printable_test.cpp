@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace quendral {
 namespace {
@@ -13,6 +14,9 @@ TEST(Printable, ControlBytesAreEscaped) {
     const char* name;
     std::string text;
     std::string shown;
+    // Bytes of `text` that the view given holds: a sequence cut by the
+    // view's end must not be read on into the bytes after it.
+    size_t viewed = std::string::npos;
   } cases[] = {
       {"plain name", "../LISTS/ALL FILES.TXT", "../LISTS/ALL FILES.TXT"},
       {"backslash kept", "..\\A\\B.TXT", "..\\A\\B.TXT"},
@@ -37,9 +41,17 @@ TEST(Printable, ControlBytesAreEscaped) {
        "2J",
        "A\\x9B2J"},
       {"cut-short sequence at the end", "A\xe2\x94", "A\xe2\\x94"},
+      {"sequence cut by the view's end", "A\xe2\x94\x80", "A\xe2\\x94", 3},
+      {"overlong C0 80: no sequence, the C1 byte escaped",
+       "A\xc0\x80"
+       "B",
+       "A\xc0\\x80B"},
+      {"lone 9F, the last C1 byte", "\x9f", "\\x9F"},
+      {"lone A0, past the C1 bytes", "\xa0", "\xa0"},
       {"empty", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(Printable(std::string_view(c.text).substr(0, c.viewed)), c.shown) << c.name;
 }
 
 }  // namespace

@@ -205,25 +205,41 @@ TEST_F(RunTest, NameRules) {
 }
 
 // A list that is one of the run's own files would be overwritten before it
-// is read: the run says so, on stderr too, and Y gives the form again.
+// is read: the run says so, on stderr too, and Y gives the form again. The
+// box holds a message of up to 60 bytes; a longer one asks in short.
 TEST_F(RunTest, AListThatIsAWorkFileIsRefused) {
-  WriteFile("TEMP2.NTX", "BAR.ZIP  kept\r\n");
-  Rig rig;
-  std::string question;
-  rig.console.OnRead([&] {
-    const std::string row = Cells(rig.screen, 11, 0, 80);
-    if (question.empty() && row.find("Try again?") != std::string::npos) question = row;
-  });
-  rig.console.Type("allfiles\rtemp2.ntx\r");
-  rig.console.Push('Y');
-  rig.console.Type("allfiles\rmine.txt\r");
-  EXPECT_EQ(RunToEnd(rig), 0);
-  EXPECT_NE(question.find(" TEMP2.NTX is the same file as the work file TEMP2.NTX -- Try again? "),
-            std::string::npos)
-      << question;
-  ASSERT_FALSE(rig.console.diagnostics().empty());
-  EXPECT_EQ(rig.console.diagnostics()[0], "TEMP2.NTX is the same file as the work file TEMP2.NTX");
-  EXPECT_EQ(rig.ctx.names.MYFILE(), "MINE.TXT");
+  struct Case {
+    const char* name;  // the list's file, a name of the work file TEMP2.NTX
+    const char* asked;
+  };
+  for (const Case& c :
+       {Case{"TEMP2.NTX", "TEMP2.NTX is the same file as the work file TEMP2.NTX"},
+        Case{"ABCDEFGHIJKL.TXT", "ABCDEFGHIJKL.TXT is the same file as the work file TEMP2.NTX"},
+        Case{"ABCDEFGHIJKLM.TXT", "A list is a file QUENDRAL writes"}}) {
+    TempDir dir;
+    WriteFile("ALLFILES", "FOO.ZIP\r\n");
+    WriteFile("MINE.TXT", "BAR.ZIP  kept\r\n");
+    WriteFile("TEMP2.NTX", "BAR.ZIP  kept\r\n");
+    if (std::string_view(c.name) != "TEMP2.NTX")
+      std::filesystem::create_hard_link("TEMP2.NTX", c.name);
+    Rig rig;
+    std::string question;
+    rig.console.OnRead([&] {
+      const std::string row = Cells(rig.screen, 11, 0, 80);
+      if (question.empty() && row.find("Try again?") != std::string::npos) question = row;
+    });
+    rig.console.Type("allfiles\r" + std::string(c.name) + "\r");
+    rig.console.Push('Y');
+    rig.console.Type("allfiles\rmine.txt\r");
+    EXPECT_EQ(RunToEnd(rig), 0) << c.name;
+    EXPECT_NE(question.find(" " + std::string(c.asked) + " -- Try again? "), std::string::npos)
+        << c.name << ": " << question;
+    ASSERT_FALSE(rig.console.diagnostics().empty()) << c.name;
+    EXPECT_EQ(rig.console.diagnostics()[0],
+              std::string(c.name) + " is the same file as the work file TEMP2.NTX")
+        << c.name;
+    EXPECT_EQ(rig.ctx.names.MYFILE(), "MINE.TXT") << c.name;
+  }
 }
 
 // The report's listing line (the sixth line of text).
@@ -488,26 +504,29 @@ TEST_F(RunTest, F2InTheFormListsTheBoardsFilesYouLack) {
 
 // Several boards from the command line: with -d each file once, from the
 // first board that lists it, named after its line; without, the lines of
-// yours that none of the boards lists.
+// yours that none of the boards lists. A board's name without an extension
+// ends in its dot, after the first board as on it.
 TEST_F(RunTest, SeveralBoards) {
   WriteFile("B1.LST", "SAME.ZIP  first board\r\nONE.ZIP\r\n");
   WriteFile("B2.LST", "SAME.ARC  second board\r\nTWO.ZIP\r\nFOO.ZIP\r\n");
+  WriteFile("B3", "ZZZ.ZIP\r\n");
   WriteFile("MINE.TXT", "FOO.ZIP\r\nOWN.ZIP\r\nONE.LZH\r\n");
   for (bool download : {false, true}) {
     Rig rig;
     GiveNames(rig, "B1.LST", "MINE.TXT");
     rig.ctx.options.bbs_lists.push_back("b2.lst");
+    rig.ctx.options.bbs_lists.push_back("B3");
     rig.ctx.options.download = download;
     EXPECT_EQ(RunToEnd(rig), 0);
     const std::string report = ReadFile("QUENDRAL.TXT");
     const std::string body = report.substr(report.find('\r', report.find(" Listing")) + 2);
     if (download) {
       EXPECT_EQ(ListingLine(),
-                " Listing of files in B1.LST, B2.LST that are not included in MINE.TXT");
-      EXPECT_EQ(body, "\r\nSAME.ZIP  first board  B1.LST\r\nTWO.ZIP  B2.LST");
+                " Listing of files in B1.LST, B2.LST, B3. that are not included in MINE.TXT");
+      EXPECT_EQ(body, "\r\nSAME.ZIP  first board  B1.LST\r\nTWO.ZIP  B2.LST\r\nZZZ.ZIP  B3.");
     } else {
       EXPECT_EQ(ListingLine(),
-                " Listing of files in MINE.TXT that are not included in B1.LST, B2.LST");
+                " Listing of files in MINE.TXT that are not included in B1.LST, B2.LST, B3.");
       EXPECT_EQ(body, "\r\nOWN.ZIP" + std::string(63, ' '));
     }
   }

@@ -34,10 +34,12 @@ TEST_F(Report, EdgeCases) {
     const char* name;
     std::vector<std::string> bbs, mine;
     std::vector<std::string> reported;  // INPLINE values, before padding
+    // Warned that every line was reported: only for a list with lines.
+    bool every_line = false;
   } cases[] = {
       {"nothing missing", {"A.ZIP x", "B.ZIP y"}, {"B.ZIP", "A.ZIP"}, {}},
       {"user's list empty", {"A.ZIP"}, {}, {}},
-      {"board's list empty", {}, {"B.ZIP", "", "A.ZIP"}, {"", "A.ZIP", "B.ZIP"}},
+      {"board's list empty", {}, {"B.ZIP", "", "A.ZIP"}, {"", "A.ZIP", "B.ZIP"}, true},
       {"same list twice", {"A.ZIP", "", " C.ARC"}, {"A.ZIP", "", " C.ARC"}, {}},
       {"other extension matches", {"FOO.ARC"}, {"FOO.ZIP mine"}, {}},
       {"case of the line does not matter", {"FOO.ZIP"}, {"foo.zip mine"}, {}},
@@ -47,27 +49,32 @@ TEST_F(Report, EdgeCases) {
       {"equal keys together, in list order",
        {"X.ZIP"},
        {"DUP.ZIP first", "AAA.ZIP", "DUP.ARC second", "ZZZ.ZIP"},
-       {"AAA.ZIP", "DUP.ZIP first", "DUP.ARC second", "ZZZ.ZIP"}},
-      {"leading blanks removed", {"X.ZIP"}, {"   INDENT.ZIP desc"}, {"INDENT.ZIP desc"}},
+       {"AAA.ZIP", "DUP.ZIP first", "DUP.ARC second", "ZZZ.ZIP"},
+       true},
+      {"leading blanks removed", {"X.ZIP"}, {"   INDENT.ZIP desc"}, {"INDENT.ZIP desc"}, true},
       {"key order, not list order",
        {"X.ZIP"},
        {"BETA.ZIP", "ALPHA.ZIP", "GAMMA.ZIP"},
-       {"ALPHA.ZIP", "BETA.ZIP", "GAMMA.ZIP"}},
+       {"ALPHA.ZIP", "BETA.ZIP", "GAMMA.ZIP"},
+       true},
       {"a prefix is no match",
        {"FOOBAR.ZIP", "FO.ZIP"},
        {"FOO.ZIP", "FOOBARX.ZIP"},
-       {"FOO.ZIP", "FOOBARX.ZIP"}},
+       {"FOO.ZIP", "FOOBARX.ZIP"},
+       true},
       {"bytes above 127 after letters",
        {"X.ZIP"},
        {"\xb3 cont", "Z.ZIP", "\x80.ZIP"},
-       {"Z.ZIP", "\x80.ZIP", "\xb3 cont"}},
-      {"whole line of 70 kept", {"X.ZIP"}, {std::string(90, 'L')}, {std::string(70, 'L')}},
+       {"Z.ZIP", "\x80.ZIP", "\xb3 cont"},
+       true},
+      {"whole line of 70 kept", {"X.ZIP"}, {std::string(90, 'L')}, {std::string(70, 'L')}, true},
   };
   for (const Case& c : cases) {
     WriteLists(c.bbs, c.mine);
     std::string expected = Heading();
     for (const std::string& line : c.reported) expected += "\r\n" + Pad(line, 70);
     EXPECT_EQ(Run(), expected) << c.name;
+    EXPECT_EQ(counts.warnings.size(), c.every_line ? 1u : 0u) << c.name;
     ctx.out.ClosePrinter();
   }
 }

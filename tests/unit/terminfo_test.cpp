@@ -20,6 +20,7 @@ TEST(Terminfo, AddressesCursor) {
       {"linux", true},
       {"vt100", true},
       {"screen", true},
+      {"vt52", false},                      // addresses the cursor, but not with ANSI sequences
       {"no-such-terminal-anywhere", true},  // unknown: taken for a common one
   };
   for (const Case& c : cases)

@@ -93,6 +93,10 @@ TEST(TextImport, ByteRules) {
                    "MORE\r\n",
        {long_line.substr(0, 82)}},
       {"code page 437 bytes", "\xb3\xdb\r\n", {Padded("\xb3\xdb")}},
+      {"runs of NULs between lines, in a line and in a line end",
+       "FOO\r\n" + std::string(17, '\0') + "BAR" + std::string(33, '\0') + "X\r" +
+           std::string(16, '\0') + "\nBAZ" + std::string(15, '\0') + "\r\n",
+       {Padded("FOO"), Padded("BARX"), Padded("BAZ")}},
       {"dropped bytes do not count toward the width",
        std::string(41, 'y') + std::string(2, '\0') + std::string(41, 'z') + "Q\r\n",
        {std::string(41, 'y') + std::string(41, 'z')}},

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/tempdir.h"
@@ -208,6 +209,32 @@ TEST(UnmatchedRecords, FilterOnManyParts) {
     EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads, filter), expected) << threads << " threads";
 }
 
+// 131072 entries make two slices: a run of one key across the point where
+// they meet, from two parts of the walk, gives the entries of its first
+// part, all of them and those alone, on any number of threads.
+TEST(UnmatchedRecords, ARunAcrossTheSplitPointStaysWhole) {
+  TempDir dir;
+  constexpr uint32_t kEntries = 131072, kSecondPart = 60001;
+  std::vector<std::string> walk_keys(kEntries, "RUN");
+  // Other keys before and after the run, so that it spans the middle.
+  for (uint32_t i = 0; i < 1000; ++i)
+    walk_keys[i * 2] = "AAA", walk_keys[kEntries - 1 - i * 2] = "ZZZ";
+  auto walk_table = TableOf("W.DBF", walk_keys), lookup_table = TableOf("L.DBF", {"QQQ"});
+  auto walk = KeyIndex::Build(*walk_table, 1, "KEY");
+  auto lookup = KeyIndex::Build(*lookup_table, 1, "KEY");
+  const std::vector<uint32_t> parts{kSecondPart};
+  std::vector<uint32_t> expected;
+  for (size_t pos = 0; pos < walk->size(); ++pos) {
+    const uint32_t recno = walk->RecNo(pos);
+    const bool first_part = recno < kSecondPart;
+    // AAA and RUN have entries in the first part, ZZZ only in the second.
+    if (first_part || walk->Key(pos) == std::string_view("ZZZ ")) expected.push_back(recno);
+  }
+  const UnmatchedFilter filter{nullptr, nullptr, &parts};
+  for (size_t threads : {2, 3, 4})
+    EXPECT_EQ(UnmatchedRecords(*walk, *lookup, threads, filter), expected) << threads << " threads";
+}
+
 // The table is larger than its window, and changed records are not yet
 // written out: values come from the file and from the window alike.
 TEST(ReadFieldOf, ReadsTheRecordsAsTheyStand) {
@@ -225,6 +252,35 @@ TEST(ReadFieldOf, ReadsTheRecordsAsTheyStand) {
                                              Pad("changed", 20), Pad("line 150000", 20),
                                              Pad("line 200000", 20), Pad("line 2", 20)}))
         << threads << " threads";
+  }
+}
+
+// Each value in the order asked, whole, whatever the values' bytes come
+// to: a count and width whose product is no multiple of 8 (the record
+// numbers stand after the values in one buffer), the first record's value
+// asked last, as a report in key order asks for it.
+TEST(ReadFieldOf, GivesEachValueInTheOrderAsked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    int width;
+    std::vector<uint32_t> recnos;
+  };
+  const std::vector<std::string> names = {"ZZZ.ZIP", "AAA.ZIP", "BBB.ZIP", "CCC.ZIP", "DDD.ZIP"};
+  for (const Case& c :
+       {Case{"five of 70 in key order", names, 70, {2, 3, 4, 5, 1}},
+        Case{"three of 13", names, 13, {5, 1, 3}}, Case{"one of 1", {"Q"}, 1, {1}}}) {
+    TempDir dir;
+    auto table = TableOf("T.DBF", c.keys, c.width);
+    for (size_t threads : {1, 4}) {
+      const BigBuffer values = ReadFieldOf(*table, 1, c.recnos, threads);
+      ASSERT_TRUE(table->status().ok()) << c.name;
+      const size_t width = static_cast<size_t>(c.width);
+      for (size_t i = 0; i < c.recnos.size(); ++i)
+        EXPECT_EQ(std::string(values.As<char>() + i * width, width),
+                  Pad(c.keys[c.recnos[i] - 1], width))
+            << c.name << ", value " << i << ", " << threads << " threads";
+    }
   }
 }
 
