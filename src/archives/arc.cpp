@@ -118,14 +118,6 @@ Member ToMember(const Header& header, std::size_t at) {
   return member;
 }
 
-// A length in the unit that reads best: "3 GiB", "1536 MiB", "700 bytes".
-std::string Size(std::uint64_t bytes) {
-  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20, kGiB = kMiB << 10;
-  if (bytes >= kGiB && bytes % kGiB == 0) return std::to_string(bytes / kGiB) + " GiB";
-  if (bytes >= kMiB) return std::to_string(bytes / kMiB) + " MiB";
-  return std::to_string(bytes) + " bytes";
-}
-
 Decoded Unsupported(int method) {
   return {DecodeError::kUnsupported,
           "ARC method " + std::to_string(method) + " (" + MethodName(method) + ")"};
@@ -172,10 +164,7 @@ Decoded ExtractMember(Bytes archive, const Member& member, std::string& out) {
   if (Decoded read = ReadHeader(archive, at, 0, member.name, header, step); !read.ok()) return read;
   if (step == Step::kEnd) return Damaged("no member at offset " + std::to_string(at));
   if (!Readable(header.method)) return Unsupported(header.method);
-  if (header.size > kNoHeaderBound) {
-    return {DecodeError::kTooLarge, "member claims " + Size(header.size) + ", more than the " +
-                                        Size(kNoHeaderBound) + " QUENDRAL reads"};
-  }
+  if (header.size > kNoHeaderBound) return ClaimsTooMuch(header.size);
   out.reserve(std::min<std::size_t>(header.size, kFirstReserve));
   BoundedSink sink(out, header.size);
   const Bytes data = archive.subspan(at + header.length, header.packed);
@@ -216,16 +205,7 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
 }
 
 Decoded Extract(Bytes archive, const Member& member, std::string& out) {
-  out.clear();
-  Decoded decoded;
-  try {
-    decoded = ExtractMember(archive, member, out);
-  } catch (const std::bad_alloc&) {
-    decoded = OutOfMemory();
-  }
-  // Nothing of a member that failed is kept, nor the memory it took.
-  if (!decoded.ok()) std::string().swap(out);
-  return decoded;
+  return DecodeInto(out, [&] { return ExtractMember(archive, member, out); });
 }
 
 }  // namespace quendral::archives::arc

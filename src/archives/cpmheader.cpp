@@ -41,22 +41,17 @@ bool HasCpmSignature(Bytes file, std::uint8_t second) {
 
 Decoded UnpackCpm(Bytes file, std::uint8_t second, CpmDecoder decode, std::string& stored_name,
                   std::string& out) {
-  out.clear();
   stored_name.clear();
-  Decoded d;
-  try {
+  return DecodeInto(out, [&] {
+    if (!HasCpmSignature(file, second)) return Damaged("not a CP/M crunched file");
     CpmHeader header;
-    d = HasCpmSignature(file, second) ? ReadHeader(file, header)
-                                      : Damaged("not a CP/M crunched file");
+    Decoded d = ReadHeader(file, header);
     stored_name = header.name;
     std::size_t used = 0;
     if (d.ok()) d = decode(file.subspan(header.data), header, out, used);
     if (d.ok()) d = CheckValue(file, header.data + used, header, out);
-  } catch (const std::bad_alloc&) {
-    d = OutOfMemory();
-  }
-  if (!d.ok()) out.clear();  // what was decoded before the fault is not the file
-  return d;
+    return d;
+  });
 }
 
 }  // namespace quendral::archives

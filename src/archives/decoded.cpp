@@ -12,4 +12,9 @@ Decoded TooLarge(std::uint64_t bound) {
 
 Decoded OutOfMemory() { return {DecodeError::kOutOfMemory, "out of memory"}; }
 
+Decoded ClaimsTooMuch(std::uint64_t size) {
+  return {DecodeError::kTooLarge, "claims " + std::to_string(size) + " bytes, more than the " +
+                                      std::to_string(kNoHeaderBound >> 30) + " GiB QUENDRAL reads"};
+}
+
 }  // namespace quendral::archives

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 
@@ -41,5 +42,25 @@ struct Decoded {
 Decoded Damaged(std::string reason);
 Decoded TooLarge(std::uint64_t bound);
 Decoded OutOfMemory();
+// A header that gives a length past kNoHeaderBound: refused before a byte
+// is decoded, so that a hostile length costs no memory.
+Decoded ClaimsTooMuch(std::uint64_t size);
+
+// Runs `decode`, which fills `out`, after emptying `out`. Running out of
+// memory inside it is kOutOfMemory; on any failure `out` is left empty and
+// its memory given back, since what came before the fault is not the
+// member.
+template <typename Decode>
+Decoded DecodeInto(std::string& out, Decode decode) {
+  out.clear();
+  Decoded decoded;
+  try {
+    decoded = decode();
+  } catch (const std::bad_alloc&) {
+    decoded = OutOfMemory();
+  }
+  if (!decoded.ok()) std::string().swap(out);
+  return decoded;
+}
 
 }  // namespace quendral::archives

@@ -47,7 +47,10 @@ Decoded Run(Bytes in, std::uint64_t size, std::string& out) {
     const std::uint64_t written = out.size() - start;
     const std::size_t block =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, room - written));
-    if (block == 0) return TooLarge(size);
+    if (block == 0) {
+      out.resize(start + size);
+      return TooLarge(size);
+    }
     out.resize(start + written + block);
     z.next_out = reinterpret_cast<Bytef*>(out.data() + start + written);
     z.avail_out = static_cast<uInt>(block);
@@ -59,7 +62,10 @@ Decoded Run(Bytes in, std::uint64_t size, std::string& out) {
     if (result != Z_OK && result != Z_BUF_ERROR)
       return Damaged(z.msg ? z.msg : "damaged deflate data");
   }
-  if (out.size() - start > size) return TooLarge(size);
+  if (out.size() - start > size) {
+    out.resize(start + size);
+    return TooLarge(size);
+  }
   return {};
 }
 

@@ -34,7 +34,7 @@ class Window {
   std::array<char, kSize> ring_{};
 };
 
-const Decoded kCut = Damaged("cut short in the compressed data");
+Decoded Cut() { return Damaged("cut short in the compressed data"); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ Decoded DecodeLzs(Bytes in, std::uint64_t length, std::string& out) {
         const std::size_t from = bits.Get(11);
         window.Copy(from, static_cast<int>(bits.Get(4)) + 2);
       }
-      if (bits.Overrun()) return kCut;
+      if (bits.Overrun()) return Cut();
     }
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
@@ -78,14 +78,14 @@ Decoded DecodeLz5(Bytes in, std::uint64_t length, std::string& out) {
 
     std::size_t next = 0;
     while (!window.Full()) {
-      if (next >= in.size()) return kCut;
+      if (next >= in.size()) return Cut();
       unsigned flags = in[next++];
       for (int command = 0; command < 8 && !window.Full(); ++command, flags >>= 1) {
         if (flags & 1) {
-          if (next >= in.size()) return kCut;
+          if (next >= in.size()) return Cut();
           window.Put(static_cast<char>(in[next++]));
         } else {
-          if (in.size() - next < 2) return kCut;
+          if (in.size() - next < 2) return Cut();
           const unsigned b0 = in[next], b1 = in[next + 1];
           next += 2;
           window.Copy(b0 | (b1 & 0xF0) << 4, static_cast<int>(b1 & 0x0F) + 3);

@@ -123,25 +123,24 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
 }
 
 Decoded Extract(Bytes archive, const Member& member, std::string& out) {
-  out.clear();
-  if (!Recognised(archive)) return Damaged("not a library directory");
-  Bytes directory;
-  if (Decoded d = Directory(archive, directory); !d.ok()) return d;
-  if (member.offset < kEntry || member.offset % kEntry != 0 ||
-      member.offset + kEntry > directory.size()) {
-    return Damaged(member.name + " is not in the directory");
-  }
-  const Bytes entry = directory.subspan(member.offset, kEntry);
-  Bytes data;
-  if (Decoded d = CheckedRange(archive, entry, member.name, data); !d.ok()) return d;
-  const Entry e = ReadEntry(entry);
-  if (e.crc != 0 && Crc16Xmodem(data) != e.crc) return Damaged("CRC-16 differs");
-  try {
+  return DecodeInto(out, [&] {
+    if (!Recognised(archive)) return Damaged("not a library directory");
+    Bytes directory;
+    if (Decoded d = Directory(archive, directory); !d.ok()) return d;
+    // The directory holds at least its own sector, so the subtraction
+    // cannot wrap, as an offset plus the entry's length could.
+    if (member.offset < kEntry || member.offset % kEntry != 0 ||
+        member.offset > directory.size() - kEntry) {
+      return Damaged(member.name + " is not in the directory");
+    }
+    const Bytes entry = directory.subspan(member.offset, kEntry);
+    Bytes data;
+    if (Decoded d = CheckedRange(archive, entry, member.name, data); !d.ok()) return d;
+    const Entry e = ReadEntry(entry);
+    if (e.crc != 0 && Crc16Xmodem(data) != e.crc) return Damaged("CRC-16 differs");
     out.assign(reinterpret_cast<const char*>(data.data()), data.empty() ? 0 : data.size() - e.pad);
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory();
-  }
-  return {};
+    return Decoded{};
+  });
 }
 
 }  // namespace quendral::archives::lbr

@@ -228,20 +228,9 @@ namespace {
 Decoded ExtractInto(Bytes archive, const Member& member, std::string& out) {
   if (member.offset >= archive.size()) return Damaged(member.name + " is not in the archive");
   Header h;
-  try {
-    if (Decoded d = ReadHeader(archive, member.offset, h); !d.ok()) return d;
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory();
-  }
-  if (h.member.size > kNoHeaderBound) {
-    return {DecodeError::kTooLarge, "claims " + std::to_string(h.member.size) +
-                                        " bytes, more than " + std::to_string(kNoHeaderBound)};
-  }
-  try {
-    if (Decoded d = Unpack(h, archive.subspan(h.data, h.member.packed), out); !d.ok()) return d;
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory();
-  }
+  if (Decoded d = ReadHeader(archive, member.offset, h); !d.ok()) return d;
+  if (h.member.size > kNoHeaderBound) return ClaimsTooMuch(h.member.size);
+  if (Decoded d = Unpack(h, archive.subspan(h.data, h.member.packed), out); !d.ok()) return d;
   if (h.has_crc &&
       Crc16Arc({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}) != h.crc) {
     return Damaged("CRC-16 differs");
@@ -252,10 +241,7 @@ Decoded ExtractInto(Bytes archive, const Member& member, std::string& out) {
 }  // namespace
 
 Decoded Extract(Bytes archive, const Member& member, std::string& out) {
-  out.clear();
-  Decoded d = ExtractInto(archive, member, out);
-  if (!d.ok()) out.clear();  // what was decoded before the fault is not the member
-  return d;
+  return DecodeInto(out, [&] { return ExtractInto(archive, member, out); });
 }
 
 }  // namespace quendral::archives::lzh

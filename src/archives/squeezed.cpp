@@ -1,7 +1,5 @@
 #include "archives/squeezed.h"
 
-#include <new>
-
 #include "archives/checksum.h"
 #include "archives/cpmname.h"
 #include "archives/littleendian.h"
@@ -45,16 +43,8 @@ bool Recognised(Bytes file) {
 }
 
 Decoded Unpack(Bytes file, std::string& stored_name, std::string& out) {
-  out.clear();
   stored_name.clear();
-  Decoded decoded;
-  try {
-    decoded = UnpackInto(file, stored_name, out);
-  } catch (const std::bad_alloc&) {
-    decoded = OutOfMemory();
-  }
-  if (!decoded.ok()) std::string().swap(out);
-  return decoded;
+  return DecodeInto(out, [&] { return UnpackInto(file, stored_name, out); });
 }
 
 }  // namespace quendral::archives::squeezed

@@ -57,6 +57,19 @@ IoStatus ReadList(int fd, Table& table, const TextImport::LineDone& done, std::v
 
 constexpr size_t kFieldWidthMax = 255;  // a field's widest (table.h)
 
+// Whether the key rule, reading `line` from its start, reads `name` (a
+// view into it, ending before `end`) and stops after it: its leading
+// white space dropped when the line starts with a blank, as the rule
+// drops it, the name first, a blank, a tab or the end after it.
+bool KeyedAsRead(const char* line, std::string_view name, const char* end) {
+  if (name.empty()) return true;
+  const char* at = line;
+  if (*at == ' ')
+    while (at < name.data() && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')) ++at;
+  const char* after = name.data() + name.size();
+  return at == name.data() && (after == end || *after == ' ' || *after == '\t');
+}
+
 // The first bytes of the list open on `fd`, read into `block` without
 // moving the file's offset; none where it cannot be read so.
 std::string_view ListHead(int fd, std::vector<char>& block) {
@@ -167,8 +180,12 @@ const std::function<void(char* record)>& Comparison::LineDone(Job& job) {
       name = layout.Name({text, seen});
       name = name.substr(0, width);
       marks->push_back(!name.empty());
-      std::memset(alone.data(), ' ', width);
-      if (!name.empty()) std::memcpy(alone.data(), name.data(), name.size());
+      // Most entries' names are what the rule reads from the line anyway.
+      if (KeyedAsRead(text, name, text + seen)) name = {};
+      if (!name.empty()) {
+        std::memset(alone.data(), ' ', width);
+        std::memcpy(alone.data(), name.data(), name.size());
+      }
     }
     rule.Apply(text, width, record + key_at);
     if (!name.empty()) rule.Apply(alone.data(), width, record + key_at);

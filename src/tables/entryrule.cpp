@@ -300,11 +300,17 @@ std::string_view EntryLayout::FirstColumnName(std::string_view line) const {
       line.substr(indent, hidden).empty()
           ? NameText(line, indent, name)
           : line.substr(indent, hidden + NameText(line, indent + 1, name).size());
+  // The common case first, and in a list of sizes a size's first digit is
+  // enough for an 8.3 name: the rule runs on every line.
+  if (indent == 0 && !hidden && name.Short()) {
+    if (!sized_) return text;
+    const size_t size = end + Run(line, end, kGap);
+    return size > end && size < line.size() && Is(line[size], kDigit) ? text : std::string_view();
+  }
   const bool dot_and_extension = name.dot && name.extension > 0;
   const size_t gap = Run(line, end, kGap);
   const bool size_and_date = gap > 0 && SizeAndDateAt(line, end + gap);
   if (sized_ || hidden) return size_and_date ? text : std::string_view();
-  if (indent == 0 && name.Short()) return text;
   if (indent == 0 && dot_and_extension && name.more == 0 && TabIn(line.substr(end, gap)))
     return text;
   if (size_and_date) return text;

@@ -31,7 +31,8 @@
 //    the line's end: `INSULTS.      A collection`, `FIDO         FIDO Network`;
 //  - in a list whose 8.3 names at the start of a line have a size and a
 //    date after them nearly all (999 in 1000), only lines with them are
-//    entries: a title `ZCPR3.3 Files` is none;
+//    entries, an 8.3 name at the start needing only a size's first digit
+//    after it: a title `ZCPR3.3 Files` is none;
 //  - in a list whose 8.3 entries are mostly followed by ` - ` (a category),
 //    any name at the start of the line so followed: `MIDI/1.LBR - GENERAL`.
 // So a line that starts with a tab or a '|' is never an entry, and an

@@ -221,7 +221,7 @@ TEST(Arc, DamageAndBombsAreRefusedWithTheirReason) {
       {"PAK's crushed", MemberBytes(10, "A", "abc", 3, Crc("abc")) + kEnd,
        DecodeError::kUnsupported, "ARC method 10 (crushed)"},
       {"claims 3 GiB", MemberBytes(2, "A", "abc", 3u << 30, 0) + kEnd, DecodeError::kTooLarge,
-       "member claims 3 GiB, more than the 1 GiB QUENDRAL reads"},
+       "claims 3221225472 bytes, more than the 1 GiB QUENDRAL reads"},
       {"runs past the length", MemberBytes(3, "A", runs, 100, 0) + kEnd, DecodeError::kTooLarge,
        "decodes to more than 100 bytes"},
       {"strings past the length", MemberBytes(9, "A", codes, 5, 0) + kEnd, DecodeError::kTooLarge,

@@ -329,6 +329,12 @@ TEST(Lbr, DamagedLibrariesAreRefused) {
          b[16] = b[17] = 0;  // so that the directory's own CRC does not catch it first
        },
        "cut short in "},
+      {"a pad count past its sector",
+       [](auto& b) {
+         b[32 + 26] = 200;
+         b[16] = b[17] = 0;
+       },
+       "has a pad count of 200"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -353,6 +359,25 @@ TEST(Lbr, ChangedMemberByteFailsItsCrc) {
   const Decoded d = lbr::Extract(bytes, members[0], out);
   EXPECT_EQ(d.error, DecodeError::kDamaged);
   EXPECT_EQ(d.reason, "CRC-16 differs");
+}
+
+// Extract takes the member's place in the directory from its caller: one
+// that is not an entry's is refused, however large, never read.
+TEST(Lbr, AnOffsetOutsideTheDirectoryIsRefused) {
+  const auto bytes = Library();
+  for (const std::uint64_t offset :
+       {std::uint64_t{0}, std::uint64_t{33}, std::uint64_t{bytes.size()}, std::uint64_t{0} - 32,
+        std::uint64_t{0} - 1}) {
+    SCOPED_TRACE(offset);
+    Member member;
+    member.name = "X";
+    member.offset = offset;
+    std::string out = "left";
+    const Decoded d = lbr::Extract(bytes, member, out);
+    EXPECT_EQ(d.error, DecodeError::kDamaged);
+    EXPECT_EQ(d.reason, "X is not in the directory");
+    EXPECT_TRUE(out.empty());
+  }
 }
 
 TEST(Lbr, OtherFilesAreNotTakenForLibraries) {

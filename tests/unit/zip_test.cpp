@@ -6,6 +6,7 @@
 #include <set>
 
 #include "archives/explode.h"
+#include "archives/inflate.h"
 #include "archives/unreduce.h"
 #include "archives/unshrink.h"
 #include "support/archive_data.h"
@@ -238,6 +239,34 @@ TEST(ZipMethods, UnreduceReadsFollowersLiteralsAndCopies) {
     out.clear();
     EXPECT_EQ(Unreduce(in, factor, 13, out).error, DecodeError::kDamaged);
   }
+}
+
+// A deflated member that inflates past the length its header gives stops
+// there: the bomb a small ZIP can be.
+TEST(ZipMethods, InflateStopsAtTheMembersLength) {
+  const std::string zeros(1 << 20, '\0');
+  std::vector<std::uint8_t> packed(zeros.size());
+  z_stream z{};
+  ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  z.avail_in = static_cast<uInt>(zeros.size());
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  std::string out;
+  const Decoded whole = Inflate(packed, zeros.size(), out);
+  ASSERT_TRUE(whole.ok()) << whole.reason;
+  EXPECT_EQ(out, zeros);
+  out.clear();
+  const Decoded bomb = Inflate(packed, 1000, out);
+  EXPECT_EQ(bomb.error, DecodeError::kTooLarge);
+  EXPECT_EQ(bomb.reason, "decodes to more than 1000 bytes");
+  EXPECT_EQ(out.size(), 1000u);
+  out.clear();
+  EXPECT_EQ(Inflate(Bytes(packed).first(packed.size() / 2), zeros.size(), out).error,
+            DecodeError::kDamaged);
 }
 
 // The method decoders stop at the end of their input and at their size.
