@@ -6,8 +6,9 @@
 # at COMMIT. With --check nothing is printed but the includes in src/ that
 # go against the layers, one per line, and the status is 1 when there is
 # one: archives and textutil include nothing of ours, tables only
-# archives, services only tables, terminal only services and tables, toolkit only services and textutil,
-# run all but terminal, which only the program's main includes.
+# archives, services only tables, terminal only services, tables and
+# textutil, toolkit only services and textutil, run all but terminal,
+# which only the program's main includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,7 @@ awk -F: -v check="$check" '
     allowed["tables"] = " archives "
     allowed["textutil"] = ""
     allowed["services"] = " tables "
-    allowed["terminal"] = " services tables "
+    allowed["terminal"] = " services tables textutil "
     allowed["toolkit"] = " services textutil "
     allowed["run"] = " services tables textutil toolkit "
     allowed["src/run/main.cpp"] = " services tables textutil toolkit terminal "

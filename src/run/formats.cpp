@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tables/entryrule.h"
+#include "textutil/cp437.h"
 
 namespace quendral {
 
@@ -55,9 +56,15 @@ void WriteReportLine(const ReportedFile& file, std::string& text) {
 
 void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
 
-// A tab or a line end in a column would split its row.
+// A column in UTF-8, as the JSON strings are, so that a spreadsheet reads
+// one encoding. A tab or a line end in a column would split its row.
 void AppendTsvColumn(std::string_view column, std::string& text) {
-  for (char ch : column) text += ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch;
+  for (const char ch : column) {
+    if (ch == '\t' || ch == '\r' || ch == '\n')
+      text += ' ';
+    else
+      AppendCp437AsUtf8(text, {&ch, 1});
+  }
 }
 
 void WriteTsvRow(const ReportedFile& file, std::string& text) {
@@ -69,43 +76,22 @@ void WriteTsvRow(const ReportedFile& file, std::string& text) {
   }
 }
 
-// Whether `text[at]` starts a well-formed UTF-8 sequence of 2 to 4 bytes;
-// its length then.
-size_t Utf8SequenceAt(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  const size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                        : lead >= 0xE0                 ? 3
-                        : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                       : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i)
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-// A JSON string. A list's bytes above 127 that are no UTF-8 (an old code
-// page's) are each taken as the character of that number, so that the
-// line stays valid JSON and every byte can be told apart.
+// A JSON string in UTF-8. A list's bytes are code page 437, so each byte
+// above 127 is the character the screen shows for it; control bytes are
+// escaped, DEL too, as it would be invisible.
 void AppendJsonString(std::string_view value, std::string& text) {
   text += '"';
-  for (size_t at = 0; at < value.size(); ++at) {
-    const unsigned char ch = static_cast<unsigned char>(value[at]);
+  for (const char byte : value) {
+    const auto ch = static_cast<unsigned char>(byte);
     if (ch == '"' || ch == '\\') {
       text += '\\';
-      text += static_cast<char>(ch);
+      text += byte;
     } else if (ch < 0x20 || ch == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
       text += escaped;
-    } else if (ch < 0x80) {
-      text += static_cast<char>(ch);
-    } else if (const size_t length = Utf8SequenceAt(value, at); length > 0) {
-      text += value.substr(at, length);
-      at += length - 1;
     } else {
-      text += static_cast<char>(0xC0 | (ch >> 6));
-      text += static_cast<char>(0x80 | (ch & 0x3F));
+      AppendCp437AsUtf8(text, {&byte, 1});
     }
   }
   text += '"';

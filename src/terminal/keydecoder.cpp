@@ -1,7 +1,7 @@
 #include "terminal/keydecoder.h"
 
 #include "services/keys.h"
-#include "terminal/cp437.h"
+#include "textutil/cp437.h"
 
 namespace quendral {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "terminal/cp437.h"
 #include "terminal/modes.h"
+#include "textutil/cp437.h"
 
 namespace quendral {
 

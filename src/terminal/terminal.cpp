@@ -21,12 +21,12 @@
 #include "services/printable.h"
 #include "services/quit.h"
 #include "tables/fileio.h"
-#include "terminal/cp437.h"
 #include "terminal/keydecoder.h"
 #include "terminal/modes.h"
 #include "terminal/renderer.h"
 #include "terminal/terminfo.h"
 #include "terminal/tty.h"
+#include "textutil/cp437.h"
 
 namespace quendral {
 

@@ -30,6 +30,8 @@ cases=(
   "src/services/a.cpp textutil/b.h bad"
   "src/terminal/a.cpp services/b.h ok"
   "src/terminal/a.cpp tables/b.h ok"
+  "src/terminal/a.cpp textutil/b.h ok"
+  "src/textutil/a.cpp terminal/b.h bad"
   "src/terminal/a.cpp toolkit/b.h bad"
   "src/toolkit/a.cpp services/b.h ok"
   "src/toolkit/a.cpp textutil/b.h ok"

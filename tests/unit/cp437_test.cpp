@@ -1,4 +1,4 @@
-#include "terminal/cp437.h"
+#include "textutil/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-// Code page 437, the screen's character set, beside Unicode and plain ASCII.
+// Code page 437, the character set of the lists and of the screen, beside
+// Unicode and plain ASCII.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ void AppendUtf8(std::string& out, char32_t u);
 // the two encodings a terminal's keys are read in. ASCII stays as it is;
 // code 255 is the no-break space; a code Latin-1 lacks stays as it was.
 std::string Cp437ToUtf8(std::string_view text);
+// Appends `text`, code page codes, to `out` as Cp437ToUtf8 gives it.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
 std::string Cp437ToLatin1(std::string_view text);
 
 }  // namespace quendral

@@ -1,4 +1,4 @@
-#include "terminal/cp437.h"
+#include "textutil/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -116,6 +116,11 @@ void AppendUtf8(std::string& out, char32_t u) {
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  AppendCp437AsUtf8(out, text);
+  return out;
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   for (char c : text) {
     const auto code = static_cast<uint8_t>(c);
     if (code < 0x80)
@@ -123,7 +128,6 @@ std::string Cp437ToUtf8(std::string_view text) {
     else
       AppendUtf8(out, kUnicode[code]);
   }
-  return out;
 }
 
 std::string Cp437ToLatin1(std::string_view text) {

@@ -1,0 +1,59 @@
+#include "run/formats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quendral {
+namespace {
+
+std::string Written(std::string_view format, const ReportedFile& file) {
+  const ReportFormat* found = FindReportFormat(format);
+  EXPECT_NE(found, nullptr) << format;
+  std::string text;
+  if (found != nullptr) found->write(file, text);
+  return text;
+}
+
+// A list's bytes are code page 437: the formats for scripts give its
+// characters in UTF-8 (a box line, a horizontal line, u with diaeresis),
+// the report and the names keep its bytes.
+TEST(ReportFormats, CodePageBytes) {
+  const std::string line = "CAF\x81.LBR   12  01-02-93  \xB3 box \xC4\x01 end\x7F";
+  const ReportedFile file = {line, "B\x81.LST", false};
+  struct Case {
+    const char* format;
+    std::string wanted;
+  } cases[] = {
+      {"report", line},
+      {"names", "CAF\x81.LBR"},
+      {"tsv", "CAF\u00FC.LBR\tB\u00FC.LST\t12\t01-02-93\t\u2502 box \u2500\x01 end\x7F"},
+      {"json",
+       "{\"name\": \"CAF\u00FC.LBR\", \"board\": \"B\u00FC.LST\", \"size\": 12, \"date\": "
+       "\"01-02-93\", \"description\": \"\u2502 box \u2500\\u0001 end\\u007f\"}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Written(c.format, file), c.wanted) << c.format;
+}
+
+// JSON's own characters are escaped; bytes that happen to form UTF-8 are
+// still code page characters, as the screen shows them.
+TEST(ReportFormats, JsonEscapes) {
+  struct Case {
+    const char* description;
+    const char* wanted;
+  } cases[] = {
+      {"a \"quoted\" \\ path", "a \\\"quoted\\\" \\\\ path"},
+      {"tab\there", "tab\\u0009here"},
+      {"\xC3\xA9", "\u251C\u2310"},
+      {"\xFF", "\u00A0"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("A.ZIP  ") + c.description;
+    const std::string text = Written("json", {line, "", false});
+    EXPECT_NE(text.find(std::string("\"description\": \"") + c.wanted + "\"}"), std::string::npos)
+        << c.description << ": " << text;
+  }
+}
+
+}  // namespace
+}  // namespace quendral
