@@ -82,12 +82,16 @@ awk_tool() { key_array mawk awk.out; }
 gawk_tool() { key_array gawk gawk.out; }
 python_tool() { python3 "$here/set_diff.py" bbs.txt my.txt >python.out; }
 copy_tool() { cp bbs.txt floor_bbs.out && cp my.txt floor_my.out; }
-# One new file per size in floor_sizes, written as dd writes, 1 MiB at a time.
+# One new file per size in floor_sizes, written as dd writes, 1 MiB at a
+# time, all at once: QUENDRAL writes its tables and indexes on several
+# threads, and on this machine a new page costs most of what a written
+# byte does, paid by the thread that writes it.
 dd_tool() {
   local i=0 bytes
   for bytes in $floor_sizes; do
-    dd if=/dev/zero of=floor_$((i++)).out bs=1M count="$bytes" iflag=count_bytes status=none
+    dd if=/dev/zero of=floor_$((i++)).out bs=1M count="$bytes" iflag=count_bytes status=none &
   done
+  wait
 }
 
 # The sizes of the five work files (left behind by a run whose report
@@ -121,15 +125,16 @@ report_lines() { tail -c +3 QUENDRAL.TXT | mawk -v RS='\r\n' 'NR > 5'; }
 # Runs tool $1 (with the taskset prefix in $pin); prints "seconds peak_kib".
 # What the tools before it wrote is sent to the disk first, untimed: a tool
 # that starts with gigabytes of another's pages still to write is held back
-# by the system when it writes its own.
+# by the system when it writes its own. The floors' files are erased right
+# after their run, as QUENDRAL erases its work files at its end.
 # Wall time is taken from the shell's clock to the millisecond (time's own
 # is to the hundredth).
 measure() {
-  rm -f floor_*.out
   sync
   local start=$EPOCHREALTIME
   /usr/bin/time -o time.out -f '%M' $pin bash -c "$1_tool" >/dev/null 2>&1
   local end=$EPOCHREALTIME
+  rm -f floor_*.out
   awk -v s="$start" -v e="$end" -v kib="$(tail -1 time.out)" 'BEGIN { printf "%.3f %s\n", e - s, kib }'
 }
 
