@@ -3,8 +3,10 @@
 // plain bytes, in memory, and checks the check value its format carries
 // before it says the member is sound. Its output is bounded: it stops with
 // kTooLarge as soon as the output would pass the length the header gives,
-// or kNoHeaderBound where no header gives one. It never throws: running
-// out of memory is kOutOfMemory.
+// or kNoHeaderBound where no header gives one. Running out of memory is
+// kOutOfMemory: a method decoder lets std::bad_alloc pass, and the
+// container or stand-alone format that called it, which never throws,
+// turns it into the result through DecodeInto.
 //
 // The decoders know nothing of one another nor of the rest of the
 // program; the list sources choose which one to call.

@@ -112,6 +112,7 @@ changed KPFIXSEL.AQM CUT.AQM 'del d[len(d) // 2:]'
 changed KPFIXSEL.AQM BYTE.AQM 'd[len(d) // 2] ^= 0x01'
 changed MDISK.IZF CUT.IZF 'del d[len(d) // 2:]'
 changed MDISK.IZF BYTE.IZF 'd[len(d) // 2] ^= 0x01'
+changed MDISK.IZF V1.IZF 'd[d.index(0, 2) + 2] = 0x10'  # the first version's revision
 
 # description|your list|what standard error says
 failures=(
@@ -134,6 +135,7 @@ failures=(
   'squeezed file with a changed byte|BYTE.AQM|damaged archive BYTE.AQM: checksum differs'
   'crunched file cut short|CUT.IZF|damaged archive CUT.IZF: cut short'
   'crunched file with a changed byte|BYTE.IZF|damaged archive BYTE.IZF: '
+  'crunched file of the first version|V1.IZF|unreadable member in V1.IZF: it uses crunch revision 0x10, which QUENDRAL cannot read'
 )
 for row in "${failures[@]}"; do
   IFS='|' read -r what given said <<<"$row"
