@@ -17,6 +17,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace quendral::archives {
 
@@ -34,8 +35,13 @@ enum class DecodeError : std::uint8_t {
 };
 
 struct Decoded {
+  Decoded() = default;
+  Decoded(DecodeError failed, std::string why) : error(failed), reason(std::move(why)) {}
+
   DecodeError error = DecodeError::kNone;
   std::string reason;  // what failed, in words: "CRC-16 differs", ...
+  // A fault read past, with kNone: the user hears of it, the read goes on.
+  std::string warning;
 
   bool ok() const { return error == DecodeError::kNone; }
 };

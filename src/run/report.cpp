@@ -238,8 +238,8 @@ void ReadOnWarnings(Comparison& lists, size_t list, const std::vector<std::strin
 }
 
 // What the counts tell of lists that may not be file lists: one that gave
-// no entries, or a report of every line; and of lists read on past a
-// Ctrl-Z.
+// no entries, or a report of every line; of lists read on past a Ctrl-Z;
+// and of archives read past a fault, such as a library's directory CRC.
 std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
                                   const ReportCounts& counts) {
   std::vector<std::string> warnings;
@@ -267,6 +267,9 @@ std::vector<std::string> Warnings(const RunContext& ctx, Comparison& lists,
   }
   ReadOnWarnings(lists, kBoards, boards, warnings);
   ReadOnWarnings(lists, kYours, {yours}, warnings);
+  for (const ListName* list : AllLists(ctx.names))
+    for (const std::string& warning : ctx.list_sources.Warnings(list->path))
+      warnings.push_back(NamedInMessages(*list) + ": " + warning);
   return warnings;
 }
 
