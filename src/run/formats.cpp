@@ -57,14 +57,22 @@ void WriteReportLine(const ReportedFile& file, std::string& text) {
 void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
 
 // A column in UTF-8, as the JSON strings are, so that a spreadsheet reads
-// one encoding. A tab or a line end in a column would split its row.
+// one encoding. A tab or a line end in a column would split its row. A
+// column that begins with a quote (a list's ditto mark) is quoted, its
+// quotes doubled, since spreadsheets and CSV readers take a leading quote
+// as the start of a quoted column; a quote further in is read as it is.
 void AppendTsvColumn(std::string_view column, std::string& text) {
+  const bool quoted = column.starts_with('"');
+  if (quoted) text += '"';
   for (const char ch : column) {
     if (ch == '\t' || ch == '\r' || ch == '\n')
       text += ' ';
+    else if (ch == '"' && quoted)
+      text += "\"\"";
     else
       AppendCp437AsUtf8(text, {&ch, 1});
   }
+  if (quoted) text += '"';
 }
 
 void WriteTsvRow(const ReportedFile& file, std::string& text) {

@@ -55,5 +55,22 @@ TEST(ReportFormats, JsonEscapes) {
   }
 }
 
+// A description that begins with a ditto mark is quoted, as a CSV reader
+// with tabs between columns expects; quotes further in stay as they are.
+TEST(ReportFormats, TsvQuotesAColumnThatBeginsWithAQuote) {
+  struct Case {
+    const char* description;
+    const char* wanted;
+  } cases[] = {
+      {"\"    \"    (more recent image)", "\"\"\"    \"\"    (more recent image)\""},
+      {"A \"new\" tool", "A \"new\" tool"},
+      {"\"", "\"\"\"\""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Written("tsv", {std::string("A.ZIP  ") + c.description, "", false});
+    EXPECT_EQ(text, std::string("A.ZIP\t\t\t\t") + c.wanted) << c.description;
+  }
+}
+
 }  // namespace
 }  // namespace quendral
