@@ -3,8 +3,10 @@
 // plain bytes, in memory, and checks the check value its format carries
 // before it says the member is sound. Its output is bounded: it stops with
 // kTooLarge as soon as the output would pass the length the header gives,
-// or kNoHeaderBound where no header gives one. It never throws: running
-// out of memory is kOutOfMemory.
+// or kNoHeaderBound where no header gives one. Running out of memory is
+// kOutOfMemory: a method decoder lets std::bad_alloc pass, and the
+// container or stand-alone format that called it, which never throws,
+// turns it into the result through DecodeInto.
 //
 // The decoders know nothing of one another nor of the rest of the
 // program; the list sources choose which one to call.
@@ -15,6 +17,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace quendral::archives {
 
@@ -32,8 +35,13 @@ enum class DecodeError : std::uint8_t {
 };
 
 struct Decoded {
+  Decoded() = default;
+  Decoded(DecodeError failed, std::string why) : error(failed), reason(std::move(why)) {}
+
   DecodeError error = DecodeError::kNone;
   std::string reason;  // what failed, in words: "CRC-16 differs", ...
+  // A fault read past, with kNone: the user hears of it, the read goes on.
+  std::string warning;
 
   bool ok() const { return error == DecodeError::kNone; }
 };

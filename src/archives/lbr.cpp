@@ -1,5 +1,6 @@
 #include "archives/lbr.h"
 
+#include <algorithm>
 #include <new>
 
 #include "archives/checksum.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr std::size_t kSector = 128;
 constexpr std::size_t kEntry = 32;
 constexpr std::uint8_t kActive = 0x00;
+constexpr std::uint8_t kDeleted = 0xFE;
 constexpr std::uint8_t kUnused = 0xFF;  // this and every entry after it
 constexpr std::size_t kCrcAt = 16;
 constexpr std::size_t kSignature = 16;  // status, blank name, index 0, length
@@ -43,23 +45,6 @@ std::string EntryName(Bytes entry) {
   return extension.empty() ? name : name + "." + extension;
 }
 
-// The directory's sectors, once its own entry has been checked.
-Decoded Directory(Bytes archive, Bytes& directory) {
-  if (archive.size() < kEntry) return Damaged("cut short in the directory");
-  const Entry own = ReadEntry(archive.first(kEntry));
-  const std::size_t length = own.sectors * kSector;
-  if (length > archive.size()) return Damaged("cut short in the directory");
-  directory = archive.first(length);
-  if (own.crc != 0) {
-    const std::uint8_t zeros[2] = {0, 0};
-    std::uint16_t crc = Crc16Xmodem(directory.first(kCrcAt));
-    crc = Crc16Xmodem(zeros, crc);
-    crc = Crc16Xmodem(directory.subspan(kCrcAt + 2), crc);
-    if (crc != own.crc) return Damaged("the directory's CRC-16 differs");
-  }
-  return {};
-}
-
 Decoded CheckedRange(Bytes archive, Bytes entry, const std::string& name, Bytes& data) {
   const Entry e = ReadEntry(entry);
   const std::size_t length = e.sectors * kSector;
@@ -73,6 +58,67 @@ Decoded CheckedRange(Bytes archive, Bytes entry, const std::string& name, Bytes&
   }
   data = archive.subspan(e.start, length);
   return {};
+}
+
+// Without a CRC to vouch for it, a directory is believed only when its
+// entries hold together: known status bytes, and members that lie whole
+// in the file, past the directory, none over another. Empty when they do,
+// else what does not.
+std::string Inconsistency(Bytes archive, Bytes directory) {
+  struct Range {
+    std::size_t start, end;
+    std::size_t at;  // of the entry
+  };
+  std::vector<Range> ranges;
+  for (std::size_t at = kEntry; at + kEntry <= directory.size(); at += kEntry) {
+    const Bytes entry = directory.subspan(at, kEntry);
+    if (entry[0] == kUnused) break;
+    if (entry[0] != kActive && entry[0] != kDeleted) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      return std::string("an entry's status is 0x") + kHex[entry[0] >> 4] + kHex[entry[0] & 0xF];
+    }
+    if (entry[0] != kActive) continue;
+    const std::string name = EntryName(entry);
+    Bytes data;
+    if (Decoded d = CheckedRange(archive, entry, name, data); !d.ok()) return d.reason;
+    if (data.empty()) continue;
+    const std::size_t start = ReadEntry(entry).start;
+    if (start < directory.size()) return name + " begins inside the directory";
+    ranges.push_back({start, start + data.size(), at});
+  }
+  std::sort(ranges.begin(), ranges.end(),
+            [](const Range& a, const Range& b) { return a.start < b.start; });
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].start < ranges[i - 1].end) {
+      return EntryName(directory.subspan(ranges[i - 1].at, kEntry)) + " and " +
+             EntryName(directory.subspan(ranges[i].at, kEntry)) + " overlap";
+    }
+  }
+  return {};
+}
+
+// The directory's sectors, once its own entry has been checked. Very old
+// libraries have garbage in the last 16 bytes of that entry, its CRC
+// among them, so a CRC that differs refuses only a directory whose
+// entries do not hold together; one that does is read, with a warning.
+Decoded Directory(Bytes archive, Bytes& directory) {
+  if (archive.size() < kEntry) return Damaged("cut short in the directory");
+  const Entry own = ReadEntry(archive.first(kEntry));
+  const std::size_t length = own.sectors * kSector;
+  if (length > archive.size()) return Damaged("cut short in the directory");
+  directory = archive.first(length);
+  if (own.crc == 0) return {};
+  const std::uint8_t zeros[2] = {0, 0};
+  std::uint16_t crc = Crc16Xmodem(directory.first(kCrcAt));
+  crc = Crc16Xmodem(zeros, crc);
+  crc = Crc16Xmodem(directory.subspan(kCrcAt + 2), crc);
+  if (crc == own.crc) return {};
+  if (const std::string problem = Inconsistency(archive, directory); !problem.empty()) {
+    return Damaged("the directory's CRC-16 differs: " + problem);
+  }
+  Decoded read;
+  read.warning = "a directory CRC-16 that differs";
+  return read;
 }
 
 }  // namespace
@@ -91,8 +137,11 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
   members.clear();
   if (!Recognised(archive)) return Damaged("not a library directory");
   Bytes directory;
-  if (Decoded d = Directory(archive, directory); !d.ok()) return d;
+  Decoded read;
   try {
+    // Its warning, if any, is what List returns when the entries are read.
+    read = Directory(archive, directory);
+    if (!read.ok()) return read;
     for (std::size_t at = kEntry; at + kEntry <= directory.size(); at += kEntry) {
       const Bytes entry = directory.subspan(at, kEntry);
       if (entry[0] == kUnused) break;
@@ -119,7 +168,7 @@ Decoded List(Bytes archive, std::vector<Member>& members) {
     members.clear();
     return OutOfMemory();
   }
-  return {};
+  return read;
 }
 
 Decoded Extract(Bytes archive, const Member& member, std::string& out) {

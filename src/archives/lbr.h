@@ -6,8 +6,11 @@
 //     sector index 0, a length of at least one sector); the file may be
 //     cut short after those 16 bytes, which List then refuses.
 //   List: the active entries in directory order; a directory or member that
-//     reaches past the end of the file, or a directory CRC that differs, is
-//     kDamaged. Member::offset is the byte offset of the member's entry.
+//     reaches past the end of the file is kDamaged. A directory CRC that
+//     differs is a warning (Decoded::warning) when the entries hold
+//     together (known status bytes; members whole in the file, past the
+//     directory, none over another), else kDamaged. Member::offset is the
+//     byte offset of the member's entry.
 //   Extract: the member's bytes less its pad count, after its CRC-16/XMODEM
 //     (over the whole sectors) where the entry sets one.
 #pragma once

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 
 #include "archives/msbbits.h"
 
@@ -158,49 +157,45 @@ Decoded Decode(Bytes in, Variant variant, std::uint64_t length, std::string& out
   const std::size_t mask = shape.ring - 1;
   const int first_match = shape.end_code ? 257 : 256;
   const std::uint64_t start = out.size();
-  try {
-    Tree tree(shape.symbols);
-    MsbBits bits(in);
-    std::array<char, 4096> ring;
-    ring.fill(' ');
-    std::size_t at = 0;
-    // A symbol takes a bit at the least, and a match of 60 bytes ten: no
-    // stream gives more than 48 bytes a byte, whatever its header claims.
-    if (!shape.end_code)
-      out.reserve(start + std::min<std::uint64_t>(length, in.size() * std::uint64_t{48} + 64));
-    // For -lh1- the header's length ends the stream; for CRLZH it is a bound.
-    auto put = [&](char byte) {
-      if (out.size() - start == length) return false;
-      out.push_back(byte);
-      ring[at++ & mask] = byte;
-      return true;
-    };
-    while (shape.end_code || out.size() - start < length) {
-      const int symbol = tree.Decode(bits);
-      if (bits.Overrun()) return Damaged("cut short in the compressed data");
-      if (shape.end_code && symbol == 256) break;
-      if (symbol < 256) {
-        if (!put(static_cast<char>(symbol))) return TooLarge(length);
-        continue;
-      }
-      const Upper upper = kUpper[bits.Peek(8)];
-      bits.Skip(upper.length);
-      const std::size_t distance =
-          (std::size_t{upper.value} << shape.raw_bits | bits.Get(shape.raw_bits)) + 1;
-      if (bits.Overrun()) return Damaged("cut short in the compressed data");
-      const int count = symbol - first_match + kFirstLength;
-      std::size_t from = at - distance;
-      for (int i = 0; i < count; ++i) {
-        if (!put(ring[from++ & mask])) {
-          if (shape.end_code) return TooLarge(length);
-          break;
-        }
+  Tree tree(shape.symbols);
+  MsbBits bits(in);
+  std::array<char, 4096> ring;
+  ring.fill(' ');
+  std::size_t at = 0;
+  // A symbol takes a bit at the least, and a match of 60 bytes ten: no
+  // stream gives more than 48 bytes a byte, whatever its header claims.
+  if (!shape.end_code)
+    out.reserve(start + std::min<std::uint64_t>(length, in.size() * std::uint64_t{48} + 64));
+  // For -lh1- the header's length ends the stream; for CRLZH it is a bound.
+  auto put = [&](char byte) {
+    if (out.size() - start == length) return false;
+    out.push_back(byte);
+    ring[at++ & mask] = byte;
+    return true;
+  };
+  while (shape.end_code || out.size() - start < length) {
+    const int symbol = tree.Decode(bits);
+    if (bits.Overrun()) return Damaged("cut short in the compressed data");
+    if (shape.end_code && symbol == 256) break;
+    if (symbol < 256) {
+      if (!put(static_cast<char>(symbol))) return TooLarge(length);
+      continue;
+    }
+    const Upper upper = kUpper[bits.Peek(8)];
+    bits.Skip(upper.length);
+    const std::size_t distance =
+        (std::size_t{upper.value} << shape.raw_bits | bits.Get(shape.raw_bits)) + 1;
+    if (bits.Overrun()) return Damaged("cut short in the compressed data");
+    const int count = symbol - first_match + kFirstLength;
+    std::size_t from = at - distance;
+    for (int i = 0; i < count; ++i) {
+      if (!put(ring[from++ & mask])) {
+        if (shape.end_code) return TooLarge(length);
+        break;
       }
     }
-    used = bits.UsedBytes();
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory();
   }
+  used = bits.UsedBytes();
   return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "tables/entryrule.h"
 #include "textutil/cp437.h"
 
 namespace quendral {
@@ -54,21 +53,31 @@ void WriteReportLine(const ReportedFile& file, std::string& text) {
   WriteVersionLines(file, text);
 }
 
-void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
+void WriteName(const ReportedFile& file, std::string& text) {
+  text += file.layout.Columns(file.line).name;
+}
 
 // A column in UTF-8, as the JSON strings are, so that a spreadsheet reads
-// one encoding. A tab or a line end in a column would split its row.
+// one encoding. A tab or a line end in a column would split its row. A
+// column that begins with a quote (a list's ditto mark) is quoted, its
+// quotes doubled, since spreadsheets and CSV readers take a leading quote
+// as the start of a quoted column; a quote further in is read as it is.
 void AppendTsvColumn(std::string_view column, std::string& text) {
+  const bool quoted = column.starts_with('"');
+  if (quoted) text += '"';
   for (const char ch : column) {
     if (ch == '\t' || ch == '\r' || ch == '\n')
       text += ' ';
+    else if (ch == '"' && quoted)
+      text += "\"\"";
     else
       AppendCp437AsUtf8(text, {&ch, 1});
   }
+  if (quoted) text += '"';
 }
 
 void WriteTsvRow(const ReportedFile& file, std::string& text) {
-  const EntryColumns columns = ColumnsOf(file.line);
+  const EntryColumns columns = file.layout.Columns(file.line);
   for (std::string_view column :
        {columns.name, file.board, columns.size, columns.date, columns.description}) {
     if (column.data() != columns.name.data()) text += '\t';
@@ -115,7 +124,7 @@ void AppendJsonSize(std::string_view size, std::string& text) {
 }
 
 void WriteJsonObject(const ReportedFile& file, std::string& text) {
-  const EntryColumns columns = ColumnsOf(file.line);
+  const EntryColumns columns = file.layout.Columns(file.line);
   text += "{\"name\": ";
   AppendJsonString(columns.name, text);
   text += ", \"board\": ";

@@ -31,7 +31,7 @@ CommandLine UsageError(std::string error) {
 void Set(bool RunOptions::*flag, CommandLine& line) { line.options.*flag = true; }
 
 constexpr Option kOptions[] = {
-    {'e', "entries-only", "", "Only lines that start with a file name take part",
+    {'e', "entries-only", "", "Only file entries, each list's layout read from itself",
      [](CommandLine& line, std::string_view) { Set(&RunOptions::entries_only, line); }},
     {'x', "exact", "", "Match whole names, extensions too; implies -e",
      [](CommandLine& line, std::string_view) {
@@ -120,13 +120,18 @@ std::string Help() {
          "Keys, list rules, work files and examples: man quendral\n";
 }
 
-// The row a word names, and where its argument starts when the word holds
-// it ("--output=FILE"); nullptr for no option of ours.
-const Option* Find(std::string_view word, size_t& argument_at) {
+const Option* FindShort(char name) {
+  for (const Option& option : kOptions)
+    if (option.short_name != '\0' && option.short_name == name) return &option;
+  return nullptr;
+}
+
+// The row a long option's word names, and where its argument starts when
+// the word holds it ("--output=FILE"); nullptr for no option of ours.
+const Option* FindLong(std::string_view word, size_t& argument_at) {
   argument_at = 0;
   for (const Option& option : kOptions) {
-    if (word.size() == 2 && word[1] == option.short_name) return &option;
-    if (!word.starts_with("--") || !word.substr(2).starts_with(option.long_name)) continue;
+    if (!word.substr(2).starts_with(option.long_name)) continue;
     const std::string_view rest = word.substr(2 + option.long_name.size());
     if (rest.empty()) return &option;
     if (rest.front() == '=' && !option.argument.empty()) {
@@ -137,13 +142,38 @@ const Option* Find(std::string_view word, size_t& argument_at) {
   return nullptr;
 }
 
+// Applies `option` with its argument; false when that ends the reading of
+// the words (help, version, a usage error).
+bool Apply(const Option& option, std::string_view argument, CommandLine& line) {
+  if (!option.argument.empty() && argument.empty()) {
+    line = UsageError("option '--" + std::string(option.long_name) + "' needs a " +
+                      std::string(option.argument));
+    return false;
+  }
+  option.apply(line, argument);
+  return !EndsTheWords(option) && line.action != CommandLine::Action::kUsageError;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
   CommandLine line;
   std::vector<std::string_view> names;
   bool options_ended = false;
-  for (auto word = words.begin(); word != words.end(); ++word) {
+  auto word = words.begin();
+  // The argument of the option `named` from the next word; false, with the
+  // usage error in `line`, when there is none.
+  const auto next_word = [&](std::string_view named, const Option& option,
+                             std::string_view& argument) {
+    if (++word != words.end()) {
+      argument = *word;
+      return true;
+    }
+    line =
+        UsageError("option '" + std::string(named) + "' needs a " + std::string(option.argument));
+    return false;
+  };
+  for (; word != words.end(); ++word) {
     if (options_ended || word->size() < 2 || word->front() != '-') {
       names.push_back(*word);
       continue;
@@ -152,24 +182,35 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
       options_ended = true;
       continue;
     }
-    size_t argument_at = 0;
-    const Option* option = Find(*word, argument_at);
-    if (option == nullptr) return UsageError("unknown option '" + std::string(*word) + "'");
-    std::string_view argument;
-    if (argument_at != 0) {
-      argument = word->substr(argument_at);
-    } else if (!option->argument.empty()) {
-      const std::string_view named = *word;
-      if (++word == words.end())
-        return UsageError("option '" + std::string(named) + "' needs a " +
-                          std::string(option->argument));
-      argument = *word;
+    const std::string_view group = *word;
+    if (group.starts_with("--")) {
+      size_t argument_at = 0;
+      const Option* option = FindLong(group, argument_at);
+      if (option == nullptr) return UsageError("unknown option '" + std::string(group) + "'");
+      std::string_view argument;
+      if (argument_at != 0)
+        argument = group.substr(argument_at);
+      else if (!option->argument.empty() && !next_word(group, *option, argument))
+        return line;
+      if (!Apply(*option, argument, line)) return line;
+      continue;
     }
-    if (!option->argument.empty() && argument.empty())
-      return UsageError("option '--" + std::string(option->long_name) + "' needs a " +
-                        std::string(option->argument));
-    option->apply(line, argument);
-    if (EndsTheWords(*option) || line.action == CommandLine::Action::kUsageError) return line;
+    // Short options may share one word (-dx); one that takes an argument
+    // takes the rest of the word, or else the next word (-xoFILE, -xo FILE).
+    for (size_t at = 1; at < group.size(); ++at) {
+      const std::string named{'-', group[at]};
+      const Option* option = FindShort(group[at]);
+      if (option == nullptr)
+        return UsageError("unknown option '" + named + "'" +
+                          (group.size() > 2 ? " in '" + std::string(group) + "'" : ""));
+      std::string_view argument;
+      if (!option->argument.empty()) {
+        argument = group.substr(at + 1);
+        at = group.size();
+        if (argument.empty() && !next_word(named, *option, argument)) return line;
+      }
+      if (!Apply(*option, argument, line)) return line;
+    }
   }
   if (names.size() == 1) return UsageError("two names are needed, the board's list and yours");
   if (names.size() >= 2) {

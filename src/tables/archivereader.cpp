@@ -92,9 +92,10 @@ constexpr Compressed kCompressed[] = {
 
 class OwnReader : public ArchiveReader {
  public:
-  OwnReader(const Container& format, Bytes bytes, std::vector<Member> members)
+  OwnReader(const Container& format, Bytes bytes, std::vector<Member> members, std::string warning)
       : format_(format), bytes_(bytes) {
     members_ = std::move(members);
+    warning_ = std::move(warning);
   }
   Decoded Extract(std::size_t index, std::string& out) override {
     out.clear();
@@ -369,7 +370,7 @@ Decoded OpenOwn(const Container& format, Bytes bytes, std::unique_ptr<ArchiveRea
     return {};
   }
   if (!listed.ok()) return listed;
-  reader = std::make_unique<OwnReader>(format, bytes, std::move(members));
+  reader = std::make_unique<OwnReader>(format, bytes, std::move(members), listed.warning);
   return {};
 }
 

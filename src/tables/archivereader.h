@@ -30,6 +30,10 @@ class ArchiveReader {
   // A compressed file of one stream: its only member is the list, whatever
   // its name.
   bool single_stream() const { return single_stream_; }
+  // A fault the reader read past when it opened the archive (a directory
+  // CRC that differs in a directory that holds together), for the user to
+  // hear of; empty for none.
+  const std::string& warning() const { return warning_; }
 
   // Decodes member `index` into `out` (replacing what it held), bounded by
   // its size or kNoHeaderBound, its check value checked.
@@ -38,6 +42,7 @@ class ArchiveReader {
  protected:
   std::vector<archives::Member> members_;
   bool single_stream_ = false;
+  std::string warning_;
 };
 
 // True when the first bytes of a file, `head`, are those of an archive or

@@ -173,7 +173,15 @@ IoStatus DecodeStatus(const archives::Decoded& decoded, const std::string& membe
 // is unpacked.
 class ArchiveList {
  public:
-  explicit ArchiveList(std::string archive_path) : archive_path_(std::move(archive_path)) {}
+  // `within` names an archive inside the list's own by its members'
+  // names from there (INNER.LBR, or MID.ARC:INNER.LBR); empty for the
+  // list's own.
+  explicit ArchiveList(std::string archive_path, std::string within = {})
+      : archive_path_(std::move(archive_path)), within_(std::move(within)) {}
+
+  // What the readers of this archive, and of those read inside it, read
+  // past, in words that follow the list's name.
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
   // Reads the list out of `bytes` into `out`; `plain` tells that the bytes
   // are no archive, and then nothing is read.
@@ -184,6 +192,9 @@ class ArchiveList {
     plain = !reader;
     if (plain) return {};
     reader_ = std::move(reader);
+    if (!reader_->warning().empty())
+      warnings_.push_back("read past " + reader_->warning() +
+                          (within_.empty() ? "" : " in " + within_));
     for (const archives::Member& m : reader_->members()) names_.push_back(m.name);
     if (member && member->empty()) {
       out = Directory();
@@ -234,7 +245,11 @@ class ArchiveList {
       return {};
     }
     bool plain = false;
-    return ArchiveList(inner_path).Read(inner, rest, out, plain);
+    ArchiveList archive(inner_path,
+                        within_.empty() ? names_[index] : within_ + ":" + names_[index]);
+    IoStatus status = archive.Read(inner, rest, out, plain);
+    warnings_.insert(warnings_.end(), archive.warnings().begin(), archive.warnings().end());
+    return status;
   }
 
   // The member `member` names, letter case aside, or, when none has that
@@ -344,8 +359,10 @@ class ArchiveList {
   }
 
   std::string archive_path_;
+  std::string within_;
   std::unique_ptr<ArchiveReader> reader_;
   std::vector<std::string> names_;  // of the members, in order
+  std::vector<std::string> warnings_;
 };
 
 // Tells by the first bytes of the file `fd` whether it is an archive, so
@@ -443,7 +460,8 @@ IoStatus ListSources::Prepare(const std::string& path) {
     if (const Copy* earlier = EarlierCopy(named, located->member)) {
       FileCloser again{::fcntl(earlier->memory.fd, F_DUPFD_CLOEXEC, 0)};
       if (again.fd < 0) return {kOpenError, errno};
-      copies_.push_back({path, std::move(again), earlier->dev, earlier->ino, earlier->member});
+      copies_.push_back(
+          {path, std::move(again), earlier->dev, earlier->ino, earlier->member, earlier->warnings});
       return {};
     }
   FileCloser file{::open(located->file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)};
@@ -461,25 +479,33 @@ IoStatus ListSources::Prepare(const std::string& path) {
   std::string list;
   bool plain = false;
   Mapping mapping;
+  std::vector<std::string> warnings;
   if (IoStatus status = LooksLikeAnArchive(file.fd, plain); !status.ok()) return status;
   if (!plain) {
     if (IoStatus status = mapping.Map(file.fd); !status.ok()) return status;
     ArchiveList archive(located->file);
     if (IoStatus status = archive.Read(mapping.bytes(), located->member, list, plain); !status.ok())
       return status;
+    warnings = archive.warnings();
   }
   if (plain) {
     if (located->member)
       return {StatusCode::kNoList, 0, "not an archive, so it has no member " + *located->member};
-    if (stream) copies_.push_back({path, std::move(file), st.st_dev, st.st_ino, std::nullopt});
+    if (stream) copies_.push_back({path, std::move(file), st.st_dev, st.st_ino, std::nullopt, {}});
     return {};
   }
   FileCloser member;
   if (IoStatus status = WriteMemory(list, member); !status.ok()) return status;
   // Only a stream's member is kept by the stream's inode: an archive on
   // the disk can be read again.
-  copies_.push_back(
-      {path, std::move(member), stream ? st.st_dev : 0, stream ? st.st_ino : 0, located->member});
+  copies_.push_back({path, std::move(member), stream ? st.st_dev : 0, stream ? st.st_ino : 0,
+                     located->member, std::move(warnings)});
+  return {};
+}
+
+std::vector<std::string> ListSources::Warnings(const std::string& path) const {
+  for (const Copy& copy : copies_)
+    if (copy.path == path) return copy.warnings;
   return {};
 }
 

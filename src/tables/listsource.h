@@ -110,6 +110,12 @@ class ListSources {
   // from several threads at once, but not while Prepare runs.
   IoStatus Open(const std::string& path, int& fd) const;
 
+  // What was read past when the list at `path` was made ready (a library
+  // read although its directory CRC differs), each in words that follow
+  // the list's name: "read past a directory CRC-16 that differs in
+  // CUTILS.LBR". Empty for a list read as it should be, or not made ready.
+  std::vector<std::string> Warnings(const std::string& path) const;
+
  private:
   struct Copy {
     std::string path;   // as given to Prepare
@@ -119,6 +125,7 @@ class ListSources {
     dev_t dev = 0;
     ino_t ino = 0;
     std::optional<std::string> member;
+    std::vector<std::string> warnings;  // ListSources::Warnings
   };
   // The copy of a stream that `named` (stat of the file) and `member`
   // name, read before under another path; null when there is none.

@@ -8,7 +8,7 @@
 # what is held in memory.
 source "$(dirname "$0")/lib.sh"
 
-for tool in python3 tar gzip bzip2 xz zip unzip; do
+for tool in python3 tar gzip bzip2 xz zip unzip nomarch unar; do
   command -v "$tool" >/dev/null || fail "these tests need $tool"
 done
 ARCHIVES=$SOURCE_DIR/tests/data/archives
@@ -54,6 +54,31 @@ archive_directory "LBR:" DLCR.LBR "DL.COM DLCR.COM DLCR.DOC" "DLCR.DOC"
 grep -Eq '^KEYS.ASM +5120  09-01-86 ' QUENDRAL.TXT ||
   fail "ZIP: as your list: $(grep KEYS.ASM QUENDRAL.TXT)"
 
+# CUTILS.LBR, a member of MBUG004.ARC, has garbage in its directory's own
+# entry, the directory's CRC among it, and entries that hold together: it
+# is read, and the summary says what was read past. The reference takes
+# the library only with that garbage zeroed (and then finds the members'
+# CRCs, which are not set, wrong: its status says nothing here).
+cp "$ARCHIVES/arc/MBUG004.ARC" .
+nomarch -p MBUG004.ARC cutils.lbr >CUTILS.LBR
+python3 -c 'd = bytearray(open("CUTILS.LBR", "rb").read()); d[16:32] = bytes(16)
+open("ZEROED.LBR", "wb").write(d)'
+unar -q -D -o cutils ZEROED.LBR >/dev/null 2>&1 || true
+[[ -s cutils/CPMCALC.C ]] || fail "the reference did not extract CPMCALC.C from CUTILS.LBR"
+"$QUENDRAL" MINE.TXT cutils/CPMCALC.C </dev/null >/dev/null 2>&1 || fail "CPMCALC.C as a plain list"
+body QUENDRAL.TXT >cpmcalc.body
+for given in CUTILS.LBR:CPMCALC.C MBUG004.ARC:CUTILS.LBR:CPMCALC.C; do
+  status=0
+  "$QUENDRAL" MINE.TXT "$given" </dev/null >stdout 2>stderr || status=$?
+  ((status == 0)) || fail "$given: exit status $status, stderr: $(cat stderr)"
+  cmp -s <(body QUENDRAL.TXT) cpmcalc.body || fail "$given: the report differs from the plain list's"
+  within=""
+  [[ $given == MBUG004.ARC:* ]] && within=" in CUTILS.LBR"
+  [[ $(cat stdout) == *"; $given: read past a directory CRC-16 that differs$within" ]] ||
+    fail "$given: the summary: $(cat stdout)"
+done
+rm QUENDRAL.TXT
+
 # Each damaged archive: the message and status 1, the old report kept.
 "$QUENDRAL" ALLFILES.TXT MYFILES.TXT </dev/null >/dev/null 2>&1
 cp QUENDRAL.TXT report.before
@@ -82,10 +107,12 @@ changed SFXHEADR.LZH M9.LZH 'd[5] = ord("9"); lzh_sum()'
 changed SFXHEADR.LZH BOMB.LZH 'put32(11, 0xC0000000); lzh_sum()'
 changed DLCR.LBR CUT.LBR 'del d[1000:]'
 changed DLCR.LBR BYTE.LBR 'd[len(d) - 200] ^= 0x01'
+changed DLCR.LBR RANGE.LBR 'd[32 + 12] = 0'
 changed KPFIXSEL.AQM CUT.AQM 'del d[len(d) // 2:]'
 changed KPFIXSEL.AQM BYTE.AQM 'd[len(d) // 2] ^= 0x01'
 changed MDISK.IZF CUT.IZF 'del d[len(d) // 2:]'
 changed MDISK.IZF BYTE.IZF 'd[len(d) // 2] ^= 0x01'
+changed MDISK.IZF V1.IZF 'd[d.index(0, 2) + 2] = 0x10'  # the first version's revision
 
 # description|your list|what standard error says
 failures=(
@@ -103,10 +130,12 @@ failures=(
   'LZH bomb|BOMB.LZH|list too large BOMB.LZH: SFX.ML: '
   'LBR cut short|CUT.LBR|damaged archive CUT.LBR: cut short'
   'LBR with a changed byte|BYTE.LBR|damaged archive BYTE.LBR: DLCR.COM: CRC-16 differs'
+  "LBR with a changed sector range|RANGE.LBR|damaged archive RANGE.LBR: the directory's CRC-16 differs: -READ.ME begins inside the directory"
   'squeezed file cut short|CUT.AQM|damaged archive CUT.AQM: cut short'
   'squeezed file with a changed byte|BYTE.AQM|damaged archive BYTE.AQM: checksum differs'
   'crunched file cut short|CUT.IZF|damaged archive CUT.IZF: cut short'
   'crunched file with a changed byte|BYTE.IZF|damaged archive BYTE.IZF: '
+  'crunched file of the first version|V1.IZF|unreadable member in V1.IZF: it uses crunch revision 0x10, which QUENDRAL cannot read'
 )
 for row in "${failures[@]}"; do
   IFS='|' read -r what given said <<<"$row"

@@ -61,7 +61,7 @@ expect_empty stderr "--version"
 declare -A usage_errors=(
   ["an unknown option"]="--bogus"
   ["an unknown short option"]="-z ALLFILES.TXT MYFILES.TXT"
-  ["options run together"]="-xd ALLFILES.TXT MYFILES.TXT"
+  ["an unknown option among grouped ones"]="-xz ALLFILES.TXT MYFILES.TXT"
   ["one name"]="ALLFILES.TXT"
   ["one name after options"]="-d -x ALLFILES.TXT"
 )

@@ -11,7 +11,8 @@
 // fuzzer spends its time past it.
 //
 // Every call must return without a fault, and keep its contract: an
-// extracted member is exactly its listed size, no output passes its bound.
+// extracted member is exactly its listed size, no output passes its bound,
+// and a container's or file's failure gives its reason and no output.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +39,28 @@ using archives::Member;
 
 constexpr std::uint64_t kBound = 64 * 1024;
 
+// A failure says why in words and leaves no output behind.
+inline std::string CheckFailure(const Decoded& decoded, const std::string& out,
+                                const std::string& name) {
+  if (decoded.ok()) return "";
+  if (decoded.reason.empty()) return name + ": a failure without a reason";
+  if (!out.empty()) return name + ": a failure that left output: " + decoded.reason;
+  return "";
+}
+
 template <typename Format>
 std::string CheckContainer(Bytes bytes, const char* name) {
   std::vector<Member> members;
-  if (!Format::Recognised(bytes) || !Format::List(bytes, members).ok()) return "";
+  if (!Format::Recognised(bytes)) return "";
+  const Decoded listed = Format::List(bytes, members);
+  if (!listed.ok())
+    return listed.reason.empty() ? std::string(name) + ": List without a reason" : "";
   for (const Member& member : members) {
     if (!member.readable || member.size > kBound) continue;
     std::string out;
-    if (Format::Extract(bytes, member, out).ok() && out.size() != member.size) {
+    const Decoded decoded = Format::Extract(bytes, member, out);
+    if (std::string failed = CheckFailure(decoded, out, name); !failed.empty()) return failed;
+    if (decoded.ok() && out.size() != member.size) {
       return std::string(name) + ": " + member.name + " extracted to " +
              std::to_string(out.size()) + " bytes, listed as " + std::to_string(member.size);
     }
@@ -74,7 +89,9 @@ std::string CheckStandAlone(Bytes body, std::uint8_t second, Unpack unpack) {
   std::vector<std::uint8_t> file = {0x76, second};
   file.insert(file.end(), body.begin(), body.end());
   std::string name, out;
-  unpack(Bytes(file), name, out);
+  const Decoded decoded = unpack(Bytes(file), name, out);
+  if (std::string failed = CheckFailure(decoded, out, "stand-alone"); !failed.empty())
+    return failed;
   return out.size() > archives::kNoHeaderBound ? "a stand-alone file decoded past its bound" : "";
 }
 

@@ -152,6 +152,33 @@ TEST(ArchiveList, ArchivesInsideArchives) {
   }
 }
 
+// CUTILS.LBR, inside MBUG004.ARC, is read although its directory's CRC
+// differs: each list read from it carries a warning that says where.
+TEST(ArchiveList, WhatAReaderReadPastIsAWarningOfTheList) {
+  TempDir dir;
+  const std::string mbug = RealArchive("arc", "MBUG004.ARC");
+  WriteFile("MBUG004.ARC", mbug);
+  WriteFile("OUTER.ZIP", Written("zip", "", {{"MBUG004.ARC", mbug}}));
+  const std::string in_cutils = "read past a directory CRC-16 that differs in CUTILS.LBR";
+  const struct {
+    const char* list;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"MBUG004.ARC:CUTILS.LBR:CPMCALC.C", {in_cutils}},
+      {"MBUG004.ARC:CUTILS.LBR:", {in_cutils}},
+      {"OUTER.ZIP:MBUG004.ARC:CUTILS.LBR:CPMCALC.C",
+       {"read past a directory CRC-16 that differs in MBUG004.ARC:CUTILS.LBR"}},
+      {"MBUG004.ARC:-MBUG.004", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    ListSources sources;
+    const IoStatus status = sources.Prepare(c.list);
+    ASSERT_TRUE(status.ok()) << status.reason;
+    EXPECT_EQ(sources.Warnings(c.list), c.warnings);
+  }
+}
+
 TEST(ArchiveList, TarAndCompressedTarAreArchives) {
   TempDir dir;
   const std::vector<Entry> entries = {{"docs/README", "hello\r\n"}, {"TAR.LST", kList}};

@@ -35,23 +35,29 @@ TEST(ReportFormats, CodePageBytes) {
   for (const Case& c : cases) EXPECT_EQ(Written(c.format, file), c.wanted) << c.format;
 }
 
-// JSON's own characters are escaped; bytes that happen to form UTF-8 are
-// still code page characters, as the screen shows them.
-TEST(ReportFormats, JsonEscapes) {
+// A description as each format for scripts writes it. JSON's own
+// characters are escaped; bytes that happen to form UTF-8 are still code
+// page characters, as the screen shows them. A TSV column that begins with
+// a ditto mark is quoted, as a CSV reader with tabs between columns
+// expects; quotes further in stay as they are.
+TEST(ReportFormats, DescriptionsEscapedOrQuoted) {
   struct Case {
+    const char* format;
     const char* description;
-    const char* wanted;
+    std::string wanted;
   } cases[] = {
-      {"a \"quoted\" \\ path", "a \\\"quoted\\\" \\\\ path"},
-      {"tab\there", "tab\\u0009here"},
-      {"\xC3\xA9", "\u251C\u2310"},
-      {"\xFF", "\u00A0"},
+      {"json", "a \"quoted\" \\ path", "\"description\": \"a \\\"quoted\\\" \\\\ path\"}"},
+      {"json", "tab\there", "\"description\": \"tab\\u0009here\"}"},
+      {"json", "\xC3\xA9", "\"description\": \"\u251C\u2310\"}"},
+      {"json", "\xFF", "\"description\": \"\u00A0\"}"},
+      {"tsv", "\"    \"    (more recent image)",
+       "A.ZIP\t\t\t\t\"\"\"    \"\"    (more recent image)\""},
+      {"tsv", "A \"new\" tool", "A.ZIP\t\t\t\tA \"new\" tool"},
+      {"tsv", "\"", "A.ZIP\t\t\t\t\"\"\"\""},
   };
   for (const Case& c : cases) {
-    const std::string line = std::string("A.ZIP  ") + c.description;
-    const std::string text = Written("json", {line, "", false});
-    EXPECT_NE(text.find(std::string("\"description\": \"") + c.wanted + "\"}"), std::string::npos)
-        << c.description << ": " << text;
+    const std::string text = Written(c.format, {std::string("A.ZIP  ") + c.description, "", false});
+    EXPECT_TRUE(text.ends_with(c.wanted)) << c.format << " " << c.description << ": " << text;
   }
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
 
+#include "archives/arc.h"
 #include "archives/crunched.h"
 #include "archives/squeezed.h"
 #include "support/archive_data.h"
@@ -309,19 +313,109 @@ TEST(Lbr, DirectoryGivesDatesAndPadCounts) {
   EXPECT_EQ(padded, 6);
 }
 
+// CUTILS.LBR, a member of MBUG004.ARC, has garbage in the last 16 bytes
+// of its directory's own entry, CRC field included; its members set no
+// CRC. The digests are of its members as the reference extracts them once
+// that garbage is zeroed (it does not take the library otherwise).
+TEST(Lbr, OldLibraryWithGarbageInItsOwnEntryIsReadWithAWarning) {
+  const auto arc = ReadArchiveFile("arc", "MBUG004.ARC");
+  std::vector<Member> in_arc;
+  ASSERT_TRUE(arc::List(arc, in_arc).ok());
+  const auto library = std::find_if(in_arc.begin(), in_arc.end(),
+                                    [](const Member& m) { return m.name == "CUTILS.LBR"; });
+  ASSERT_NE(library, in_arc.end());
+  std::string cutils;
+  ASSERT_TRUE(arc::Extract(arc, *library, cutils).ok());
+
+  const std::pair<const char*, const char*> expected[] = {
+      {"CPMADR.C", "30939d2526fbca10f95bbc37171a07636b24f3208ce902d1aefe528d494cdcff"},
+      {"CPMCALC.C", "ddfa4008681237b1c889c6bcab664f40895460559732c30ecc42745b8ebf0250"},
+      {"MAKSUB11.C", "93a63870638cf84924ba6195fb6a5b8d7a854f9a8a29206fa68ead0556bf279b"},
+      {"SECTRAN.C", "91b49c6af5ed2acb138a03011b5eaa06c3f0947b8cc24bbd2da5384028e30f5f"},
+      {"CPMADR.OBJ", "04a5538960b798bcd0176ddbba1f3e1950e3b856b5c3b16fb4a07de776e04285"},
+      {"SECTRAN.OBJ", "21d4c6bbb474da625b3141e7ac54924d1aebc641417ed72173bff99625d3fc6e"},
+  };
+  std::vector<Member> members;
+  const Decoded listed = lbr::List(Of(cutils), members);
+  ASSERT_TRUE(listed.ok()) << listed.reason;
+  EXPECT_EQ(listed.warning, "a directory CRC-16 that differs");
+  ASSERT_EQ(members.size(), std::size(expected));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    SCOPED_TRACE(members[i].name);
+    EXPECT_EQ(members[i].name, expected[i].first);
+    std::string out;
+    const Decoded d = lbr::Extract(Of(cutils), members[i], out);
+    ASSERT_TRUE(d.ok()) << d.reason;
+    EXPECT_EQ(Sha256Hex(out), expected[i].second);
+  }
+}
+
 std::vector<std::uint8_t> Library() { return ReadArchiveFile("lbr", "VERIFY.LBR"); }
+
+using Change = void (*)(std::vector<std::uint8_t>&);
+
+// VERIFY.LBR with `change` made to it, in `bytes`, and what List makes of it.
+Decoded ListChanged(Change change, std::vector<std::uint8_t>& bytes, std::vector<Member>& members) {
+  bytes = Library();
+  change(bytes);
+  return lbr::List(bytes, members);
+}
+
+// VERIFY.LBR: a directory of one sector, VERIFY.COM in sectors 1 to 15 and
+// VERIFY.DOC in 16 to 19, both with CRCs. Its directory's CRC no longer
+// matching is a warning while the entries hold together; the members are
+// still held to their own CRCs.
+TEST(Lbr, DirectoryCrcThatDiffersIsAWarningWhileTheEntriesHoldTogether) {
+  struct Case {
+    const char* what;
+    Change change;
+  };
+  const Case cases[] = {
+      {"a changed byte in the directory's CRC", [](auto& b) { b[16] ^= 0x01; }},
+      {"garbage in the last 16 bytes of its own entry",
+       [](auto& b) {
+         for (std::size_t i = 16; i < 32; ++i) b[i] = static_cast<std::uint8_t>(0xA5 + i);
+       }},
+      {"a changed byte in a member's name", [](auto& b) { b[40] ^= 0x01; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes;
+    std::vector<Member> members;
+    const Decoded d = ListChanged(c.change, bytes, members);
+    ASSERT_TRUE(d.ok()) << d.reason;
+    EXPECT_EQ(d.warning, "a directory CRC-16 that differs");
+    ASSERT_EQ(members.size(), 2u);
+    std::string out;
+    EXPECT_TRUE(lbr::Extract(bytes, members[1], out).ok());
+    bytes[16 * 128 + 5] ^= 0x20;  // in VERIFY.DOC
+    const Decoded changed = lbr::Extract(bytes, members[1], out);
+    EXPECT_EQ(changed.error, DecodeError::kDamaged);
+    EXPECT_EQ(changed.reason, "CRC-16 differs");
+  }
+  std::vector<Member> members;
+  EXPECT_EQ(lbr::List(Library(), members).warning, "");
+}
 
 TEST(Lbr, DamagedLibrariesAreRefused) {
   struct Case {
     const char* what;
-    void (*change)(std::vector<std::uint8_t>&);
+    Change change;
     const char* reason;
   };
   const Case cases[] = {
       {"cut inside the directory", [](auto& b) { b.resize(100); }, ""},
       {"cut after the directory", [](auto& b) { b.resize(b.size() / 2); }, "cut short in "},
-      {"a directory byte changed", [](auto& b) { b[40] ^= 0x01; },
-       "the directory's CRC-16 differs"},
+      // With the directory's CRC no longer vouching for it, a sector
+      // range that does not hold together is refused.
+      {"a member moved over the next one", [](auto& b) { b[32 + 12] = 2; },
+       "the directory's CRC-16 differs: VERIFY.COM and VERIFY.DOC overlap"},
+      {"a member moved into the directory", [](auto& b) { b[32 + 12] = 0; },
+       "the directory's CRC-16 differs: VERIFY.COM begins inside the directory"},
+      {"a member made longer than the file", [](auto& b) { b[64 + 14] = 5; },
+       "the directory's CRC-16 differs: cut short in VERIFY.DOC"},
+      {"a status byte no writer sets", [](auto& b) { b[32] = 0x5A; },
+       "the directory's CRC-16 differs: an entry's status is 0x5A"},
       {"a member claims 65535 sectors",
        [](auto& b) {
          b[32 + 14] = 0xFF;
@@ -338,10 +432,9 @@ TEST(Lbr, DamagedLibrariesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto bytes = Library();
-    c.change(bytes);
+    std::vector<std::uint8_t> bytes;
     std::vector<Member> members;
-    const Decoded d = lbr::List(bytes, members);
+    const Decoded d = ListChanged(c.change, bytes, members);
     if (!lbr::Recognised(bytes)) continue;  // too short to be taken for a library
     EXPECT_EQ(d.error, DecodeError::kDamaged);
     EXPECT_NE(d.reason.find(c.reason), std::string::npos) << d.reason;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "archives/crlzh.h"
 #include "archives/crunched.h"
 #include "archives/lbr.h"
 #include "archives/lzh.h"

@@ -69,10 +69,15 @@ TEST(Options, CommandLines) {
       {{"--version"}, Action::kVersion, false, false, "", ""},
       {{"-e", "--version"}, Action::kVersion, false, false, "", ""},
       {{"-z"}, Action::kUsageError, false, false, "", ""},
-      {{"-xd"}, Action::kUsageError, false, false, "", ""},
+      // Short options share a word; one with an argument takes the rest.
+      {{"-xd", "a", "b"}, Action::kRun, true, true, "a", "b", "", true, true},
+      {{"-dxoOUT.TXT", "a", "b"}, Action::kRun, true, true, "a", "b", "OUT.TXT", true, true},
+      {{"-do", "-", "a", "b"}, Action::kRun, false, true, "a", "b", "-", false, true},
+      {{"-xq", "a", "b"}, Action::kUsageError, false, false, "", ""},
+      {{"-xo"}, Action::kUsageError, false, false, "", ""},
       {{"--bogus", "--help"}, Action::kUsageError, false, false, "", ""},
       {{"--entries-only=yes"}, Action::kUsageError, false, false, "", ""},
-      {{"-eh"}, Action::kUsageError, false, false, "", ""},
+      {{"-eh"}, Action::kHelp, false, false, "", ""},
       {{"only-one"}, Action::kUsageError, false, false, "", ""},
       {{"--", "b"}, Action::kUsageError, false, false, "", ""},
   };
@@ -93,6 +98,9 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(line.options.exact, c.exact) << row;
     EXPECT_EQ(line.options.download, c.download) << row;
   }
+  EXPECT_EQ(ParseCommandLine({"-xq", "a", "b"}).error, "unknown option '-q' in '-xq'");
+  EXPECT_EQ(ParseCommandLine({"-q", "a", "b"}).error, "unknown option '-q'");
+  EXPECT_EQ(ParseCommandLine({"a", "b", "-xo"}).error, "option '-o' needs a FILE");
 }
 
 // --format takes a format's name, as a word of its own or after '='; any
