@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "tables/entryrule.h"
 #include "textutil/cp437.h"
 
 namespace quendral {
@@ -54,7 +53,9 @@ void WriteReportLine(const ReportedFile& file, std::string& text) {
   WriteVersionLines(file, text);
 }
 
-void WriteName(const ReportedFile& file, std::string& text) { text += ColumnsOf(file.line).name; }
+void WriteName(const ReportedFile& file, std::string& text) {
+  text += file.layout.Columns(file.line).name;
+}
 
 // A column in UTF-8, as the JSON strings are, so that a spreadsheet reads
 // one encoding. A tab or a line end in a column would split its row. A
@@ -76,7 +77,7 @@ void AppendTsvColumn(std::string_view column, std::string& text) {
 }
 
 void WriteTsvRow(const ReportedFile& file, std::string& text) {
-  const EntryColumns columns = ColumnsOf(file.line);
+  const EntryColumns columns = file.layout.Columns(file.line);
   for (std::string_view column :
        {columns.name, file.board, columns.size, columns.date, columns.description}) {
     if (column.data() != columns.name.data()) text += '\t';
@@ -123,7 +124,7 @@ void AppendJsonSize(std::string_view size, std::string& text) {
 }
 
 void WriteJsonObject(const ReportedFile& file, std::string& text) {
-  const EntryColumns columns = ColumnsOf(file.line);
+  const EntryColumns columns = file.layout.Columns(file.line);
   text += "{\"name\": ";
   AppendJsonString(columns.name, text);
   text += ", \"board\": ";

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/entryrule.h"
+
 namespace quendral {
 
 // A file of the other list that is the reported one in another version.
@@ -27,6 +29,8 @@ struct ReportedFile {
   std::span<const std::string_view> also_on = {};
   // The other list's files that are it in another version (-u).
   std::span<const OtherVersion> versions = {};
+  // The layout of the line's list, which gives its columns.
+  EntryLayout layout = {};
 };
 
 struct ReportFormat {

@@ -31,7 +31,7 @@ CommandLine UsageError(std::string error) {
 void Set(bool RunOptions::*flag, CommandLine& line) { line.options.*flag = true; }
 
 constexpr Option kOptions[] = {
-    {'e', "entries-only", "", "Only lines that start with a file name take part",
+    {'e', "entries-only", "", "Only file entries, each list's layout read from itself",
      [](CommandLine& line, std::string_view) { Set(&RunOptions::entries_only, line); }},
     {'x', "exact", "", "Match whole names, extensions too; implies -e",
      [](CommandLine& line, std::string_view) {

@@ -98,7 +98,7 @@ std::vector<std::string> VersionsOfStem(Comparison& lists, std::string_view stem
   for (size_t list : {kBoards, kYours})
     lists.ForEachKeyStartingWith(list, UPPER(std::string(stem)), [&](uint32_t recno, auto) {
       const std::optional<VersionedName> name =
-          VersionOf(ColumnsOf(lists.LineOf(list, recno)).name);
+          VersionOf(lists.LayoutOf(list, recno).Columns(lists.LineOf(list, recno)).name);
       if (!name || UPPER(std::string(name->stem)) != UPPER(std::string(stem))) return;
       std::string version = std::string(name->digits) + name->letter;
       if (std::find(versions.begin(), versions.end(), version) == versions.end())
@@ -118,15 +118,17 @@ class OtherVersionFinder {
         lookup_(ReportedDifference(ctx.options).lookup),
         boards_(BoardNames(ctx.names)) {}
 
-  void Find(std::string_view line, std::vector<OtherVersion>& found) {
+  // Of the reported line `line`, of a list of that layout.
+  void Find(std::string_view line, const EntryLayout& layout, std::vector<OtherVersion>& found) {
     found.clear();
-    const std::optional<VersionedName> reported = VersionOf(ColumnsOf(line).name);
+    const std::optional<VersionedName> reported = VersionOf(layout.Columns(line).name);
     if (!reported || IsSeries(reported->stem)) return;
     // The keys hold the stem in upper case; the names and their
     // extensions are the lines'.
     lists_.ForEachKeyStartingWith(
         lookup_, UPPER(std::string(reported->stem)), [&](uint32_t recno, std::string_view) {
-          const std::string_view other_name = ColumnsOf(lists_.LineOf(lookup_, recno)).name;
+          const std::string_view other_name =
+              lists_.LayoutOf(lookup_, recno).Columns(lists_.LineOf(lookup_, recno)).name;
           const std::optional<VersionedName> other = VersionOf(other_name);
           const int later = other ? LaterVersion(*other, *reported) : 0;
           if (later == 0) return;
@@ -196,9 +198,10 @@ std::vector<long> WriteReportedFiles(RunContext& ctx, Comparison& lists) {
       const size_t board = walk == kBoards ? lists.PartOf(walk, recno) : 0;
       const std::string_view board_name = walk == kBoards ? std::string_view(boards[board]) : "";
       ++reported[board];
+      const EntryLayout layout = lists.LayoutOf(walk, recno);
       if (!once_a_file) {
-        if (ctx.options.updates) other_versions.Find(INPLINE, versions);
-        return WriteFile(ctx, {INPLINE, board_name, false, 0, {}, versions}, text);
+        if (ctx.options.updates) other_versions.Find(INPLINE, layout, versions);
+        return WriteFile(ctx, {INPLINE, board_name, false, 0, {}, versions, layout}, text);
       }
       line.assign(INPLINE);
       rule.Apply(line.data(), line.size(), key.data());
@@ -214,8 +217,8 @@ std::vector<long> WriteReportedFiles(RunContext& ctx, Comparison& lists) {
       if (ctx.options.common)
         for (size_t other : lists.PartsWithKeyOf(walk, recno))
           if (other != board) also_on.push_back(boards[other]);
-      if (ctx.options.updates) other_versions.Find(INPLINE, versions);
-      held = {held_line, board_name, true, 0, also_on, versions};
+      if (ctx.options.updates) other_versions.Find(INPLINE, layout, versions);
+      held = {held_line, board_name, true, 0, also_on, versions, layout};
       holding = true;
     });
   });

@@ -286,6 +286,12 @@ size_t Comparison::PartOf(size_t list, uint32_t recno) {
                              starts.begin());
 }
 
+EntryLayout Comparison::LayoutOf(size_t list, uint32_t recno) {
+  const size_t part = PartOf(list, recno);
+  const Job& job = At(list);
+  return part < job.layouts.size() ? job.layouts[part] : EntryLayout();
+}
+
 std::vector<Comparison::PartCount> Comparison::PartCounts(size_t list) {
   Job& job = At(list);
   Settle(job);

@@ -151,6 +151,10 @@ class Comparison {
   // The part (0 for the first list file) that record `recno` of the list
   // came from. Waits for its import.
   size_t PartOf(size_t list, uint32_t recno);
+  // The layout the entry rule read for the part record `recno` of the list
+  // came from; names in the first column without an entry rule. Waits for
+  // its import.
+  EntryLayout LayoutOf(size_t list, uint32_t recno);
   // How many records and marked records each part of the list gave, the
   // first part's first, the line of the first Ctrl-Z it was read on past
   // (TextImport::read_on_line; 0 for none), and why its entries could not

@@ -197,6 +197,8 @@ bool TimeOrYear(std::string_view s) {
 struct Listed {
   char type = 0;
   std::string_view name;
+  std::string_view size;
+  std::string_view date;  // `Apr 22 16:40`, `Mar  3  1994`
 };
 
 Listed ListedLine(std::string_view line) {
@@ -227,7 +229,9 @@ Listed ListedLine(std::string_view line) {
   if (name == at || name >= line.size()) return {};
   size_t end = line.size();
   while (end > name && line[end - 1] == ' ') --end;
-  return {line[0], line.substr(name, end - name)};
+  const size_t date = ends[month] - fields[month].size();
+  return {line[0], line.substr(name, end - name), fields[month - 1],
+          line.substr(date, ends[month + 2] - date)};
 }
 
 // A CP/M directory's line: columns of `NAME    .EXT  size`, a size in
@@ -267,11 +271,25 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-EntryColumns ColumnsOf(std::string_view line) {
+EntryColumns EntryLayout::Columns(std::string_view line) const {
   EntryColumns columns;
-  size_t at = LeadingBlanks(line);
-  columns.name = line.substr(at, WordAt(line, at));
-  at += columns.name.size();
+  columns.name = Name(line);
+  if (kind_ == Kind::kLongListing && !columns.name.empty()) {
+    const Listed listed = ListedLine(line);
+    columns.size = listed.size;
+    columns.date = listed.date;
+    return columns;
+  }
+  size_t at = 0;
+  if (columns.name.empty()) {
+    // A line that is no entry, reported where every line takes part.
+    at = LeadingBlanks(line);
+    columns.name = line.substr(at, WordAt(line, at));
+    at += columns.name.size();
+  } else {
+    at = static_cast<size_t>(columns.name.data() - line.data()) + columns.name.size();
+    if (at < line.size() && line[at] == '.') ++at;  // a trailing dot, not part of the name
+  }
   const size_t gap = Run(line, at, kGap);
   if (gap > 0 && SizeAndDateAt(line, at + gap)) {
     at += gap;

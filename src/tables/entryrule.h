@@ -46,6 +46,15 @@
 
 namespace quendral {
 
+// The columns of a line as far as its layout gives them (EntryLayout::
+// Columns). Views into the line.
+struct EntryColumns {
+  std::string_view name;
+  std::string_view size;  // as written, thousands commas kept
+  std::string_view date;  // as written, a new file's '*' left out
+  std::string_view description;
+};
+
 class EntryLayout {
  public:
   enum class Kind : uint8_t { kFirstColumn, kCatalogue, kLongListing, kSeveralNames };
@@ -61,6 +70,13 @@ class EntryLayout {
   // The name of the entry `line` (as imported: leading blanks kept, blanks
   // after the text) is, a view into it; empty when it is no entry.
   std::string_view Name(std::string_view line) const;
+
+  // The line's columns: the name its entry gives (for a line that is no
+  // entry, its first word after any leading blanks); the size and date
+  // columns where both follow the name as the first-column rule reads them,
+  // or, in a long listing, the size and date before it; and the rest after
+  // the name, without blanks around it, as the description.
+  EntryColumns Columns(std::string_view line) const;
 
   Kind kind() const { return kind_; }
   // Why the list's entries cannot be read, in a few plain words; empty when
@@ -88,19 +104,5 @@ class EntryRule {
   static constexpr size_t kHeadBytes = size_t{256} << 10;
   EntryLayout Layout(std::string_view head) const { return EntryLayout::Read(head); }
 };
-
-// The columns of a line as far as its layout gives them: the name (the
-// first word, after any leading blanks), the size and date columns when
-// both follow it as the first-column rule reads them (the size as written,
-// thousands commas kept; a date's new-file '*' left out), and the rest,
-// without its leading and trailing blanks, as the description. Views into
-// `line`.
-struct EntryColumns {
-  std::string_view name;
-  std::string_view size;
-  std::string_view date;
-  std::string_view description;
-};
-EntryColumns ColumnsOf(std::string_view line);
 
 }  // namespace quendral

@@ -84,6 +84,33 @@ EOF
     fail "$key -o OUT.TXT: standard output '$(cat out)'"
 done
 
+# The names are the ones the entry rule reads from each list's layout: after
+# a catalogue number, last on an `ls -l` line (a path's last part), where
+# the size and date stand before the name.
+printf '%s\r\n' "CP/M Users Group" "C01      -CATALOG.001   3k   Contents of Volume 1" \
+  "C01.01   ASSIGN.ASM     8k   I/O byte asign" "C01.02   CASDSK.ASM     2k   Cassette to disk" \
+  "C01.03   COPY.ASM       9k   Copy system" "C88.44A  READTHIS.      4k   no extension" >CAT.LST
+printf '%s\n' "total 12" "-rw-r--r--  1 root root  1234 Apr 22 16:40 ./disk/CASDSK.ASM" \
+  "-rw-r--r--  1 root root  20286 Apr 22 16:40 CHECKSUMS" "drwxr-xr-x  2 root root  512 Mar 30 03:33 iv3" \
+  "-rw-r--r--  1 root root  38548 Apr 22  1994 FILE_LIST" \
+  "-rw-r--r--  1 root root  16010 Apr 22 01:01 00index.txt" \
+  "-rw-r--r--  1 root root  16010 Apr 22 01:01 ./a/ASSIGN.ASM" >LS.LST
+printf '%s\r\n' "ASSIGN.ASM  8192  01-02-93" >ONE.LST
+declare -A by_layout
+by_layout["names -d -x CAT.LST ONE.LST"]=$'-CATALOG.001\nCASDSK.ASM\nCOPY.ASM\nREADTHIS\n'
+by_layout["tsv -x CAT.LST ONE.LST"]=$'name\tboard\tsize\tdate\tdescription\n'
+by_layout["tsv -d -x CAT.LST ONE.LST"]=$'name\tboard\tsize\tdate\tdescription\n-CATALOG.001\tCAT.LST\t\t\t3k   Contents of Volume 1\nCASDSK.ASM\tCAT.LST\t\t\t2k   Cassette to disk\nCOPY.ASM\tCAT.LST\t\t\t9k   Copy system\nREADTHIS\tCAT.LST\t\t\t4k   no extension\n'
+by_layout["names -d -x LS.LST ONE.LST"]=$'00index.txt\nCASDSK.ASM\nCHECKSUMS\nFILE_LIST\n'
+by_layout["json -d -x LS.LST CAT.LST"]=$'{"name": "00index.txt", "board": "LS.LST", "size": 16010, "date": "Apr 22 01:01", "description": ""}\n{"name": "CHECKSUMS", "board": "LS.LST", "size": 20286, "date": "Apr 22 16:40", "description": ""}\n{"name": "FILE_LIST", "board": "LS.LST", "size": 38548, "date": "Apr 22  1994", "description": ""}\n'
+by_layout["json -x LS.LST CAT.LST"]=$'{"name": "-CATALOG.001", "board": null, "size": null, "date": null, "description": "3k   Contents of Volume 1"}\n{"name": "COPY.ASM", "board": null, "size": null, "date": null, "description": "9k   Copy system"}\n{"name": "READTHIS", "board": null, "size": null, "date": null, "description": "4k   no extension"}\n'
+for key in "${!by_layout[@]}"; do
+  read -r format options <<<"$key"
+  # shellcheck disable=SC2086
+  "$QUENDRAL" --format "$format" -o - $options </dev/null >out 2>err || fail "$key: exit status $?"
+  printf '%s' "${by_layout[$key]}" >want
+  cmp -s out want || fail "$key: got $(od -c out | head -20)"
+done
+
 # A format of no name is a usage error that names the four.
 status=0
 "$QUENDRAL" --format xml B1.LST MINE.LST </dev/null >out 2>err || status=$?

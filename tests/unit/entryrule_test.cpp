@@ -271,29 +271,61 @@ TEST(Entries, Layouts) {
   EXPECT_EQ(EntryLayout::Read(text_column).problem(), "");
 }
 
-// The columns the formats for scripts give: size and date only where both
-// stand after the name, the description without the blanks around it.
+// The columns the formats for scripts give: the name the layout reads, size
+// and date only where both stand after the name (in a long listing, before
+// it), the description without the blanks around it.
 TEST(Entries, Columns) {
+  const EntryLayout catalogue = EntryLayout::Read(ListOf({
+      "C01      -CATALOG.001   3k   Contents of CP/M Users Group Volume 1",
+      "C01.01   ASSIGN.ASM     8k   I/O byte asign. Use with VBIOS31",
+      "C01.02   CASDSK.ASM     2k   Cassette to disk transfer",
+      "C01.03   COPY.ASM       9k   Copy system, data or whole diskette",
+      "C88.44A  ZAP.COM        4k   A patch",
+  }));
+  const EntryLayout listing = EntryLayout::Read(ListOf({
+      "-rw-r--r--    1 volkerdi    16010 Apr 22 01:01 00index.txt",
+      "-rw-rw-r--    1 volkerdi    20286 Apr 22 16:40 CHECKSUMS",
+      "-rw-r--r--    1 volkerdi    38548 Apr 22 16:38 FILE_LIST",
+      "-rw-r--r--  1 root root  1234 Apr 22  1994 ./a2/bin.tgz",
+      "-rw-r--r--  1 root root  1234 Apr 22 16:40 README",
+  }));
+  const EntryLayout first_column;
   const struct Case {
+    const EntryLayout* layout;
     const char* line;
     const char* name;
     const char* size;
     const char* date;
     const char* description;
   } cases[] = {
-      {"FOO.ZIP    1,024  01-02-93  A tool   ", "FOO.ZIP", "1,024", "01-02-93", "A tool"},
-      {" 2ALL.ZIP  11,449  07-22-92    00:00:00", "2ALL.ZIP", "11,449", "07-22-92", "00:00:00"},
-      {"NEW.ARK  512  05-06-90* new", "NEW.ARK", "512", "05-06-90", "new"},
-      {"I2COUNT  5808  07-13-94", "I2COUNT", "5808", "07-13-94", ""},
-      {"FOO.ZIP  A tool, 1024 bytes", "FOO.ZIP", "", "", "A tool, 1024 bytes"},
-      {"FOO.ZIP  1024  not a date", "FOO.ZIP", "", "", "1024  not a date"},
-      {"DATE+.LBR\tA tool", "DATE+.LBR", "", "", "A tool"},
-      {"   | a continuation", "|", "", "", "a continuation"},
-      {"", "", "", "", ""},
-      {"        ", "", "", "", ""},
+      {&first_column, "FOO.ZIP    1,024  01-02-93  A tool   ", "FOO.ZIP", "1,024", "01-02-93",
+       "A tool"},
+      {&first_column, " 2ALL.ZIP  11,449  07-22-92    00:00:00", "2ALL.ZIP", "11,449", "07-22-92",
+       "00:00:00"},
+      {&first_column, "NEW.ARK  512  05-06-90* new", "NEW.ARK", "512", "05-06-90", "new"},
+      {&first_column, "I2COUNT  5808  07-13-94", "I2COUNT", "5808", "07-13-94", ""},
+      {&first_column, "README.  5808  07-13-94  no extension", "README", "5808", "07-13-94",
+       "no extension"},
+      {&first_column, "FOO.ZIP  A tool, 1024 bytes", "FOO.ZIP", "", "", "A tool, 1024 bytes"},
+      {&first_column, "FOO.ZIP  1024  not a date", "FOO.ZIP", "", "", "1024  not a date"},
+      {&first_column, "DATE+.LBR\tA tool", "DATE+.LBR", "", "", "A tool"},
+      // Lines that are no entries, reported where every line takes part.
+      {&first_column, "   | a continuation", "|", "", "", "a continuation"},
+      {&first_column, "Uploads area", "Uploads", "", "", "area"},
+      {&first_column, "", "", "", "", ""},
+      {&first_column, "        ", "", "", "", ""},
+      {&catalogue, "C01.01   ASSIGN.ASM     8k   I/O byte asign.", "ASSIGN.ASM", "", "",
+       "8k   I/O byte asign."},
+      {&catalogue, "C88.44A  ZAP.COM        4k   A patch", "ZAP.COM", "", "", "4k   A patch"},
+      {&catalogue, "Volume 1", "Volume", "", "", "1"},
+      {&listing, "-rw-r--r--    1 volkerdi    16010 Apr 22 01:01 00index.txt", "00index.txt",
+       "16010", "Apr 22 01:01", ""},
+      {&listing, "-rw-r--r--  1 root root  1234 Apr 22  1994 ./a2/bin.tgz", "bin.tgz", "1234",
+       "Apr 22  1994", ""},
+      {&listing, "total 500", "total", "", "", "500"},
   };
   for (const Case& c : cases) {
-    const EntryColumns columns = ColumnsOf(c.line);
+    const EntryColumns columns = c.layout->Columns(c.line);
     EXPECT_EQ(columns.name, c.name) << "'" << c.line << "'";
     EXPECT_EQ(columns.size, c.size) << "'" << c.line << "'";
     EXPECT_EQ(columns.date, c.date) << "'" << c.line << "'";
