@@ -419,11 +419,15 @@ std::string_view EntryLayout::Name(std::string_view line) const {
     }
     case Kind::kSeveralNames:
       return DirectoryName(line);
+    case Kind::kNoNameColumn:
+      break;
   }
   return {};
 }
 
-std::string_view EntryLayout::problem() const { return ""; }
+std::string_view EntryLayout::problem() const {
+  return kind_ == Kind::kNoNameColumn ? "no name column found" : "";
+}
 
 void NameLines::Take(std::string_view text, std::string& out) {
   held_.append(text);
@@ -539,9 +543,11 @@ EntryLayout EntryLayout::Read(std::string_view head) {
   if (listed >= kFewest && listed * 3 >= lines) return {Kind::kLongListing, 0};
   if (directory >= kFewest && directory * 3 >= lines) return {Kind::kSeveralNames, 0};
   const size_t name_column = most(name_columns);
-  if (catalogued >= kFewest && catalogued * 3 >= lines &&
-      name_columns[name_column] * 2 >= catalogued)
-    return {Kind::kCatalogue, name_column};
+  // Read as names in the first column, such a list would give its
+  // catalogue numbers as names.
+  if (catalogued >= kFewest && catalogued * 3 >= lines)
+    return name_columns[name_column] * 2 >= catalogued ? EntryLayout(Kind::kCatalogue, name_column)
+                                                       : EntryLayout(Kind::kNoNameColumn, 0);
   const size_t text_column = most(text_columns);
   const bool dash = dashed >= kFewest && dashed * 2 >= named;
   const bool all_sized = sized >= kFewest && sized * 1000 >= named * 999;

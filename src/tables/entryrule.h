@@ -63,7 +63,15 @@ struct EntryColumns {
 
 class EntryLayout {
  public:
-  enum class Kind : uint8_t { kFirstColumn, kCatalogue, kLongListing, kSeveralNames };
+  // kNoNameColumn: a catalogue whose names stand at no one column; the
+  // list gives no entry, and problem() says why.
+  enum class Kind : uint8_t {
+    kFirstColumn,
+    kCatalogue,
+    kLongListing,
+    kSeveralNames,
+    kNoNameColumn
+  };
 
   // Names in the first column, no text column: the layout of a list whose
   // first lines tell nothing else.

@@ -49,4 +49,14 @@ for list in "${lists[@]}"; do
   rm -f "$list"
 done
 
+# Catalogue numbers, the names after them at no one column: the summary
+# says why no entry was read, rather than compare the numbers.
+printf '%s\r\n' "C01 -CATALOG.001 3k Contents" "C01  VOLUME1.DOC 3k Comments" \
+  "C01.01   ASSIGN.ASM 8k I/O byte" "C01.02 CASDSK.ASM 2k Cassette" "C01.03      COPY.ASM 9k Copy" \
+  "C88.44A    ZAP.COM 4k A patch" >CAT.LST
+printf 'ASSIGN.ASM  1234  01-01-80\r\n' >TRUE.LST
+summary=$(summary_of -x CAT.LST TRUE.LST)
+[[ $summary == *"; no file entries read in CAT.LST: no name column found" ]] ||
+  fail "CAT.LST: $summary"
+
 echo "PASS"

@@ -211,6 +211,15 @@ TEST(Entries, Layouts) {
       "----",
       "SALIAS.LBR - ZCPR3",
   });
+  // Catalogue numbers, and after them names at no one column.
+  const std::string unaligned = ListOf({
+      "C01 -CATALOG.001 3k Contents of CP/M Users Group Volume 1",
+      "C01  VOLUME1.DOC 3k Comments on certain Volume 1 programs",
+      "C01.01   ASSIGN.ASM 8k I/O byte asign. Use with VBIOS31",
+      "C01.02 CASDSK.ASM 2k Cassette to disk transfer",
+      "C01.03      COPY.ASM 9k Copy system, data or whole diskette",
+      "C88.44A    ZAP.COM 4k A patch",
+  });
   const std::string directory = ListOf({
       "0MYZ-001.DIR 327r : ENSOFT  .COM  25r : POE-1-89.LBR 280r : TINYTOON.LBR 447r",
       "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r",
@@ -258,6 +267,8 @@ TEST(Entries, Layouts) {
       {"first column", nullptr, "INSULTS.      A collection", ""},
       {"first column", nullptr, "MIDI/1.LBR - GENERAL CP/M", ""},
       {"first column", nullptr, "FOO.ZIP  A tool", "FOO.ZIP"},
+      {"no name column", &unaligned, "C01.01   ASSIGN.ASM 8k I/O byte asign.", ""},
+      {"no name column", &unaligned, "ASSIGN.ASM 8k I/O byte asign.", ""},
       // A several-names list's lines as NameLines writes them.
       {"several names", &directory, "ADIR25.LBR 106r", "ADIR25.LBR"},
       {"several names", &directory, "PBBS-50.LBR 1760r", "PBBS-50.LBR"},
@@ -279,6 +290,8 @@ TEST(Entries, Layouts) {
   EXPECT_EQ(EntryLayout::Read(text_column).kind(), EntryLayout::Kind::kFirstColumn);
   EXPECT_EQ(EntryLayout::Read(directory).kind(), EntryLayout::Kind::kSeveralNames);
   EXPECT_EQ(EntryLayout::Read(text_column).problem(), "");
+  EXPECT_EQ(EntryLayout::Read(directory).problem(), "");
+  EXPECT_EQ(EntryLayout::Read(unaligned).problem(), "no name column found");
 }
 
 // A several-names list rewritten a name a line, fed whole and a byte at a
