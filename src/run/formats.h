@@ -34,9 +34,12 @@ struct ReportedFile {
 };
 
 struct ReportFormat {
-  std::string_view name;        // the word --format takes
-  std::string_view text;        // what it is, in a few words
-  bool design_heading;          // the design's heading and the mode's notes come first
+  std::string_view name;  // the word --format takes
+  std::string_view text;  // what it is, in a few words
+  // The design's report: its heading and the mode's notes come first, and
+  // a line names its board as the heading does (in upper case); the other
+  // formats name a board by its path.
+  bool design_heading;
   std::string_view header;      // a first line of its own, line end included, or empty
   std::string_view line_start;  // written before each file's line
   std::string_view line_end;    // written after it

@@ -50,6 +50,13 @@ std::vector<std::string> BoardPaths(const ListNames& names) {
   return paths;
 }
 
+// The boards as a file's line names them: the design's report shows the
+// heading's upper-case names; the formats for scripts give the path a
+// script can open, as messages do.
+std::vector<std::string> BoardsOfLines(const RunContext& ctx) {
+  return ctx.options.format->design_heading ? BoardNames(ctx.names) : BoardPaths(ctx.names);
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
@@ -116,7 +123,7 @@ class OtherVersionFinder {
   OtherVersionFinder(RunContext& ctx, Comparison& lists)
       : lists_(lists),
         lookup_(ReportedDifference(ctx.options).lookup),
-        boards_(BoardNames(ctx.names)) {}
+        boards_(BoardsOfLines(ctx)) {}
 
   // Of the reported line `line`, of a list of that layout.
   void Find(std::string_view line, const EntryLayout& layout, std::vector<OtherVersion>& found) {
@@ -180,7 +187,7 @@ void WriteFile(RunContext& ctx, const ReportedFile& file, std::string& text) {
 std::vector<long> WriteReportedFiles(RunContext& ctx, Comparison& lists) {
   const size_t walk = ReportedDifference(ctx.options).walk;
   const bool once_a_file = NamesTheBoard(ctx);
-  const std::vector<std::string> boards = BoardNames(ctx.names);
+  const std::vector<std::string> boards = BoardsOfLines(ctx);
   std::vector<long> reported(walk == kBoards ? boards.size() : 1);
   const KeyRule rule = KeyRuleOf(ctx.options);
   std::string text, held_line, held_key, key(rule.width(), ' '), line;

@@ -192,6 +192,9 @@ class ArchivePass {
     // Takes any file as one stream; what the caller trusts only when a
     // compression was found on it.
     archive_read_support_format_raw(archive_);
+    // The raw format wants a byte to bid on; a sound compressed stream of
+    // no bytes is this format's.
+    archive_read_support_format_empty(archive_);
     archive_read_support_filter_gzip(archive_);
     archive_read_support_filter_bzip2(archive_);
     archive_read_support_filter_xz(archive_);
@@ -223,7 +226,10 @@ class ArchivePass {
     return archive_format(archive_) == ARCHIVE_FORMAT_RAW &&
            archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE;
   }
-  bool SingleStream() const { return archive_format(archive_) == ARCHIVE_FORMAT_RAW; }
+  bool SingleStream() const { return archive_format(archive_) == ARCHIVE_FORMAT_RAW || Empty(); }
+  // A compressed stream that decompresses to nothing. Asked after Next
+  // ended.
+  bool Empty() const { return archive_format(archive_) == ARCHIVE_FORMAT_EMPTY; }
   // False after a failure, which Failure() puts in words.
   bool ended() const { return ended_; }
   Decoded Failure() const {
@@ -279,6 +285,13 @@ class LibarchiveReader : public ArchiveReader {
     plain_ = pass.Plain();
     if (plain_) return {};
     single_stream_ = pass.SingleStream();
+    if (pass.Empty()) {
+      // The one stream still is the list, of no lines, named as the raw
+      // format names a stream.
+      empty_stream_ = true;
+      members_.emplace_back().name = "data";
+      return {};
+    }
     for (; entry; entry = pass.Next()) {
       Member member;
       const char* name = archive_entry_pathname(entry);
@@ -293,10 +306,13 @@ class LibarchiveReader : public ArchiveReader {
   bool plain() const { return plain_; }
 
   Decoded Extract(std::size_t index, std::string& out) override {
-    ArchivePass pass(bytes_);
-    for (std::size_t i = 0; i <= index; ++i)
-      if (!pass.Next()) return pass.Failure();
-    if (Decoded read = pass.Read(archives::kNoHeaderBound, out); !read.ok()) return read;
+    out.clear();
+    if (!empty_stream_) {
+      ArchivePass pass(bytes_);
+      for (std::size_t i = 0; i <= index; ++i)
+        if (!pass.Next()) return pass.Failure();
+      if (Decoded read = pass.Read(archives::kNoHeaderBound, out); !read.ok()) return read;
+    }
     if (const std::string damage = GzipDamage(bytes_); !damage.empty()) return Damaged(damage);
     return {};
   }
@@ -304,6 +320,7 @@ class LibarchiveReader : public ArchiveReader {
  private:
   Bytes bytes_;
   bool plain_ = false;
+  bool empty_stream_ = false;
 };
 
 // The signatures of the formats, where they stand, and the fewest bytes a

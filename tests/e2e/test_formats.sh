@@ -96,7 +96,12 @@ printf '%s\n' "total 12" "-rw-r--r--  1 root root  1234 Apr 22 16:40 ./disk/CASD
   "-rw-r--r--  1 root root  16010 Apr 22 01:01 00index.txt" \
   "-rw-r--r--  1 root root  16010 Apr 22 01:01 ./a/ASSIGN.ASM" >LS.LST
 printf '%s\r\n' "ASSIGN.ASM  8192  01-02-93" >ONE.LST
+# A board named in lower case in a folder: the formats for scripts give
+# its path as the system has it, one a script can open.
+mkdir -p lists && cp B2.LST lists/b2.lst
 declare -A by_layout
+by_layout["tsv -d -x lists/b2.lst MINE.LST"]=$'name\tboard\tsize\tdate\tdescription\nNEW.ARK\tlists/b2.lst\t512\t05-06-90\tA "new" tool with a tab\n'
+by_layout["json -c -x B1.LST lists/b2.lst MINE.LST"]=$'{"name": "FOO.ZIP", "board": "B1.LST", "size": 1024, "date": "01-02-93", "description": "A foo tool", "also_on": ["lists/b2.lst"]}\n'
 by_layout["names -d -x CAT.LST ONE.LST"]=$'-CATALOG.001\nCASDSK.ASM\nCOPY.ASM\nREADTHIS\n'
 by_layout["tsv -x CAT.LST ONE.LST"]=$'name\tboard\tsize\tdate\tdescription\n'
 by_layout["tsv -d -x CAT.LST ONE.LST"]=$'name\tboard\tsize\tdate\tdescription\n-CATALOG.001\tCAT.LST\t\t\t3k   Contents of Volume 1\nCASDSK.ASM\tCAT.LST\t\t\t2k   Cassette to disk\nCOPY.ASM\tCAT.LST\t\t\t9k   Copy system\nREADTHIS\tCAT.LST\t\t\t4k   no extension\n'
