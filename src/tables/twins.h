@@ -1,8 +1,9 @@
 // Twins: two names a collector counts as one file. A CP/M file squeezed,
-// crunched or LZH-crunched keeps its name and has the middle letter of its
-// extension replaced by Q, Z or Y (LZED.HQP, LZED.HZP and LZED.HLP are one
-// file); a package comes in one archive format or another (CRR0140.LBR and
-// CRR0140.ZIP). Two names that share only their base name (ANSI.Z3T and
+// crunched or LZH-crunched keeps its name and marks its extension with Q,
+// Z or Y: the middle of three letters replaced (LZED.HQP, LZED.HZP and
+// LZED.HLP are one file), the second of two (-READ.MZ), one letter's
+// appended (MIX.CZ), no extension three of them (BEASTS.QQQ); a package comes in one archive format
+// or another (CRR0140.LBR and CRR0140.ZIP). Two names that share only their base name (ANSI.Z3T and
 // ANSI.WBF) are no twins.
 #pragma once
 
@@ -19,15 +20,14 @@ namespace quendral {
 bool IsArchiveExtension(std::string_view extension);
 
 // Whether files of one base name with the extensions `a` and `b` (upper
-// case) are twins: equal extensions, both archive formats', or, neither
-// being one, three letters that differ only in the middle one, which is
-// Q, Z or Y in at least one.
+// case, empty for none) are twins: equal extensions, both archive
+// formats', or, neither being one, one a packed form of the other or both
+// packed forms of one extension.
 bool TwinExtensions(std::string_view a, std::string_view b);
 
 // Whether the names `a` and `b` (upper case, without blanks) are one file:
-// equal; or of one base name (up to the last dot) and with extensions
-// that are both archive formats' or, neither being one, of three letters
-// that differ only in the middle one, which is Q, Z or Y in at least one.
+// equal; or of one base name (up to the last dot, the whole name without
+// one) and with extensions that TwinExtensions takes for twins.
 bool AreTwins(std::string_view a, std::string_view b);
 
 // Whether `lookup`, an index on whole names (the exact names' keys, blanks
