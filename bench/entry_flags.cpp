@@ -1,8 +1,11 @@
 // Runs the entry rule over lines given on standard input, one per LF, each
-// as the program's record holds it (the caller cuts and pads them).
+// as the program's record holds it (the caller cuts and pads them). A list
+// of several names a line is first rewritten a name a line, as the program
+// imports it (NameLines).
 //
 //     entry_flags            prints 1 or 0 per line, then an LF
 //     entry_flags --names    prints each line's name, or an empty line
+//     entry_flags --entries  prints the name of each entry, one a line
 //     entry_flags ROUNDS     runs the rule over all the lines ROUNDS times
 //                            and prints the nanoseconds per line
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tables/entryrule.h"
@@ -22,7 +26,10 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
+    std::string_view line = text.substr(0, end);
+    // NameLines ends the lines it splits off with CR LF, as a list might.
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -60,14 +67,33 @@ void PrintTime(const quendral::EntryLayout& layout, const std::vector<std::strin
 
 }  // namespace
 
+void PrintEntries(const quendral::EntryLayout& layout, const std::vector<std::string_view>& lines) {
+  std::string names;
+  for (std::string_view line : lines) {
+    const std::string_view name = layout.Name(line);
+    if (name.empty()) continue;
+    names += name;
+    names += '\n';
+  }
+  std::fwrite(names.data(), 1, names.size(), stdout);
+}
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  const std::string text{std::istreambuf_iterator<char>(std::cin),
-                         std::istreambuf_iterator<char>()};
-  const std::vector<std::string_view> lines = SplitLines(text);
+  std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   const quendral::EntryLayout layout = quendral::EntryLayout::Read(
       std::string_view(text).substr(0, quendral::EntryRule::kHeadBytes));
-  if (argc > 1 && std::string_view(argv[1]) == "--names") {
+  if (layout.kind() == quendral::EntryLayout::Kind::kSeveralNames) {
+    quendral::NameLines name_lines;
+    std::string rewritten;
+    name_lines.Take(text, rewritten);
+    name_lines.Finish(rewritten);
+    text = std::move(rewritten);
+  }
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (argc > 1 && std::string_view(argv[1]) == "--entries") {
+    PrintEntries(layout, lines);
+  } else if (argc > 1 && std::string_view(argv[1]) == "--names") {
     PrintNames(layout, lines);
   } else if (argc > 1) {
     const long rounds = std::strtol(argv[1], nullptr, 10);

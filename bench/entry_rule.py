@@ -206,13 +206,36 @@ def listing(text):
     return entries
 
 
+def zn12dir(text):
+    """A CP/M directory, four names a line: `NAME    .EXT size : ...`, the
+    name and extension padded; after it, sections "Library directory for
+    B0:NAME.LBR" (or "Archive directory for") list a file's members in the
+    same columns, up to a blank line: they are no files of the board. The
+    names, in order."""
+    names, members = [], False
+    for line in text:
+        if re.match(rb"(Library|Archive) directory for ", line):
+            members = True
+            continue
+        if not line.strip():
+            members = False
+            continue
+        if members:
+            continue
+        for column in re.findall(rb"(\S[^.]{0,7}\.[^ ]{0,3} *) *\d+[rk]", line):
+            name = column[:12].replace(b" ", b"")
+            names.append(name[:-1] if name.endswith(b".") else name)
+    return names
+
+
 def shdfiles(text):
     """No heading: `NAME description`, one line a file."""
     return {n for n, line in enumerate(text) if line[:1] not in (b"", b" ")}
 
 
 # The six lists of the first measure, then the eleven that showed other
-# layouts. ZN12DIR.DIR, four names a line, is not read: the program says so.
+# layouts; ZN12DIR.DIR, several names a line, is measured by its names (its
+# reader gives a list of them).
 LISTS = [
     ("CPMCD94.TXT", cpmcd94),
     ("BEEHIV94.LST", beehive),
@@ -230,8 +253,8 @@ LISTS = [
     ("SLK12LSR.TXT", listing),
     ("SLK12FL.TXT", listing),
     ("SHDFILES.BBS", shdfiles),
+    ("ZN12DIR.DIR", zn12dir),
 ]
-NOT_READ = {"ZN12DIR.DIR"}
 
 
 def records(text):
@@ -252,6 +275,36 @@ def rule_names(entry_flags, text):
     out = subprocess.run([entry_flags, "--names"], input=given, stdout=subprocess.PIPE,
                          check=True).stdout
     return out.split(b"\n")[:len(text)]
+
+
+def rule_entries(entry_flags, text):
+    given = b"".join(record + b"\n" for record in records(text))
+    out = subprocess.run([entry_flags, "--entries"], input=given, stdout=subprocess.PIPE,
+                         check=True).stdout
+    return out.split(b"\n")[:-1]
+
+
+def several_names_row(entry_flags, text, truth, flags):
+    """A list of several names a line has no line for each entry: its names
+    are compared as they are, each true name matched once."""
+    taken = rule_entries(entry_flags, text)
+    left = {}
+    for name in truth:
+        left[name] = left.get(name, 0) + 1
+    both, false = 0, []
+    for name in taken:
+        if left.get(name, 0) > 0:
+            left[name] -= 1
+            both += 1
+        else:
+            false.append(name)
+    if "--misses" in flags:
+        for name in false:
+            print(f"    taken  {name.decode('cp437')}")
+        for name, count in left.items():
+            for _ in range(count):
+                print(f"    missed {name.decode('cp437')}")
+    return len(taken), both
 
 
 def rule_time(entry_flags, text, rounds):
@@ -284,6 +337,18 @@ def main(args):
     for name, reader in LISTS:
         text = lines(os.path.join(data, name))
         truth = reader(text)
+        if isinstance(truth, list):
+            taken, both = several_names_row(entry_flags, text, truth, flags)
+            precision = both / taken if taken else 0.0
+            recall = both / len(truth) if truth else 0.0
+            row = (f"{name:<14}{len(text):>7}{len(truth):>8}{taken:>7}{both:>7}"
+                   f"{precision:>11.4f}{recall:>8.4f}{'-':>9}")
+            if rounds:
+                row += f"{rule_time(entry_flags, text, rounds):>9}"
+            print(row)
+            if precision < PRECISION_MIN or recall < RECALL_MIN:
+                failed.append(name)
+            continue
         if not isinstance(truth, dict):
             truth = named(text, truth)
         taken = rule_flags(entry_flags, text)
@@ -306,8 +371,6 @@ def main(args):
                 print(f"    {kind} {n + 1:>6}: {text[n].decode('cp437').rstrip()}")
             for n in misnamed:
                 print(f"    named  {n + 1:>6}: {names[n].decode('cp437')} for {truth[n].decode('cp437')}")
-    for name in sorted(NOT_READ):
-        print(f"{name:<14} not read: several names a line, said on the summary line")
     if "--check" in flags and failed:
         print(f"below precision {PRECISION_MIN} or recall {RECALL_MIN}: {' '.join(failed)}",
               file=sys.stderr)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "tables/fileio.h"
@@ -42,14 +43,38 @@ bool WritesGoBehind() { return UsableCpus() > 2; }
 
 static_assert(kLineHeadBytes % TextImport::kHeadStore == 0);
 
+// Feeds `import` the list open on `fd`, of several names a line, a name a
+// line (NameLines), as ImportRest feeds a list as it stands.
+IoStatus ImportNameLines(int fd, TextImport& import, std::vector<char>& block,
+                         const std::atomic<bool>* stop) {
+  NameLines lines;
+  std::string text;
+  for (;;) {
+    if (stop && stop->load(std::memory_order_relaxed)) return {};
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd, block.data(), block.size()); });
+    if (n < 0) return {StatusCode::kReadError, errno};
+    text.clear();
+    if (n == 0) {
+      lines.Finish(text);
+      if (import.Feed(text.data(), text.size())) import.Finish();
+      return {};
+    }
+    lines.Take({block.data(), static_cast<size_t>(n)}, text);
+    if (!import.Feed(text.data(), text.size())) return {};
+  }
+}
+
 // Imports the list open on `fd` into `table`, its writes overlapping the
 // reading; ok, or a read error. A table failure stops it too:
 // table.status() tells. `read_on_line` is the import's.
 IoStatus ReadList(int fd, Table& table, const TextImport::LineDone& done, std::vector<char>& block,
-                  const std::atomic<bool>* stop, uint32_t& read_on_line) {
+                  const std::atomic<bool>* stop, const EntryLayout& layout,
+                  uint32_t& read_on_line) {
   table.WriteBehind(WritesGoBehind());
   TextImport import(table, done, kLineHeadBytes);
-  IoStatus read = ImportRest(fd, import, block, stop);
+  IoStatus read = layout.kind() == EntryLayout::Kind::kSeveralNames
+                      ? ImportNameLines(fd, import, block, stop)
+                      : ImportRest(fd, import, block, stop);
   table.WriteBehind(false);
   read_on_line = import.read_on_line();
   return read;
@@ -204,7 +229,7 @@ IoStatus Comparison::ImportFile(Job& job, int fd, std::vector<char>& block,
     job.layouts.push_back(job.layout);
   }
   uint32_t read_on_line = 0;
-  IoStatus read = ReadList(fd, *job.table, LineDone(job), block, stop, read_on_line);
+  IoStatus read = ReadList(fd, *job.table, LineDone(job), block, stop, job.layout, read_on_line);
   if (read.ok()) {
     ++job.files_done;
     job.read_on_lines.push_back(read_on_line);

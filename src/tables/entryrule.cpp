@@ -234,26 +234,63 @@ Listed ListedLine(std::string_view line) {
           line.substr(date, ends[month + 2] - date)};
 }
 
-// A CP/M directory's line: columns of `NAME    .EXT  size`, a size in
-// records or kilobytes, ` : ` between them. How many it holds.
-size_t DirectoryColumns(std::string_view line) {
-  constexpr size_t kNameBytes = 8;
+constexpr char kCtrlZ = 26;  // a list's text may end right after a column
+
+// A column of a CP/M directory's line: `NAME    .EXT  size`, the name and
+// extension padded to 8 and 3 characters, a size in records or kilobytes.
+struct DirectoryColumn {
+  std::string_view base;       // the name's blanks after it left out
+  std::string_view extension;  // likewise
+  std::string_view size;       // `106r`
+  size_t end = 0;              // where it ends in the line; 0 for no column
+};
+
+std::string_view Unpadded(std::string_view field) {
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  return field;
+}
+
+DirectoryColumn DirectoryColumnAt(std::string_view line, size_t at) {
+  constexpr size_t kBaseBytes = 8;
   constexpr size_t kExtensionBytes = 3;
+  if (at + kBaseBytes + 1 + kExtensionBytes >= line.size() || line[at + kBaseBytes] != '.' ||
+      line[at] == ' ')
+    return {};
+  const size_t from = SkipBlanks(line, at + kBaseBytes + 1 + kExtensionBytes);
+  const size_t digits = Run(line, from, kDigit);
+  const size_t unit = from + digits;
+  if (digits == 0 || unit >= line.size() || (line[unit] != 'r' && line[unit] != 'k') ||
+      (unit + 1 < line.size() && line[unit + 1] != ' ' && line[unit + 1] != kCtrlZ))
+    return {};
+  return {Unpadded(line.substr(at, kBaseBytes)),
+          Unpadded(line.substr(at + kBaseBytes + 1, kExtensionBytes)),
+          line.substr(from, digits + 1), unit + 1};
+}
+
+constexpr std::string_view kColumnGap = " : ";
+
+// Calls `each` with every column of a CP/M directory's line, in order; how
+// many there were.
+template <typename Each>
+size_t ForEachDirectoryColumn(std::string_view line, Each each) {
   size_t columns = 0;
-  for (size_t at = 0;;) {
-    if (at + kNameBytes + 1 + kExtensionBytes >= line.size() || line[at + kNameBytes] != '.')
-      return columns;
-    at += kNameBytes + 1 + kExtensionBytes;
-    const size_t from = SkipBlanks(line, at);
-    const size_t digits = Run(line, from, kDigit);
-    if (digits == 0 || from + digits >= line.size() ||
-        (line[from + digits] != 'r' && line[from + digits] != 'k'))
-      return columns;
+  for (size_t at = 0;; at += kColumnGap.size()) {
+    const DirectoryColumn column = DirectoryColumnAt(line, at);
+    if (column.end == 0) return columns;
+    each(column);
     ++columns;
-    at = from + digits + 1;
-    if (line.substr(at, 3) != " : ") return columns;
-    at += 3;
+    at = column.end;
+    if (line.substr(at, kColumnGap.size()) != kColumnGap) return columns;
   }
+}
+
+size_t DirectoryColumns(std::string_view line) {
+  return ForEachDirectoryColumn(line, [](const DirectoryColumn&) {});
+}
+
+// Where a section of a library's or an archive's members begins.
+bool MembersHeading(std::string_view line) {
+  return line.starts_with("Library directory for ") || line.starts_with("Archive directory for ");
 }
 
 // The length of the word at `line[at]`: up to a blank, a tab or the end.
@@ -353,6 +390,21 @@ std::string_view EntryLayout::CatalogueName(std::string_view line) const {
   return NameText(line, column_, name);
 }
 
+// A line of a several-names list as NameLines wrote it: a name at the
+// start, its size in records or kilobytes after blanks.
+std::string_view DirectoryName(std::string_view line) {
+  if (line.empty() || line[0] == ' ') return {};
+  const NameRun name = ReadName(line, 0);
+  const size_t end = name.Length();
+  const size_t size = SkipBlanks(line, end);
+  const size_t digits = Run(line, size, kDigit);
+  const size_t unit = size + digits;
+  if (name.base == 0 || size == end || digits == 0 || unit >= line.size() ||
+      (line[unit] != 'r' && line[unit] != 'k') || (unit + 1 < line.size() && line[unit + 1] != ' '))
+    return {};
+  return NameText(line, 0, name);
+}
+
 std::string_view EntryLayout::Name(std::string_view line) const {
   switch (kind_) {
     case Kind::kFirstColumn:
@@ -366,13 +418,81 @@ std::string_view EntryLayout::Name(std::string_view line) const {
       return slash == std::string_view::npos ? listed.name : listed.name.substr(slash + 1);
     }
     case Kind::kSeveralNames:
+      return DirectoryName(line);
+    case Kind::kNoNameColumn:
       break;
   }
   return {};
 }
 
 std::string_view EntryLayout::problem() const {
-  return kind_ == Kind::kSeveralNames ? "names in several columns a line" : "";
+  return kind_ == Kind::kNoNameColumn ? "no name column found" : "";
+}
+
+void NameLines::Take(std::string_view text, std::string& out) {
+  held_.append(text);
+  std::string_view rest = held_;
+  for (;;) {
+    const size_t end = rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) break;
+    // A CR LF or LF CR pair is one line end: wait for the byte after one.
+    if (end + 1 == rest.size()) break;
+    const size_t pair =
+        rest[end + 1] != rest[end] && (rest[end + 1] == '\r' || rest[end + 1] == '\n');
+    Line(rest.substr(0, end), out);
+    out.append(rest.substr(end, 1 + pair));
+    rest.remove_prefix(end + 1 + pair);
+  }
+  held_.erase(0, held_.size() - rest.size());
+}
+
+void NameLines::Finish(std::string& out) {
+  std::string_view rest = held_;
+  const size_t end = rest.find_first_of("\r\n");
+  if (end != std::string_view::npos) {
+    Line(rest.substr(0, end), out);
+    rest.remove_prefix(end);
+  } else {
+    Line(rest, out);
+    rest = {};
+  }
+  out.append(rest);
+  held_.clear();
+}
+
+void NameLines::Line(std::string_view line, std::string& out) {
+  if (MembersHeading(line)) {
+    in_members_ = true;
+    out.append(line);
+    return;
+  }
+  if (DirectoryColumns(line) == 0) {
+    in_members_ = false;
+    out.append(line);
+    return;
+  }
+  if (in_members_) {
+    out += ' ';
+    out.append(line);
+    return;
+  }
+  bool first = true;
+  size_t end = 0;
+  ForEachDirectoryColumn(line, [&](const DirectoryColumn& column) {
+    end = column.end;
+    if (!first) out.append("\r\n");
+    first = false;
+    out.append(column.base);
+    if (!column.extension.empty()) {
+      out += '.';
+      out.append(column.extension);
+    }
+    out += ' ';
+    out.append(column.size);
+  });
+  // What follows the last column, a Ctrl-Z, stays for the import.
+  const size_t rest = line.find_first_not_of(" :", end);
+  if (rest != std::string_view::npos) out.append(line.substr(rest));
 }
 
 // Counts, over the head's lines, the lines of each layout, and for the
@@ -423,9 +543,11 @@ EntryLayout EntryLayout::Read(std::string_view head) {
   if (listed >= kFewest && listed * 3 >= lines) return {Kind::kLongListing, 0};
   if (directory >= kFewest && directory * 3 >= lines) return {Kind::kSeveralNames, 0};
   const size_t name_column = most(name_columns);
-  if (catalogued >= kFewest && catalogued * 3 >= lines &&
-      name_columns[name_column] * 2 >= catalogued)
-    return {Kind::kCatalogue, name_column};
+  // Read as names in the first column, such a list would give its
+  // catalogue numbers as names.
+  if (catalogued >= kFewest && catalogued * 3 >= lines)
+    return name_columns[name_column] * 2 >= catalogued ? EntryLayout(Kind::kCatalogue, name_column)
+                                                       : EntryLayout(Kind::kNoNameColumn, 0);
   const size_t text_column = most(text_columns);
   const bool dash = dashed >= kFewest && dashed * 2 >= named;
   const bool all_sized = sized >= kFewest && sized * 1000 >= named * 999;

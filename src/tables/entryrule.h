@@ -10,7 +10,12 @@
 //  - a long listing (`ls -l`, `ls -lR`): the name last, after the mode,
 //    links, owner, group, size and date; only regular files are entries,
 //    and a path's last part is the name;
-//  - several names a line (a CP/M directory): not read; the layout says so.
+//  - several names a line (a CP/M directory, `ADIR25  .LBR 106r : ...`):
+//    the list is read through NameLines, which gives each name a line of
+//    its own, `ADIR25.LBR 106r`; a line so written is an entry. The
+//    members listed under "Library directory for ..." or "Archive
+//    directory for ..." are the contents of one of the board's files, not
+//    files of the board: none is an entry.
 //
 // Names in the first column. Name characters are the letters, the digits
 // and ! # $ % & ' ( ) - @ ^ _ ` { } ~; a wide name may also hold + / ?,
@@ -42,6 +47,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quendral {
@@ -57,7 +63,15 @@ struct EntryColumns {
 
 class EntryLayout {
  public:
-  enum class Kind : uint8_t { kFirstColumn, kCatalogue, kLongListing, kSeveralNames };
+  // kNoNameColumn: a catalogue whose names stand at no one column; the
+  // list gives no entry, and problem() says why.
+  enum class Kind : uint8_t {
+    kFirstColumn,
+    kCatalogue,
+    kLongListing,
+    kSeveralNames,
+    kNoNameColumn
+  };
 
   // Names in the first column, no text column: the layout of a list whose
   // first lines tell nothing else.
@@ -94,6 +108,28 @@ class EntryLayout {
   size_t column_ = 0;   // the text column, or the catalogue's name column; 0 for none
   bool dash_ = false;   // names in the first column are followed by " - "
   bool sized_ = false;  // entries have a size and a date column
+};
+
+// Rewrites the text of a list of several names a line, as it is read, so
+// that each name of a directory line is a line of its own: the name with
+// its padding blanks taken out (a trailing dot too), a blank, its size.
+// The lines of a library's or an archive's members (from a heading "Library
+// directory for ..." or "Archive directory for ..." up to a line that is no
+// directory line) are kept, one blank before them: never entries. Every
+// other line, and every line end, is kept as it stands.
+class NameLines {
+ public:
+  // Appends to `out` the text for `text`, the list's next bytes; a line not
+  // yet ended is held until it is.
+  void Take(std::string_view text, std::string& out);
+  // Appends to `out` the text for the line still held, at the list's end.
+  void Finish(std::string& out);
+
+ private:
+  void Line(std::string_view line, std::string& out);
+
+  std::string held_;
+  bool in_members_ = false;
 };
 
 // The rule as the comparison engine is given it: every list's layout is

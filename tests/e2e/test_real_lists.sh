@@ -1,8 +1,7 @@
 # Each real list of tests/data against a list of its true names, found by
 # a reader of that list's own layout (bench/entry_rule.py): under -x, both
 # ways and both directions, nothing is reported, so every entry is taken
-# under its right name and nothing else is. A list whose layout cannot be
-# read says so instead.
+# under its right name and nothing else is.
 source "$(dirname "$0")/lib.sh"
 
 DATA=$SOURCE_DIR/tests/data
@@ -19,7 +18,12 @@ import entry_rule
 readers = dict(entry_rule.LISTS)
 text = entry_rule.lines(os.path.join(sys.argv[2], sys.argv[3]))
 truth = readers[sys.argv[3]](text)
-names = truth.values() if isinstance(truth, dict) else entry_rule.named(text, truth).values()
+if isinstance(truth, list):  # several names a line: the names themselves
+    names = truth
+elif isinstance(truth, dict):
+    names = truth.values()
+else:
+    names = entry_rule.named(text, truth).values()
 sys.stdout.buffer.write(b"".join(name + b"  1234  01-01-80\r\n" for name in names))
 PY
 }
@@ -32,7 +36,7 @@ summary_of() {
 
 lists=(CPMCD94.TXT BEEHIV94.LST BEEHIV92.LST GENIE89.LST BFDSLIST.TXT BFDSOWN.BBS ZN3UPPCB.PCB
   ZN3UPBBS.BBS ZN3FOLD.OLD CDALLDIR.DIR CDWC30.TXT BEENEW94.LST CPMUGDIR.DIR SLK12LSR.TXT
-  SLK12FL.TXT SHDFILES.BBS)
+  SLK12FL.TXT SHDFILES.BBS ZN12DIR.DIR)
 for list in "${lists[@]}"; do
   cp "$DATA/$list" .
   true_names "$list" >TRUE.LST
@@ -45,11 +49,14 @@ for list in "${lists[@]}"; do
   rm -f "$list"
 done
 
-# Four names a line: the summary says why no entry was read.
-cp "$DATA"/ZN12DIR.DIR .
-printf 'ADIR25.LBR  1234  01-01-80\r\n' >TRUE.LST
-summary=$(summary_of -x ZN12DIR.DIR TRUE.LST)
-[[ $summary == *"; no file entries read in ZN12DIR.DIR: names in several columns a line" ]] ||
-  fail "ZN12DIR.DIR: $summary"
+# Catalogue numbers, the names after them at no one column: the summary
+# says why no entry was read, rather than compare the numbers.
+printf '%s\r\n' "C01 -CATALOG.001 3k Contents" "C01  VOLUME1.DOC 3k Comments" \
+  "C01.01   ASSIGN.ASM 8k I/O byte" "C01.02 CASDSK.ASM 2k Cassette" "C01.03      COPY.ASM 9k Copy" \
+  "C88.44A    ZAP.COM 4k A patch" >CAT.LST
+printf 'ASSIGN.ASM  1234  01-01-80\r\n' >TRUE.LST
+summary=$(summary_of -x CAT.LST TRUE.LST)
+[[ $summary == *"; no file entries read in CAT.LST: no name column found" ]] ||
+  fail "CAT.LST: $summary"
 
 echo "PASS"

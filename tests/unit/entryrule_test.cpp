@@ -211,6 +211,15 @@ TEST(Entries, Layouts) {
       "----",
       "SALIAS.LBR - ZCPR3",
   });
+  // Catalogue numbers, and after them names at no one column.
+  const std::string unaligned = ListOf({
+      "C01 -CATALOG.001 3k Contents of CP/M Users Group Volume 1",
+      "C01  VOLUME1.DOC 3k Comments on certain Volume 1 programs",
+      "C01.01   ASSIGN.ASM 8k I/O byte asign. Use with VBIOS31",
+      "C01.02 CASDSK.ASM 2k Cassette to disk transfer",
+      "C01.03      COPY.ASM 9k Copy system, data or whole diskette",
+      "C88.44A    ZAP.COM 4k A patch",
+  });
   const std::string directory = ListOf({
       "0MYZ-001.DIR 327r : ENSOFT  .COM  25r : POE-1-89.LBR 280r : TINYTOON.LBR 447r",
       "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r",
@@ -258,7 +267,19 @@ TEST(Entries, Layouts) {
       {"first column", nullptr, "INSULTS.      A collection", ""},
       {"first column", nullptr, "MIDI/1.LBR - GENERAL CP/M", ""},
       {"first column", nullptr, "FOO.ZIP  A tool", "FOO.ZIP"},
-      {"several names", &directory, "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r", ""},
+      {"no name column", &unaligned, "C01.01   ASSIGN.ASM 8k I/O byte asign.", ""},
+      {"no name column", &unaligned, "ASSIGN.ASM 8k I/O byte asign.", ""},
+      // A several-names list's lines as NameLines writes them.
+      {"several names", &directory, "ADIR25.LBR 106r", "ADIR25.LBR"},
+      {"several names", &directory, "PBBS-50.LBR 1760r", "PBBS-50.LBR"},
+      {"several names", &directory, "-03MAR87 0r", "-03MAR87"},
+      {"several names", &directory, "PERILS.(1) 48r", "PERILS.(1)"},
+      {"several names", &directory, " ADIR25  .CRC   2r : ADIR25  .DZC  32r", ""},  // members
+      {"several names", &directory, " ADIR25IN.CZM  30r", ""},
+      {"several names", &directory, "Library directory for B0:ADIR25  .LBR  16k", ""},
+      {"several names", &directory, "         Drive B0 [MYZ]        Files: 275/7800k", ""},
+      {"several names", &directory, "There are 1474 member files in 157 library(s)", ""},
+      {"several names", &directory, "ADIR25.LBR 106 records", ""},
   };
   for (const Case& c : cases) {
     const EntryLayout layout = c.list ? EntryLayout::Read(*c.list) : EntryLayout();
@@ -267,8 +288,53 @@ TEST(Entries, Layouts) {
   EXPECT_EQ(EntryLayout::Read(catalogue).kind(), EntryLayout::Kind::kCatalogue);
   EXPECT_EQ(EntryLayout::Read(listing).kind(), EntryLayout::Kind::kLongListing);
   EXPECT_EQ(EntryLayout::Read(text_column).kind(), EntryLayout::Kind::kFirstColumn);
-  EXPECT_EQ(EntryLayout::Read(directory).problem(), "names in several columns a line");
+  EXPECT_EQ(EntryLayout::Read(directory).kind(), EntryLayout::Kind::kSeveralNames);
   EXPECT_EQ(EntryLayout::Read(text_column).problem(), "");
+  EXPECT_EQ(EntryLayout::Read(directory).problem(), "");
+  EXPECT_EQ(EntryLayout::Read(unaligned).problem(), "no name column found");
+}
+
+// A several-names list rewritten a name a line, fed whole and a byte at a
+// time: the lines of ZN12DIR.DIR and the edges of a line's end.
+TEST(Entries, NameLines) {
+  const struct Case {
+    const char* about;
+    std::string text;
+    std::string lines;
+  } cases[] = {
+      {"four columns, padding taken out",
+       "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r\r\n",
+       "ADIR25.LBR 106r\r\nENTRPRIS.TRK 131r\r\nPOE-2-89.ARC 73r\r\nTLZH11.LBR 469r\r\n"},
+      {"a size against the extension, a last column left empty",
+       "PBBS-50 .LBR1760r : TIME    .WS   65r : \r\n", "PBBS-50.LBR 1760r\r\nTIME.WS 65r\r\n"},
+      {"a trailing dot", "-03MAR87.      0r : 16-24K  .PAT   4r\n",
+       "-03MAR87 0r\r\n16-24K.PAT 4r\n"},
+      {"members up to a blank line, indented",
+       "Library directory for B0:ADIR25  .LBR  16k\r\nADIR25  .CRC   2r : ADIR25  .DZC  "
+       "32r\r\nADIR25IN.CZM  30r\r\n\r\nEDIT    .LBR 124r\r\n",
+       "Library directory for B0:ADIR25  .LBR  16k\r\n ADIR25  .CRC   2r : ADIR25  .DZC  "
+       "32r\r\n ADIR25IN.CZM  30r\r\n\r\nEDIT.LBR 124r\r\n"},
+      {"an archive's members",
+       "Archive directory for B0:C-MAY88 .ARK  40k\r\nBASIC   .WS   35r : CCP/M-05.88   38r\r\n",
+       "Archive directory for B0:C-MAY88 .ARK  40k\r\n BASIC   .WS   35r : CCP/M-05.88   "
+       "38r\r\n"},
+      {"other lines kept, LF CR one line end, no end at the last",
+       "         Drive B0 [MYZ]\n\rHOW     .WS   10r\x1a\x1a",
+       "         Drive B0 [MYZ]\n\rHOW.WS 10r\x1a\x1a"},
+      {"the last line without its end", "HOW     .WS   10r", "HOW.WS 10r"},
+  };
+  for (const Case& c : cases) {
+    NameLines whole;
+    std::string lines;
+    whole.Take(c.text, lines);
+    whole.Finish(lines);
+    EXPECT_EQ(lines, c.lines) << c.about;
+    NameLines bytes;
+    lines.clear();
+    for (const char ch : c.text) bytes.Take({&ch, 1}, lines);
+    bytes.Finish(lines);
+    EXPECT_EQ(lines, c.lines) << c.about << ", a byte at a time";
+  }
 }
 
 // The columns the formats for scripts give: the name the layout reads, size
