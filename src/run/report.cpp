@@ -1,6 +1,7 @@
 #include "run/report.h"
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -315,6 +316,29 @@ void EraseWorkFiles(RunContext& ctx, const SourceLocation& where = SourceLocatio
   if (!failure.empty()) ctx.errors.Fail(failure);
 }
 
+// What a shell sees of a program that SIGPIPE ended: the report's reader
+// left before its end, which a script must not take for a whole report.
+constexpr int kReaderGoneStatus = 128 + SIGPIPE;
+
+// Runs `step`, which writes to the report; false when it was cut short
+// because the reader of standard output went away.
+template <typename Step>
+bool ReaderStayed(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const ReaderGone&) {
+    return false;
+  }
+}
+
+// The end of the run's hold on its folders: its files there are dealt with.
+void LetGoOfTheFolders(RunContext& ctx) {
+  ctx.folder_lock.Release();
+  ctx.other_folder_lock.Release();
+  ctx.console.NoteAtEndSignal(nullptr);
+}
+
 }  // namespace
 
 std::string ReportFileStart() { return "\r\n\r\n" + std::string(kHeadingStart); }
@@ -333,26 +357,30 @@ ReportCounts WriteReport(RunContext& ctx, Comparison& lists) {
     out.SetPrinterPath(report);
   out.SetScreenEcho(false);
   out.SetPrinterEcho(true);
-  if (ctx.options.format->design_heading) {
-    WriteHeading(ctx);
-    WriteModeNotes(ctx);
-  }
-  out.Out(ctx.options.format->header);
-  const ReportCounts counts = CountReport(ctx, lists, WriteReportedFiles(ctx, lists));
-  out.SetPrinterEcho(false);
+  ReportCounts counts;
+  const bool read_on = ReaderStayed([&] {
+    if (ctx.options.format->design_heading) {
+      WriteHeading(ctx);
+      WriteModeNotes(ctx);
+    }
+    out.Out(ctx.options.format->header);
+    counts = CountReport(ctx, lists, WriteReportedFiles(ctx, lists));
+    out.SetPrinterEcho(false);
+  });
   out.SetScreenEcho(true);
 
   Require(ctx, [&] { return lists.Close(); });
   EraseWorkFiles(ctx);
-  out.FinishPrinter();
-  return counts;
+  if (read_on && ReaderStayed([&] { out.FinishPrinter(); })) return counts;
+  // The reader has what it wanted: the run ends cleaned up as a complete
+  // one, with no summary, as a pipeline's writer ended by SIGPIPE would.
+  LetGoOfTheFolders(ctx);
+  ctx.Quit(kReaderGoneStatus);
 }
 
 void PutReportInPlace(RunContext& ctx) {
   ctx.out.ClosePrinter();
-  ctx.folder_lock.Release();
-  ctx.other_folder_lock.Release();
-  ctx.console.NoteAtEndSignal(nullptr);
+  LetGoOfTheFolders(ctx);
 }
 
 }  // namespace quendral

@@ -251,8 +251,21 @@ std::string LineOutput::NameWritten() const {
   return !stream_ && report_.named() ? report_.partial() : path_;
 }
 
+void LineOutput::WriteFailed(int error) {
+  if (stream_ && error == EPIPE) {
+    Drop();
+    throw ReaderGone{};
+  }
+  Abandon({StatusCode::kWriteError, error}, NameWritten());
+}
+
 void LineOutput::Abandon(const IoStatus& status, const std::string& file) {
   const std::string named = file;  // `file` may be a member cleared below
+  Drop();
+  errors_.Fail(status, named, where_);
+}
+
+void LineOutput::Drop() {
   // A write still under way has the file open; what it says no longer matters.
   if (pending_.valid()) pending_.wait();
   pending_ = {};
@@ -261,7 +274,6 @@ void LineOutput::Abandon(const IoStatus& status, const std::string& file) {
   // whole one that lists fewer lines: it never takes the old one's place.
   standard_output_.Reset();
   report_.Discard();
-  errors_.Fail(status, named, where_);
 }
 
 void LineOutput::ClosePrinter() {

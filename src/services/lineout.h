@@ -14,6 +14,12 @@
 
 namespace quendral {
 
+// Thrown by the line output when the reader of standard output has gone
+// away (EPIPE), as the reader of a pipeline does once it has what it
+// wants: not a failure of the run, so no message is shown; the caller ends
+// the run early, with the clean-up of a complete one.
+struct ReaderGone {};
+
 class LineOutput {
  public:
   LineOutput(Screen& screen, ErrorHandler& errors) : screen_(screen), errors_(errors) {}
@@ -91,15 +97,17 @@ class LineOutput {
   void LetGoOf(FileCloser replaced);
   // Where the printer channel's bytes go: the report or standard output.
   int OutputFd() const;
-  [[noreturn]] void WriteFailed(int error) {
-    Abandon({StatusCode::kWriteError, error}, NameWritten());
-  }
+  // Ends the program through the error handling, or throws ReaderGone
+  // when standard output's reader has gone away.
+  [[noreturn]] void WriteFailed(int error);
   // The name the file being written stands under: its partial name once it
   // has one, else (still unnamed) the name it is to have.
   std::string NameWritten() const;
   // Drops the file being written (the old one stays as it was) and ends the
   // program through the error handling, `status` about `file`.
   [[noreturn]] void Abandon(const IoStatus& status, const std::string& file);
+  // Drops the file or stream being written and what is still to be written.
+  void Drop();
 
   Screen& screen_;
   ErrorHandler& errors_;

@@ -3,7 +3,9 @@
 # farewell's wait short. A name not found is named on standard error; a
 # question that a key answered ends with status 0, one that only the end of
 # the input answered with status 1, since nothing was compared. Only a
-# complete run writes to standard output: its summary line.
+# complete run writes to standard output: its summary line. With -o -, a
+# reader that leaves early ends the run quietly, with status 141 and its
+# work files erased.
 source "$(dirname "$0")/lib.sh"
 
 expect_run() { # DESCRIPTION [STATUS [STDERR]]
@@ -96,3 +98,33 @@ run_piped 'ALLFILES.TXT\nMYFILES.TXT\n'
 ((RUN_STATUS == 1)) || fail "retry question at the end of the input: exit status $RUN_STATUS"
 grep -q 'open error QUENDRAL.TXT.*(21).*Retry? (Y/N)$' "$WORK/stderr" ||
   fail "retry question at the end of the input: stderr: $(cat "$WORK/stderr")"
+
+# -o - and a reader that leaves before the report's end: no message, the
+# status of a writer ended by SIGPIPE, the work files erased and the old
+# report as it was. The report (every line of a 1.5 MB list) is far more
+# than a pipe holds, so each reader leaves while the program still writes.
+rmdir "$WORK/QUENDRAL.TXT"
+cp "$SOURCE_DIR/tests/data/CPMCD94.TXT" "$WORK/"
+: >"$WORK/EMPTY.TXT"
+printf 'the old report\r\n' >"$WORK/QUENDRAL.TXT"
+# reader|what it passes on
+readers=(
+  'head -n 1|2'
+  'head -c 100000|100000'
+  'true|0'
+)
+for row in "${readers[@]}"; do
+  IFS='|' read -r reader passed <<<"$row"
+  set +e
+  cd "$WORK"
+  timeout 90 "$QUENDRAL" -o - EMPTY.TXT CPMCD94.TXT </dev/null 2>stderr | $reader >stdout
+  statuses=("${PIPESTATUS[@]}")
+  cd - >/dev/null
+  set -e
+  ((statuses[0] == 141)) || fail "-o - into $reader: exit status ${statuses[0]}"
+  [[ ! -s $WORK/stderr ]] || fail "-o - into $reader: standard error: $(cat "$WORK/stderr")"
+  (($(wc -c <"$WORK/stdout") == passed)) || fail "-o - into $reader: $(wc -c <"$WORK/stdout") bytes"
+  expect_no_work_files "$WORK" "-o - into $reader"
+  [[ $(cat "$WORK/QUENDRAL.TXT") == $'the old report\r' && ! -e $WORK/QUENDRAL.TXT.partial ]] ||
+    fail "-o - into $reader: the old report changed"
+done
