@@ -1,7 +1,7 @@
 // Runs the entry rule over lines given on standard input, one per LF, each
 // as the program's record holds it (the caller cuts and pads them). A list
-// of several names a line is first rewritten a name a line, as the program
-// imports it (NameLines).
+// of several names a line, or with sections of a library's members, is
+// first rewritten as the program imports it (NameLines).
 //
 //     entry_flags            prints 1 or 0 per line, then an LF
 //     entry_flags --names    prints each line's name, or an empty line
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
   std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   const quendral::EntryLayout layout = quendral::EntryLayout::Read(
       std::string_view(text).substr(0, quendral::EntryRule::kHeadBytes));
-  if (layout.kind() == quendral::EntryLayout::Kind::kSeveralNames) {
-    quendral::NameLines name_lines;
+  if (layout.ReadByNameLines()) {
+    quendral::NameLines name_lines(layout);
     std::string rewritten;
     name_lines.Take(text, rewritten);
     name_lines.Finish(rewritten);

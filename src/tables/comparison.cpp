@@ -43,11 +43,11 @@ bool WritesGoBehind() { return UsableCpus() > 2; }
 
 static_assert(kLineHeadBytes % TextImport::kHeadStore == 0);
 
-// Feeds `import` the list open on `fd`, of several names a line, a name a
-// line (NameLines), as ImportRest feeds a list as it stands.
+// Feeds `import` the list open on `fd` as NameLines rewrites it for its
+// layout, as ImportRest feeds a list as it stands.
 IoStatus ImportNameLines(int fd, TextImport& import, std::vector<char>& block,
-                         const std::atomic<bool>* stop) {
-  NameLines lines;
+                         const std::atomic<bool>* stop, const EntryLayout& layout) {
+  NameLines lines(layout);
   std::string text;
   for (;;) {
     if (stop && stop->load(std::memory_order_relaxed)) return {};
@@ -72,9 +72,8 @@ IoStatus ReadList(int fd, Table& table, const TextImport::LineDone& done, std::v
                   uint32_t& read_on_line) {
   table.WriteBehind(WritesGoBehind());
   TextImport import(table, done, kLineHeadBytes);
-  IoStatus read = layout.kind() == EntryLayout::Kind::kSeveralNames
-                      ? ImportNameLines(fd, import, block, stop)
-                      : ImportRest(fd, import, block, stop);
+  IoStatus read = layout.ReadByNameLines() ? ImportNameLines(fd, import, block, stop, layout)
+                                           : ImportRest(fd, import, block, stop);
   table.WriteBehind(false);
   read_on_line = import.read_on_line();
   return read;

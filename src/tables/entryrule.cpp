@@ -466,13 +466,16 @@ void NameLines::Line(std::string_view line, std::string& out) {
     out.append(line);
     return;
   }
-  if (DirectoryColumns(line) == 0) {
-    in_members_ = false;
+  const bool columns = DirectoryColumns(line) > 0;
+  // A section of members ends at a blank line, and in a directory at any
+  // line that is no directory line.
+  if (in_members_ && (BlanksIn(line) || (split_ && !columns))) in_members_ = false;
+  if (in_members_) {
+    out += '\t';
     out.append(line);
     return;
   }
-  if (in_members_) {
-    out += ' ';
+  if (!split_ || !columns) {
     out.append(line);
     return;
   }
@@ -505,7 +508,7 @@ EntryLayout EntryLayout::Read(std::string_view head) {
   std::array<uint32_t, kWidth + 1> text_columns{};
   std::array<uint32_t, kWidth + 1> name_columns{};
   size_t lines = 0, listed = 0, directory = 0, short_names = 0, catalogued = 0, dashed = 0,
-         named = 0, sized = 0;
+         named = 0, sized = 0, headings = 0;
   while (!head.empty()) {
     const size_t end = head.find_first_of("\r\n");
     std::string_view line = head.substr(0, std::min(end, kWidth));
@@ -515,6 +518,7 @@ EntryLayout EntryLayout::Read(std::string_view head) {
     ++lines;
     if (ListedLine(line).type != 0) ++listed;
     if (DirectoryColumns(line) >= 2) ++directory;
+    if (MembersHeading(line)) ++headings;
     const std::string_view first = Token(line, 0);
     if (!first.empty() && CatalogueNumber(first)) {
       const size_t column = SkipBlanks(line, first.size());
@@ -540,20 +544,27 @@ EntryLayout EntryLayout::Read(std::string_view head) {
   const auto most = [](const std::array<uint32_t, kWidth + 1>& columns) {
     return static_cast<size_t>(std::max_element(columns.begin(), columns.end()) - columns.begin());
   };
-  if (listed >= kFewest && listed * 3 >= lines) return {Kind::kLongListing, 0};
-  if (directory >= kFewest && directory * 3 >= lines) return {Kind::kSeveralNames, 0};
+  EntryLayout layout;
   const size_t name_column = most(name_columns);
-  // Read as names in the first column, such a list would give its
-  // catalogue numbers as names.
-  if (catalogued >= kFewest && catalogued * 3 >= lines)
-    return name_columns[name_column] * 2 >= catalogued ? EntryLayout(Kind::kCatalogue, name_column)
-                                                       : EntryLayout(Kind::kNoNameColumn, 0);
   const size_t text_column = most(text_columns);
   const bool dash = dashed >= kFewest && dashed * 2 >= named;
   const bool all_sized = sized >= kFewest && sized * 1000 >= named * 999;
-  if (short_names >= kFewest && text_columns[text_column] * 2 >= short_names)
-    return {Kind::kFirstColumn, text_column, dash, all_sized};
-  return {Kind::kFirstColumn, 0, dash, all_sized};
+  if (listed >= kFewest && listed * 3 >= lines)
+    layout = {Kind::kLongListing, 0};
+  else if (directory >= kFewest && directory * 3 >= lines)
+    layout = {Kind::kSeveralNames, 0};
+  // Read as names in the first column, such a list would give its
+  // catalogue numbers as names.
+  else if (catalogued >= kFewest && catalogued * 3 >= lines)
+    layout = name_columns[name_column] * 2 >= catalogued
+                 ? EntryLayout(Kind::kCatalogue, name_column)
+                 : EntryLayout(Kind::kNoNameColumn, 0);
+  else if (short_names >= kFewest && text_columns[text_column] * 2 >= short_names)
+    layout = {Kind::kFirstColumn, text_column, dash, all_sized};
+  else
+    layout = {Kind::kFirstColumn, 0, dash, all_sized};
+  layout.members_ = headings > 0;
+  return layout;
 }
 
 }  // namespace quendral

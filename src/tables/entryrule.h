@@ -93,6 +93,9 @@ class EntryLayout {
   EntryColumns Columns(std::string_view line) const;
 
   Kind kind() const { return kind_; }
+  // Whether the list is read through NameLines: its names stand several a
+  // line, or it lists the members of its libraries or archives.
+  bool ReadByNameLines() const { return kind_ == Kind::kSeveralNames || members_; }
   // Why the list's entries cannot be read, in a few plain words; empty when
   // they can.
   std::string_view problem() const;
@@ -105,20 +108,26 @@ class EntryLayout {
   std::string_view CatalogueName(std::string_view line) const;
 
   Kind kind_ = Kind::kFirstColumn;
-  size_t column_ = 0;   // the text column, or the catalogue's name column; 0 for none
-  bool dash_ = false;   // names in the first column are followed by " - "
-  bool sized_ = false;  // entries have a size and a date column
+  size_t column_ = 0;     // the text column, or the catalogue's name column; 0 for none
+  bool dash_ = false;     // names in the first column are followed by " - "
+  bool sized_ = false;    // entries have a size and a date column
+  bool members_ = false;  // sections list a library's or an archive's members
 };
 
-// Rewrites the text of a list of several names a line, as it is read, so
-// that each name of a directory line is a line of its own: the name with
+// Rewrites a list's text as it is read. In a list of several names a line,
+// each name of a directory line becomes a line of its own: the name with
 // its padding blanks taken out (a trailing dot too), a blank, its size.
-// The lines of a library's or an archive's members (from a heading "Library
-// directory for ..." or "Archive directory for ..." up to a line that is no
-// directory line) are kept, one blank before them: never entries. Every
-// other line, and every line end, is kept as it stands.
+// The lines of a library's or an archive's members, from a heading
+// "Library directory for ..." or "Archive directory for ..." up to a blank
+// line (in a directory, up to any line that is no directory line), are
+// kept with a tab before them: never entries, in any layout. Every other
+// line, and every line end, is kept as it stands.
 class NameLines {
  public:
+  // For a list of that layout: only a several-names list's lines are split.
+  explicit NameLines(const EntryLayout& layout)
+      : split_(layout.kind() == EntryLayout::Kind::kSeveralNames) {}
+
   // Appends to `out` the text for `text`, the list's next bytes; a line not
   // yet ended is held until it is.
   void Take(std::string_view text, std::string& out);
@@ -128,6 +137,7 @@ class NameLines {
  private:
   void Line(std::string_view line, std::string& out);
 
+  bool split_;
   std::string held_;
   bool in_members_ = false;
 };

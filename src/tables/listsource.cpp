@@ -341,19 +341,29 @@ class ArchiveList {
   }
 
   // The members as a list of files, one a line: its name, its size and
-  // its date as the boards' lists give them.
+  // its date as the boards' lists give them. A board's list names a file
+  // without its folder, so a member's name is its path's last part; the
+  // folder follows as the line's description, which keeps two members of
+  // one name apart. A folder's own entry is no file.
   std::string Directory() const {
     std::string text;
     char line[64];
     for (const archives::Member& m : reader_->members()) {
+      const size_t slash = m.name.find_last_of("/\\");
+      const std::string_view folder = slash == std::string::npos
+                                          ? std::string_view()
+                                          : std::string_view(m.name).substr(0, slash + 1);
+      std::string name = m.name.substr(folder.size());
+      if (name.empty()) continue;
       const int n = m.year == 0 ? std::snprintf(line, sizeof line, " %10llu",
                                                 static_cast<unsigned long long>(m.size))
                                 : std::snprintf(line, sizeof line, " %10llu  %02d-%02d-%02d",
                                                 static_cast<unsigned long long>(m.size), m.month,
                                                 m.day, m.year % 100);
-      std::string name = m.name;
       if (name.size() < 12) name.resize(12, ' ');
-      text += name + std::string(line, static_cast<size_t>(std::max(n, 0))) + "\r\n";
+      text += name + std::string(line, static_cast<size_t>(std::max(n, 0)));
+      if (!folder.empty()) text += "  " + std::string(folder);
+      text += "\r\n";
     }
     return text;
   }

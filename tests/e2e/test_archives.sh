@@ -50,6 +50,18 @@ cp "$ARCHIVES/zip/ZLL122.ZIP" "$ARCHIVES/arc/ZCCP.ARK" "$ARCHIVES/lbr/DLCR.LBR" 
 archive_directory "ZIP:" ZLL122.ZIP "KEYS.ASM KEYS.COM NEWKEYS.DOC LIBRARY.DOC" "NEWKEYS.DOC"
 archive_directory "ARC:" ZCCP.ARK "ccp.com zinstal.zpm CCP.DOC" "CCP.DOC"
 archive_directory "LBR:" DLCR.LBR "DL.COM DLCR.COM DLCR.DOC" "DLCR.DOC"
+# A member in a folder is named as a board names the file, its folder
+# after the size and date.
+mkdir -p tree/sub tree/other
+printf 'foo\r\n' >tree/sub/FOO.TXT
+printf 'a foo\r\n' >tree/other/FOO.TXT
+(cd tree && zip -qr ../FOLDERS.ZIP sub other && tar -cf ../FOLDERS.TAR sub other)
+archive_directory "ZIP with folders:" FOLDERS.ZIP "FOO.TXT BAR.TXT" "BAR.TXT"
+archive_directory "tar with folders:" FOLDERS.TAR "FOO.TXT BAR.TXT" "BAR.TXT"
+printf '%s\r\n' "BAR.TXT" >BAR.LST
+"$QUENDRAL" -o - BAR.LST FOLDERS.ZIP: </dev/null >stdout 2>/dev/null || fail "ZIP with folders: as your list"
+grep -Eq '^FOO.TXT +5  [0-9-]{8}  sub/ *'$'\r''?$' stdout && grep -Eq '^FOO.TXT +7  [0-9-]{8}  other/ *'$'\r''?$' stdout ||
+  fail "ZIP with folders: as your list: $(grep FOO.TXT stdout)"
 "$QUENDRAL" ALLFILES.TXT ZLL122.ZIP: </dev/null >/dev/null 2>&1 || fail "ZIP: as your list"
 grep -Eq '^KEYS.ASM +5120  09-01-86 ' QUENDRAL.TXT ||
   fail "ZIP: as your list: $(grep KEYS.ASM QUENDRAL.TXT)"

@@ -64,7 +64,9 @@ std::string Written(const char* format, const char* filter, const std::vector<En
     archive_entry_set_pathname(entry, e.name.c_str());
     archive_entry_set_perm(entry, 0644);
     archive_entry_set_mtime(entry, 725846400, 0);  // 1993-01-01
-    if (e.link) {
+    if (e.name.ends_with('/')) {
+      archive_entry_set_filetype(entry, AE_IFDIR);  // a folder's own entry
+    } else if (e.link) {
       archive_entry_set_filetype(entry, AE_IFLNK);
       archive_entry_set_symlink(entry, e.bytes.c_str());
     } else {
@@ -72,7 +74,7 @@ std::string Written(const char* format, const char* filter, const std::vector<En
       archive_entry_set_size(entry, static_cast<la_int64_t>(e.bytes.size()));
     }
     archive_write_header(out, entry);
-    if (!e.link) archive_write_data(out, e.bytes.data(), e.bytes.size());
+    if (!e.link && !e.bytes.empty()) archive_write_data(out, e.bytes.data(), e.bytes.size());
     archive_entry_free(entry);
   }
   archive_write_close(out);
@@ -113,18 +115,39 @@ TEST(ArchiveList, ReadsThePeriodsArchivesByTheirOwnDecoders) {
   }
 }
 
+// A line a member, named by its path's last part as a board's list names
+// a file; its folder, if any, after the size and date.
 TEST(ArchiveList, ArchiveAndAColonIsItsDirectoryAsAList) {
   TempDir dir;
-  WriteFile("TWO.ZIP", Written("zip", "", {{"FILES.LST", kList}, {"README", "hello\r\n"}}));
-  const Read read = ReadList("TWO.ZIP:");
-  ASSERT_EQ(read.code, StatusCode::kOk) << read.bytes_or_reason;
   char date[16];
   std::tm local{};
   const std::time_t when = 725846400;
   localtime_r(&when, &local);
   std::strftime(date, sizeof date, "%m-%d-%y", &local);
-  EXPECT_EQ(read.bytes_or_reason, std::string("FILES.LST            28  ") + date +
-                                      "\r\nREADME                7  " + date + "\r\n");
+  const std::vector<Entry> in_folders = {{"sub/", ""},
+                                         {"sub/FOO.TXT", "foo\r\n"},
+                                         {"other\\deeper/FOO.TXT", "a foo\r\n"},
+                                         {"TOP.DOC", "x"}};
+  const std::string folders = std::string("FOO.TXT               5  ") + date +
+                              "  sub/\r\nFOO.TXT               7  " + date +
+                              "  other\\deeper/\r\nTOP.DOC               1  " + date + "\r\n";
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"TWO.ZIP", Written("zip", "", {{"FILES.LST", kList}, {"README", "hello\r\n"}}),
+       std::string("FILES.LST            28  ") + date + "\r\nREADME                7  " + date +
+           "\r\n"},
+      {"FOLDERS.ZIP", Written("zip", "", in_folders), folders},
+      {"FOLDERS.TAR", Written("ustar", "", in_folders), folders},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.file, c.bytes);
+    const Read read = ReadList(std::string(c.file) + ":");
+    ASSERT_EQ(read.code, StatusCode::kOk) << c.file << ": " << read.bytes_or_reason;
+    EXPECT_EQ(read.bytes_or_reason, c.expected) << c.file;
+  }
 }
 
 TEST(ArchiveList, ArchivesInsideArchives) {

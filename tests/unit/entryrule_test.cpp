@@ -267,6 +267,9 @@ TEST(Entries, Layouts) {
       {"first column", nullptr, "INSULTS.      A collection", ""},
       {"first column", nullptr, "MIDI/1.LBR - GENERAL CP/M", ""},
       {"first column", nullptr, "FOO.ZIP  A tool", "FOO.ZIP"},
+      // A library's member as NameLines writes it, in any layout.
+      {"first column", nullptr, "\t  ADIR25.COM  2048  01-02-93", ""},
+      {"first column", nullptr, "\tADIR25.COM  2048  01-02-93", ""},
       {"no name column", &unaligned, "C01.01   ASSIGN.ASM 8k I/O byte asign.", ""},
       {"no name column", &unaligned, "ASSIGN.ASM 8k I/O byte asign.", ""},
       // A several-names list's lines as NameLines writes them.
@@ -274,8 +277,8 @@ TEST(Entries, Layouts) {
       {"several names", &directory, "PBBS-50.LBR 1760r", "PBBS-50.LBR"},
       {"several names", &directory, "-03MAR87 0r", "-03MAR87"},
       {"several names", &directory, "PERILS.(1) 48r", "PERILS.(1)"},
-      {"several names", &directory, " ADIR25  .CRC   2r : ADIR25  .DZC  32r", ""},  // members
-      {"several names", &directory, " ADIR25IN.CZM  30r", ""},
+      {"several names", &directory, "\tADIR25  .CRC   2r : ADIR25  .DZC  32r", ""},  // members
+      {"several names", &directory, "\tADIR25IN.CZM  30r", ""},
       {"several names", &directory, "Library directory for B0:ADIR25  .LBR  16k", ""},
       {"several names", &directory, "         Drive B0 [MYZ]        Files: 275/7800k", ""},
       {"several names", &directory, "There are 1474 member files in 157 library(s)", ""},
@@ -297,39 +300,61 @@ TEST(Entries, Layouts) {
 // A several-names list rewritten a name a line, fed whole and a byte at a
 // time: the lines of ZN12DIR.DIR and the edges of a line's end.
 TEST(Entries, NameLines) {
+  const EntryLayout directory = EntryLayout::Read(ListOf({
+      "0MYZ-001.DIR 327r : ENSOFT  .COM  25r : POE-1-89.LBR 280r : TINYTOON.LBR 447r",
+      "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r",
+      "ADMIN   .TXT  14r : ERRATA  .WS4  24r : POE-3-89.ARK 103r : TPA3    .LBR  13r",
+      "ADVENT  .LBR 501r : ERROR23A.COM  20r : POE-4-89.ARK  49r : TPIO22  .LBR 400r",
+      "CCPM90  .JAN  25r : MEX-SET2.DYC  47r : RGEMS-91.JUN  62r : Z3HELP06.LBR 308r",
+  }));
+  // Names in the first column, and a library's members under a heading.
+  const EntryLayout listed = EntryLayout::Read(ListOf({
+      "ADIR25.LBR    16384  01-02-93  A directory program",
+      "Library directory for B0:ADIR25.LBR",
+      "  ADIR25.COM  2048  01-02-93",
+      "",
+      "ZIPP.LBR      1234  01-02-93  Another",
+  }));
   const struct Case {
     const char* about;
+    const EntryLayout* layout;
     std::string text;
     std::string lines;
   } cases[] = {
-      {"four columns, padding taken out",
+      {"four columns, padding taken out", &directory,
        "ADIR25  .LBR 106r : ENTRPRIS.TRK 131r : POE-2-89.ARC  73r : TLZH11  .LBR 469r\r\n",
        "ADIR25.LBR 106r\r\nENTRPRIS.TRK 131r\r\nPOE-2-89.ARC 73r\r\nTLZH11.LBR 469r\r\n"},
-      {"a size against the extension, a last column left empty",
+      {"a size against the extension, a last column left empty", &directory,
        "PBBS-50 .LBR1760r : TIME    .WS   65r : \r\n", "PBBS-50.LBR 1760r\r\nTIME.WS 65r\r\n"},
-      {"a trailing dot", "-03MAR87.      0r : 16-24K  .PAT   4r\n",
+      {"a trailing dot", &directory, "-03MAR87.      0r : 16-24K  .PAT   4r\n",
        "-03MAR87 0r\r\n16-24K.PAT 4r\n"},
-      {"members up to a blank line, indented",
+      {"members up to a blank line, after a tab", &directory,
        "Library directory for B0:ADIR25  .LBR  16k\r\nADIR25  .CRC   2r : ADIR25  .DZC  "
        "32r\r\nADIR25IN.CZM  30r\r\n\r\nEDIT    .LBR 124r\r\n",
-       "Library directory for B0:ADIR25  .LBR  16k\r\n ADIR25  .CRC   2r : ADIR25  .DZC  "
-       "32r\r\n ADIR25IN.CZM  30r\r\n\r\nEDIT.LBR 124r\r\n"},
-      {"an archive's members",
-       "Archive directory for B0:C-MAY88 .ARK  40k\r\nBASIC   .WS   35r : CCP/M-05.88   38r\r\n",
-       "Archive directory for B0:C-MAY88 .ARK  40k\r\n BASIC   .WS   35r : CCP/M-05.88   "
-       "38r\r\n"},
-      {"other lines kept, LF CR one line end, no end at the last",
+       "Library directory for B0:ADIR25  .LBR  16k\r\n\tADIR25  .CRC   2r : ADIR25  .DZC  "
+       "32r\r\n\tADIR25IN.CZM  30r\r\n\r\nEDIT.LBR 124r\r\n"},
+      {"an archive's members, up to a line that is no directory line", &directory,
+       "Archive directory for B0:C-MAY88 .ARK  40k\r\nBASIC   .WS   35r : CCP/M-05.88   "
+       "38r\r\nThere are 1474 member files\r\n",
+       "Archive directory for B0:C-MAY88 .ARK  40k\r\n\tBASIC   .WS   35r : CCP/M-05.88   "
+       "38r\r\nThere are 1474 member files\r\n"},
+      {"other lines kept, LF CR one line end, no end at the last", &directory,
        "         Drive B0 [MYZ]\n\rHOW     .WS   10r\x1a\x1a",
        "         Drive B0 [MYZ]\n\rHOW.WS 10r\x1a\x1a"},
-      {"the last line without its end", "HOW     .WS   10r", "HOW.WS 10r"},
+      {"the last line without its end", &directory, "HOW     .WS   10r", "HOW.WS 10r"},
+      {"members in a list of names in the first column, up to a blank line", &listed,
+       "ADIR25.LBR  16384  01-02-93\r\nLibrary directory for B0:ADIR25.LBR\r\n  ADIR25.COM  "
+       "2048  01-02-93\r\nADIR25.DOC  512  01-02-93\r\n   \r\nZIPP.LBR  1234  01-02-93\r\n",
+       "ADIR25.LBR  16384  01-02-93\r\nLibrary directory for B0:ADIR25.LBR\r\n\t  ADIR25.COM  "
+       "2048  01-02-93\r\n\tADIR25.DOC  512  01-02-93\r\n   \r\nZIPP.LBR  1234  01-02-93\r\n"},
   };
   for (const Case& c : cases) {
-    NameLines whole;
+    NameLines whole(*c.layout);
     std::string lines;
     whole.Take(c.text, lines);
     whole.Finish(lines);
     EXPECT_EQ(lines, c.lines) << c.about;
-    NameLines bytes;
+    NameLines bytes(*c.layout);
     lines.clear();
     for (const char ch : c.text) bytes.Take({&ch, 1}, lines);
     bytes.Finish(lines);
