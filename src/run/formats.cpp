@@ -57,19 +57,31 @@ void WriteName(const ReportedFile& file, std::string& text) {
   text += file.layout.Columns(file.line).name;
 }
 
+// Where a string's bytes come from. A list's text is code page 437, as the
+// screen shows it; a board's path is the system's, written as it is when it
+// is UTF-8, so that a script can open the file it names.
+enum class Bytes { kList, kPath };
+
+bool TakenAsIs(std::string_view value, Bytes bytes) {
+  return bytes == Bytes::kPath && IsUtf8(value);
+}
+
 // A column in UTF-8, as the JSON strings are, so that a spreadsheet reads
 // one encoding. A tab or a line end in a column would split its row. A
 // column that begins with a quote (a list's ditto mark) is quoted, its
 // quotes doubled, since spreadsheets and CSV readers take a leading quote
 // as the start of a quoted column; a quote further in is read as it is.
-void AppendTsvColumn(std::string_view column, std::string& text) {
+void AppendTsvColumn(std::string_view column, std::string& text, Bytes bytes = Bytes::kList) {
   const bool quoted = column.starts_with('"');
+  const bool as_is = TakenAsIs(column, bytes);
   if (quoted) text += '"';
   for (const char ch : column) {
     if (ch == '\t' || ch == '\r' || ch == '\n')
       text += ' ';
     else if (ch == '"' && quoted)
       text += "\"\"";
+    else if (as_is)
+      text += ch;
     else
       AppendCp437AsUtf8(text, {&ch, 1});
   }
@@ -78,9 +90,11 @@ void AppendTsvColumn(std::string_view column, std::string& text) {
 
 void WriteTsvRow(const ReportedFile& file, std::string& text) {
   const EntryColumns columns = file.layout.Columns(file.line);
-  for (std::string_view column :
-       {columns.name, file.board, columns.size, columns.date, columns.description}) {
-    if (column.data() != columns.name.data()) text += '\t';
+  AppendTsvColumn(columns.name, text);
+  text += '\t';
+  AppendTsvColumn(file.board, text, Bytes::kPath);
+  for (std::string_view column : {columns.size, columns.date, columns.description}) {
+    text += '\t';
     AppendTsvColumn(column, text);
   }
 }
@@ -88,7 +102,8 @@ void WriteTsvRow(const ReportedFile& file, std::string& text) {
 // A JSON string in UTF-8. A list's bytes are code page 437, so each byte
 // above 127 is the character the screen shows for it; control bytes are
 // escaped, DEL too, as it would be invisible.
-void AppendJsonString(std::string_view value, std::string& text) {
+void AppendJsonString(std::string_view value, std::string& text, Bytes bytes = Bytes::kList) {
+  const bool as_is = TakenAsIs(value, bytes);
   text += '"';
   for (const char byte : value) {
     const auto ch = static_cast<unsigned char>(byte);
@@ -99,6 +114,8 @@ void AppendJsonString(std::string_view value, std::string& text) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
       text += escaped;
+    } else if (as_is) {
+      text += byte;
     } else {
       AppendCp437AsUtf8(text, {&byte, 1});
     }
@@ -106,11 +123,11 @@ void AppendJsonString(std::string_view value, std::string& text) {
   text += '"';
 }
 
-void AppendJsonStringOrNull(std::string_view value, std::string& text) {
+void AppendJsonStringOrNull(std::string_view value, std::string& text, Bytes bytes = Bytes::kList) {
   if (value.empty())
     text += "null";
   else
-    AppendJsonString(value, text);
+    AppendJsonString(value, text, bytes);
 }
 
 // The size column's number, thousands commas left out; null without one.
@@ -128,7 +145,7 @@ void WriteJsonObject(const ReportedFile& file, std::string& text) {
   text += "{\"name\": ";
   AppendJsonString(columns.name, text);
   text += ", \"board\": ";
-  AppendJsonStringOrNull(file.board, text);
+  AppendJsonStringOrNull(file.board, text, Bytes::kPath);
   text += ", \"size\": ";
   AppendJsonSize(columns.size, text);
   text += ", \"date\": ";
@@ -140,7 +157,7 @@ void WriteJsonObject(const ReportedFile& file, std::string& text) {
     text += ", \"also_on\": [";
     for (size_t i = 0; i < file.also_on.size(); ++i) {
       if (i > 0) text += ", ";
-      AppendJsonString(file.also_on[i], text);
+      AppendJsonString(file.also_on[i], text, Bytes::kPath);
     }
     text += ']';
   }

@@ -29,5 +29,8 @@ std::string Cp437ToUtf8(std::string_view text);
 // Appends `text`, code page codes, to `out` as Cp437ToUtf8 gives it.
 void AppendCp437AsUtf8(std::string& out, std::string_view text);
 std::string Cp437ToLatin1(std::string_view text);
+// True when `text` is well-formed UTF-8: no overlong form, no surrogate,
+// nothing past U+10FFFF, no sequence cut short.
+bool IsUtf8(std::string_view text);
 
 }  // namespace quendral

@@ -107,5 +107,28 @@ TEST(Cp437, Utf8Encoding) {
   }
 }
 
+TEST(Cp437, WellFormedUtf8) {
+  struct Case {
+    const char* text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain/ascii.lst", true},
+      {"k\xC3\xA4se/\xE2\x94\x82/\xF0\x9F\x98\x80", true},  // 2, 3 and 4 bytes
+      {"\xF4\x8F\xBF\xBF", true},                           // U+10FFFF
+      {"\xC3", false},                                      // cut short
+      {"\xE2\x94", false},
+      {"\xC0\xAF", false},  // overlong
+      {"\xE0\x80\xAF", false},
+      {"\xF0\x80\x80\xAF", false},
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\x80", false},              // a lone continuation
+      {"CAF\x81.LBR \xB3", false},  // code page 437
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
+}
+
 }  // namespace
 }  // namespace quendral

@@ -61,5 +61,25 @@ TEST(ReportFormats, DescriptionsEscapedOrQuoted) {
   }
 }
 
+// A board is named by its path, the system's bytes: a path in UTF-8 is
+// written as it is, so that a script can open it; any other path's bytes
+// are code page characters, as a list's are.
+TEST(ReportFormats, BoardPaths) {
+  struct Case {
+    const char* format;
+    const char* board;
+    std::string wanted;
+  } cases[] = {
+      {"tsv", "k\xC3\xA4se/b.lst", "A.ZIP\tk\u00E4se/b.lst\t"},
+      {"tsv", "k\xE4se/b.lst", "A.ZIP\tk\u03A3se/b.lst\t"},
+      {"json", "k\xC3\xA4se/b.lst", "\"board\": \"k\u00E4se/b.lst\""},
+      {"json", "k\xE4se/b.lst", "\"board\": \"k\u03A3se/b.lst\""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Written(c.format, {"A.ZIP  a tool", c.board, false});
+    EXPECT_NE(text.find(c.wanted), std::string::npos) << c.format << " " << c.board << ": " << text;
+  }
+}
+
 }  // namespace
 }  // namespace quendral
