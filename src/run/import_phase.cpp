@@ -1,5 +1,8 @@
 #include "run/import_phase.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -113,15 +116,29 @@ std::string ListClash(const ListNames& names, const std::string& report) {
     if (!leftover.empty() && SameFile(path.c_str(), leftover.c_str()))
       return list + " is the same file as the unfinished report " + leftover;
   }
+  return {};
+}
+
+std::string ReportRefusal(const std::string& report) {
+  if (report.empty()) return {};
   for (const char* work : kWorkFiles)
-    if (!report.empty() && NamesWorkFile(report, work))
-      return "The report " + report + " would replace the work file " + work;
+    if (NamesWorkFile(report, work))
+      return "the report " + report + " would replace the work file " + work;
   // Every run without -o removes this name as a stopped run's leftover.
   const std::string default_leftover = LineOutput::PartialNameAt(kReportFile);
-  if (!report.empty() && NamesWorkFile(report, default_leftover.c_str()))
-    return "The report " + report + " would be removed by the next run as an unfinished " +
+  if (NamesWorkFile(report, default_leftover.c_str()))
+    return "the report " + report + " would be removed by the next run as an unfinished " +
            kReportFile;
-  return {};
+  struct stat st {};
+  if (::stat(report.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return "the report " + report + " is a folder";
+  // What the folder's stat cannot say (no right to look) is said when the
+  // report is opened.
+  const std::string folder = FolderOf(report);
+  const int error = ::stat(folder.c_str(), &st) == 0 ? 0 : errno;
+  if (error != ENOENT && error != ENOTDIR) return {};
+  return "the report " + report + " would be in " + folder + ", which " +
+         (error == ENOENT ? "does not exist" : "is not a folder");
 }
 
 KeyRule KeyRuleOf(const RunOptions& options) {

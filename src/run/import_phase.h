@@ -28,11 +28,14 @@ KeyRule KeyRuleOf(const RunOptions& options);
 // Empty when neither list is one of the files a run writes or removes (the
 // same file, by device and inode, whatever its name): the work files, the
 // report `report` (a ReportPath) and a stopped run's unfinished report
-// beside it; and when `report`, in whatever folder, has neither the name
-// of a work file nor that of the unfinished report a run without -o
-// removes, which a run in that folder would erase; else what to tell the
-// user.
+// beside it; else what to tell the user.
 std::string ListClash(const ListNames& names, const std::string& report);
+// Empty when `report` (a ReportPath of -o) may be the report as far as can be
+// told before the run: it has, in whatever folder, neither the name of a
+// work file nor that of the unfinished report a run without -o removes
+// (which a run in that folder would erase), it is no folder, and its
+// folder exists. Else what to tell the user, the path named.
+std::string ReportRefusal(const std::string& report);
 
 // The comparison of the lists ctx.names found, in kLists' order, each line
 // given the design's key; in the entries-only mode the lists' entries

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "run/import_phase.h"
 #include "run/leftovers.h"
 #include "run/options.h"
 #include "run/quendral.h"
@@ -91,5 +92,13 @@ int main(int argc, char** argv) {
   const quendral::CommandLine line = quendral::ParseCommandLine(argc, argv);
   if (line.action != quendral::CommandLine::Action::kRun)
     return quendral::Send(quendral::ReplyWithoutRunning(line));
+  // A report named by -o that cannot be written there is refused before
+  // the run, not found out at its end. (The default report's open error
+  // offers a retry: the user may clear its name meanwhile.)
+  if (const std::string refused = line.options.output.empty()
+                                      ? ""
+                                      : quendral::ReportRefusal(quendral::ReportPath(line.options));
+      !refused.empty())
+    return quendral::Send(quendral::ReplyWithoutRunning(quendral::UsageError(refused)));
   return quendral::RunProgram(line.options, std::move(given));
 }

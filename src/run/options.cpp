@@ -21,13 +21,6 @@ constexpr const char* kLicence =
     "Copyright (c) 2026 the QUENDRAL authors\n"
     "MIT licence: free to use, change and pass on, with no warranty.\n";
 
-CommandLine UsageError(std::string error) {
-  CommandLine line;
-  line.action = CommandLine::Action::kUsageError;
-  line.error = std::move(error);
-  return line;
-}
-
 void Set(bool RunOptions::*flag, CommandLine& line) { line.options.*flag = true; }
 
 constexpr Option kOptions[] = {
@@ -155,6 +148,13 @@ bool Apply(const Option& option, std::string_view argument, CommandLine& line) {
 }
 
 }  // namespace
+
+CommandLine UsageError(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::move(error);
+  return line;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
   CommandLine line;

@@ -65,6 +65,9 @@ struct Option {
 inline constexpr size_t kOptionTextWidth = 54;
 std::span<const Option> Options();
 
+// A command line that is a usage error: `error` says what is wrong.
+CommandLine UsageError(std::string error);
+
 // Reads the words after the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& words);
 CommandLine ParseCommandLine(int argc, const char* const* argv);

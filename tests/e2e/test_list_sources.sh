@@ -228,8 +228,8 @@ rm QUENDRAL.TXT
 
 # An archive without one list to read, or a damaged one: the message and
 # status 1, no report and no work file.
-expect_stopped() { # DESCRIPTION STDERR
-  ((RUN_STATUS == 1)) || fail "$1: exit status $RUN_STATUS, wanted 1"
+expect_stopped() { # DESCRIPTION STDERR [STATUS]
+  ((RUN_STATUS == ${3:-1})) || fail "$1: exit status $RUN_STATUS, wanted ${3:-1}"
   [[ $(cat stderr) == *"$2"* ]] || fail "$1: standard error: $(cat stderr)"
   [[ ! -e QUENDRAL.TXT && ! -s stdout ]] || fail "$1: a report was written"
   expect_no_work_files . "$1"
@@ -293,21 +293,28 @@ cmp -s <(body stdout) plain.body || fail "-o -: standard output is not the repor
   fail "-o -: standard error: $(cat stderr)"
 [[ ! -e QUENDRAL.TXT ]] || fail "-o -: QUENDRAL.TXT written"
 
-# -o naming a list or a work file: refused, nothing written.
+# -o naming a list, a work file, a folder or a file in no folder: refused,
+# nothing written. What the name alone tells is a usage error (2), said
+# before the run starts; a list found to be the report ends the run (1).
+# target|status|what standard error says
 refusals=(
-  'MYFILES.TXT|MYFILES.TXT is the same file as the report MYFILES.TXT'
-  './ALLFILES.TXT|ALLFILES.TXT is the same file as the report ./ALLFILES.TXT'
-  'TEMP1.DBF|The report TEMP1.DBF would replace the work file TEMP1.DBF'
-  './QUENDRAL.TXT.partial|The report ./QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
+  'MYFILES.TXT|1|MYFILES.TXT is the same file as the report MYFILES.TXT'
+  './ALLFILES.TXT|1|ALLFILES.TXT is the same file as the report ./ALLFILES.TXT'
+  'TEMP1.DBF|2|quendral: the report TEMP1.DBF would replace the work file TEMP1.DBF (usage: '
+  './QUENDRAL.TXT.partial|2|the report ./QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
   # In another folder, a run there would erase them all the same.
-  'out/TEMP1.DBF|The report out/TEMP1.DBF would replace the work file TEMP1.DBF'
-  '../other/TEMP2.NTX|The report ../other/TEMP2.NTX would replace the work file TEMP2.NTX'
-  'out/QUENDRAL.TXT.partial|The report out/QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
+  'out/TEMP1.DBF|2|the report out/TEMP1.DBF would replace the work file TEMP1.DBF'
+  '../other/TEMP2.NTX|2|the report ../other/TEMP2.NTX would replace the work file TEMP2.NTX'
+  'out/QUENDRAL.TXT.partial|2|the report out/QUENDRAL.TXT.partial would be removed by the next run as an unfinished QUENDRAL.TXT'
+  'out|2|quendral: the report out is a folder (usage: '
+  'out/|2|the report out/ is a folder'
+  'nowhere/NEW.TXT|2|the report nowhere/NEW.TXT would be in nowhere/, which does not exist'
+  'MYFILES.TXT/NEW.TXT|2|the report MYFILES.TXT/NEW.TXT would be in MYFILES.TXT/, which is not a folder'
 )
 for row in "${refusals[@]}"; do
-  IFS='|' read -r target said <<<"$row"
+  IFS='|' read -r target status said <<<"$row"
   run -o "$target" ALLFILES.TXT MYFILES.TXT
-  expect_stopped "-o $target" "$said"
+  expect_stopped "-o $target" "$said" "$status"
 done
 # The user's own file under the report's partial name is kept: it is no
 # leftover of a run's, and the report is refused that name.
