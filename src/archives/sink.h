@@ -30,7 +30,8 @@ class Sink {
 
 class BoundedSink final : public Sink {
  public:
-  // Appends to `out`, which it leaves as it is, at most `bound` bytes.
+  // Appends to `out`, which it leaves as it is, at most `bound` bytes;
+  // `out`'s capacity grows no further than that either.
   BoundedSink(std::string& out, std::uint64_t bound) : out_(out), room_(bound), bound_(bound) {}
 
   bool Write(const std::uint8_t* bytes, std::size_t n) override;

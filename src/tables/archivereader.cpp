@@ -119,25 +119,35 @@ bool Ours(const Container& format, const Decoded& listed, const std::vector<Memb
 }
 
 // A compressed file, unpacked when it is opened: its one member is the
-// name stored inside it.
+// name stored inside it. The first Extract hands over what was unpacked,
+// so that a large list is never held twice; a later one unpacks again.
 class UnpackedReader : public ArchiveReader {
  public:
-  UnpackedReader(const Compressed& format, std::string name, std::string bytes)
-      : bytes_(std::move(bytes)) {
+  UnpackedReader(const Compressed& format, Bytes file, std::string name, std::string unpacked)
+      : format_(format), file_(file), unpacked_(std::move(unpacked)) {
     Member member;
     member.name = std::move(name);
-    member.size = bytes_.size();
+    member.size = unpacked_.size();
     member.method = format.name;
     members_.push_back(std::move(member));
     single_stream_ = true;
   }
   Decoded Extract(std::size_t, std::string& out) override {
-    out = bytes_;
-    return {};
+    out.clear();
+    if (!handed_over_) {
+      handed_over_ = true;
+      out.swap(unpacked_);
+      return {};
+    }
+    std::string name;
+    return format_.unpack(file_, name, out);
   }
 
  private:
-  std::string bytes_;
+  const Compressed& format_;
+  Bytes file_;
+  std::string unpacked_;
+  bool handed_over_ = false;
 };
 
 // libarchive's gzip reader checks neither a member's CRC-32 nor its
@@ -413,7 +423,8 @@ Decoded OpenArchive(Bytes bytes, std::unique_ptr<ArchiveReader>& reader) {
       if (!format.recognised(bytes)) continue;
       std::string name, unpacked;
       if (Decoded result = format.unpack(bytes, name, unpacked); !result.ok()) return result;
-      reader = std::make_unique<UnpackedReader>(format, std::move(name), std::move(unpacked));
+      reader =
+          std::make_unique<UnpackedReader>(format, bytes, std::move(name), std::move(unpacked));
       return {};
     }
     for (const Container& format : kContainers) {
