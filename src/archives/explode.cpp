@@ -5,6 +5,7 @@
 #include <new>
 
 #include "archives/lsbbits.h"
+#include "archives/sink.h"
 
 namespace quendral::archives {
 
@@ -99,7 +100,7 @@ Decoded Run(Bytes in, const ImplodeMode& mode, std::uint64_t size, std::string& 
       std::uint32_t byte = 0;
       if (!(mode.literal_tree ? literals.Decode(bits, byte) : bits.Read(8, byte)))
         return Damaged(bits.cut() ? "cut short" : "no such literal code");
-      out.push_back(static_cast<char>(byte));
+      PushWithin(out, static_cast<char>(byte), end);
       continue;
     }
     std::uint32_t low = 0, high = 0, length = 0, extra = 0;
@@ -112,7 +113,7 @@ Decoded Run(Bytes in, const ImplodeMode& mode, std::uint64_t size, std::string& 
     // Bytes before the start of the member read as zeros.
     for (std::uint64_t i = 0; i < copy; ++i) {
       const std::size_t at = out.size() - start;
-      out.push_back(at >= distance ? out[out.size() - distance] : '\0');
+      PushWithin(out, at >= distance ? out[out.size() - distance] : '\0', end);
     }
   }
   return {};

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "archives/msbbits.h"
+#include "archives/sink.h"
 
 namespace quendral::archives::larc {
 namespace {
@@ -18,7 +19,7 @@ class Window {
   bool Full() const { return out_.size() >= end_; }
   void Put(char byte) {
     if (Full()) return;
-    out_.push_back(byte);
+    PushWithin(out_, byte, end_);
     ring_[at_++ % kSize] = byte;
   }
   void Copy(std::size_t from, int count) {

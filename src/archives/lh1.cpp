@@ -4,6 +4,7 @@
 #include <array>
 
 #include "archives/msbbits.h"
+#include "archives/sink.h"
 
 namespace quendral::archives::lh1 {
 namespace {
@@ -169,7 +170,7 @@ Decoded Decode(Bytes in, Variant variant, std::uint64_t length, std::string& out
   // For -lh1- the header's length ends the stream; for CRLZH it is a bound.
   auto put = [&](char byte) {
     if (out.size() - start == length) return false;
-    out.push_back(byte);
+    PushWithin(out, byte, static_cast<std::size_t>(start + length));
     ring[at++ & mask] = byte;
     return true;
   };

@@ -16,6 +16,17 @@
 
 namespace quendral::archives {
 
+// Gives `out` room for `more` bytes more, its capacity never past `limit`
+// (which leaves room for them): how every decoder's output grows, so that
+// what a member takes in memory is bounded by its bound, not twice it.
+void GrowWithin(std::string& out, std::size_t more, std::size_t limit);
+
+// Appends `byte` to `out`, which must hold less than `limit`.
+inline void PushWithin(std::string& out, char byte, std::size_t limit) {
+  if (out.size() == out.capacity()) GrowWithin(out, 1, limit);
+  out.push_back(byte);
+}
+
 class Sink {
  public:
   virtual ~Sink() = default;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "archives/lsbbits.h"
+#include "archives/sink.h"
 
 namespace quendral::archives {
 
@@ -90,13 +91,13 @@ Decoded Run(Bytes in, int factor, std::uint64_t size, std::string& out) {
     std::uint8_t c = 0;
     if (!stream.Next(c)) return cut();
     if (c != kDle) {
-      out.push_back(static_cast<char>(c));
+      PushWithin(out, static_cast<char>(c), end);
       continue;
     }
     std::uint8_t v = 0;
     if (!stream.Next(v)) return cut();
     if (v == 0) {
-      out.push_back(static_cast<char>(kDle));
+      PushWithin(out, static_cast<char>(kDle), end);
       continue;
     }
     std::uint32_t length = v & length_mask;
@@ -112,7 +113,7 @@ Decoded Run(Bytes in, int factor, std::uint64_t size, std::string& out) {
     // Bytes before the start of the member read as zeros.
     for (std::uint64_t i = 0; i < copy; ++i) {
       const std::size_t at = out.size() - start;
-      out.push_back(at >= distance ? out[out.size() - distance] : '\0');
+      PushWithin(out, at >= distance ? out[out.size() - distance] : '\0', end);
     }
   }
   return {};

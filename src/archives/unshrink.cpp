@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archives/lsbbits.h"
+#include "archives/sink.h"
 
 namespace quendral::archives {
 
@@ -111,7 +112,7 @@ Decoded Run(Bytes in, std::uint64_t size, std::string& out) {
     const int length = table->Resolve(static_cast<int>(code), stack);
     if (length == 0) return Damaged("shrink table loops");
     for (int i = length - 1; i >= 0 && out.size() < end; --i)
-      out.push_back(static_cast<char>(stack[i]));
+      PushWithin(out, static_cast<char>(stack[i]), end);
     if (previous != kNone && has_slot) {
       table->Fill(slot, previous, stack[length - 1]);
       table->Take(slot);

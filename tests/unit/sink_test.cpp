@@ -38,5 +38,17 @@ TEST(BoundedSink, CapacityNeverPassesTheBound) {
   }
 }
 
+// The decoders that append byte by byte grow their output the same way.
+TEST(PushWithin, CapacityNeverPassesTheLimit) {
+  for (const std::size_t limit : {std::size_t{40}, std::size_t{1000}, std::size_t{65537}}) {
+    std::string out;
+    while (out.size() < limit) {
+      PushWithin(out, 'x', limit);
+      ASSERT_LE(out.capacity(), limit) << limit << " at " << out.size();
+    }
+    EXPECT_EQ(out, std::string(limit, 'x'));
+  }
+}
+
 }  // namespace
 }  // namespace quendral::archives
